@@ -1,0 +1,135 @@
+#pragma once
+// Components: behaviour attached to a scene object. A component overrides the hooks it uses
+// (they must be public overrides); the engine learns at addComponent<T>() which ones T overrides
+// and calls only those.
+//
+// Lifecycle, as a caller may rely on it:
+//  - awake(): once, when the owner first becomes active in the hierarchy (at once for
+//    addComponent on an active object; after the builder returns for scene and prefab builders,
+//    so the builder's field values are in place).
+//  - onEnable()/onDisable(): each time the component becomes / stops being enabled while its
+//    object is active in the hierarchy (awake precedes the first onEnable).
+//  - start(): once, before the first update(), in the frame's first-frame phase; a component
+//    added during a frame starts in the next one.
+//  - update(), lateUpdate(), fixedUpdate(), onGui(): while enabled and active, started, and not
+//    destroyed. fixedUpdate runs in the fixed steps, before the frame's update().
+//  - onDestroy(): when the component or its object is removed at the end of the frame, if it was
+//    ever awake.
+// An exception escaping a hook is logged and the frame goes on.
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+struct PointerEvent;
+
+enum Hook : uint32_t {
+  kHookAwake = 1u << 0,
+  kHookOnEnable = 1u << 1,
+  kHookOnDisable = 1u << 2,
+  kHookStart = 1u << 3,
+  kHookUpdate = 1u << 4,
+  kHookLateUpdate = 1u << 5,
+  kHookFixedUpdate = 1u << 6,
+  kHookTriggerEnter = 1u << 7,
+  kHookTriggerStay = 1u << 8,
+  kHookTriggerExit = 1u << 9,
+  kHookCollisionEnter = 1u << 10,
+  kHookFocus = 1u << 11,
+  kHookDestroy = 1u << 12,
+  kHookGui = 1u << 13,
+  kHookDrag = 1u << 14,
+};
+
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool value);
+  bool isActiveAndEnabled() const;
+  // True once destroy() was asked for this component or its object; it is removed at the end
+  // of the frame and gets no further per-frame hooks.
+  bool destroying() const { return destroying_; }
+  uint32_t hooks() const { return hooks_; }
+
+  // Starts a sequence owned by this component. Refused (logged, empty handle) when the object is
+  // not active in the hierarchy.
+  SequenceHandle startSequence(Sequence sequence);
+  void stopAllSequences();
+
+  template <class T>
+  T* getComponent() const;
+
+  // Hooks. Defaults do nothing and are never called unless overridden.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onTriggerEnter(Collider& other) {}
+  virtual void onTriggerStay(Collider& other) {}
+  virtual void onTriggerExit(Collider& other) {}
+  virtual void onCollisionEnter(const Collision& collision) {}
+  virtual void onApplicationFocus(bool hasFocus) {}
+  virtual void onDestroy() {}
+  virtual void onGui() {}
+  virtual void onDrag(const PointerEvent& event) {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend class Scheduler;
+  SceneObject* object_ = nullptr;
+  uint32_t hooks_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroying_ = false;
+  bool removed_ = false;          // torn down; freed with the end-of-frame graveyard
+  bool enabledNotified_ = false;  // onEnable ran and onDisable has not yet
+  int sequences_ = 0;             // started sequences not yet collected
+};
+
+// Which hooks T overrides, worked out from the types of its member pointers.
+template <class T>
+constexpr uint32_t hooksOf() {
+  uint32_t m = 0;
+#define GB_HOOK(fn, bit, sig) \
+  if constexpr (!std::is_same_v<decltype(&T::fn), sig>) m |= bit;
+  GB_HOOK(awake, kHookAwake, void (Component::*)())
+  GB_HOOK(onEnable, kHookOnEnable, void (Component::*)())
+  GB_HOOK(onDisable, kHookOnDisable, void (Component::*)())
+  GB_HOOK(start, kHookStart, void (Component::*)())
+  GB_HOOK(update, kHookUpdate, void (Component::*)())
+  GB_HOOK(lateUpdate, kHookLateUpdate, void (Component::*)())
+  GB_HOOK(fixedUpdate, kHookFixedUpdate, void (Component::*)())
+  GB_HOOK(onTriggerEnter, kHookTriggerEnter, void (Component::*)(Collider&))
+  GB_HOOK(onTriggerStay, kHookTriggerStay, void (Component::*)(Collider&))
+  GB_HOOK(onTriggerExit, kHookTriggerExit, void (Component::*)(Collider&))
+  GB_HOOK(onCollisionEnter, kHookCollisionEnter, void (Component::*)(const Collision&))
+  GB_HOOK(onApplicationFocus, kHookFocus, void (Component::*)(bool))
+  GB_HOOK(onDestroy, kHookDestroy, void (Component::*)())
+  GB_HOOK(onGui, kHookGui, void (Component::*)())
+  GB_HOOK(onDrag, kHookDrag, void (Component::*)(const PointerEvent&))
+#undef GB_HOOK
+  return m;
+}
+
+}  // namespace eng

@@ -1,0 +1,386 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
+
+namespace eng {
+
+World::World(Scheduler& scheduler) : scheduler_(scheduler) {
+  activeOwned_ = std::make_unique<Scene>();
+  active_ = activeOwned_.get();
+  persistent_.name_ = "DontDestroyOnLoad";
+  persistent_.persistent_ = true;
+}
+
+World::~World() { destroyAll(); }
+
+// ---- scenes
+
+void World::registerScene(std::string name, Builder builder) {
+  for (auto& [n, b] : builders_)
+    if (n == name) {
+      b = std::move(builder);
+      return;
+    }
+  builders_.emplace_back(std::move(name), std::move(builder));
+}
+
+bool World::hasScene(std::string_view name) const {
+  return std::any_of(builders_.begin(), builders_.end(), [&](const auto& e) { return e.first == name; });
+}
+
+void World::requestLoad(std::string name) {
+  if (!hasScene(name)) {
+    Log::write("Scene '" + name + "' couldn't be loaded: no scene of that name is registered");
+    return;
+  }
+  pendingLoad_ = std::move(name);
+  loadPending_ = true;
+}
+
+void World::loadNow(const std::string& name) {
+  auto it = std::find_if(builders_.begin(), builders_.end(), [&](const auto& e) { return e.first == name; });
+  if (it == builders_.end()) {
+    Log::write("Scene '" + name + "' couldn't be loaded: no scene of that name is registered");
+    return;
+  }
+  unloadScene(*active_);
+  activeOwned_ = std::make_unique<Scene>();
+  activeOwned_->name_ = name;
+  active_ = activeOwned_.get();
+  Builder builder = it->second;  // a builder may register scenes
+  BuildScope scope(*this);
+  try {
+    builder();
+  } catch (const std::exception& e) {
+    Log::write("Exception while building scene '" + name + "': " + e.what());
+  }
+}
+
+std::vector<Scene*> World::loadedScenes() { return {active_, &persistent_}; }
+
+void World::endBuild() {
+  if (--buildDepth_ > 0) return;
+  // Woken in creation order; a component woken here may create more, which wake at once.
+  std::vector<Ref<SceneObject>> pending;
+  pending.swap(toWake_);
+  for (auto& ref : pending) {
+    SceneObject* o = ref.get();
+    if (!o || !o->activeInHierarchy_ || o->destroying_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) wake(o->components_[i].get());
+  }
+}
+
+// ---- lookup
+
+void World::forEachObject(const std::function<bool(SceneObject&)>& f) {
+  std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+    if (!f(o)) return false;
+    for (size_t i = 0; i < o.children_.size(); ++i)
+      if (!walk(*o.children_[i])) return false;
+    return true;
+  };
+  for (Scene* s : loadedScenes())
+    for (size_t i = 0; i < s->roots_.size(); ++i)
+      if (!walk(*s->roots_[i])) return;
+}
+
+SceneObject* World::findByPath(std::string_view path) {
+  if (path.starts_with("//")) {
+    const std::string_view name = path.substr(2);
+    SceneObject* first = nullptr;
+    SceneObject* active = nullptr;
+    forEachObject([&](SceneObject& o) {
+      if (o.name_ != name) return true;
+      if (!first) first = &o;
+      if (o.activeInHierarchy_) {
+        active = &o;
+        return false;
+      }
+      return true;
+    });
+    return active ? active : first;
+  }
+  const size_t slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (Scene* s : loadedScenes())
+    for (auto& r : s->roots_)
+      if (r->name_ == rootName)
+        if (SceneObject* o = r->findChild(rest)) return o;
+  return nullptr;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) {
+  SceneObject* found = nullptr;
+  forEachObject([&](SceneObject& o) {
+    if (o.activeInHierarchy_ && !o.destroying_ && o.tag == tag) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+// ---- lifecycle
+
+std::vector<Component*>& World::list(uint32_t hook) {
+  switch (hook) {
+    case kHookUpdate: return updateList_;
+    case kHookLateUpdate: return lateList_;
+    case kHookFixedUpdate: return fixedList_;
+    case kHookGui: return guiList_;
+    default: return focusList_;
+  }
+}
+
+void World::onCreated(SceneObject* object) {
+  if (building()) toWake_.emplace_back(object);
+}
+
+void World::onAttached(Component* c) {
+  for (uint32_t hook : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate, kHookGui, kHookFocus})
+    if (c->hooks_ & hook) list(hook).push_back(c);
+  if (building()) toWake_.emplace_back(c->object_);
+  else if (c->object_->activeInHierarchy_) wake(c);
+}
+
+void World::wake(Component* c) {
+  if (building() || c->destroying_) return;
+  SceneObject* o = c->object_;
+  if (!o->activeInHierarchy_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    if (c->hooks_ & kHookAwake) guarded(c, "awake", [c] { c->awake(); });
+  }
+  if (c->enabled_ && !c->enabledNotified_ && o->activeInHierarchy_ && !c->destroying_) {
+    c->enabledNotified_ = true;
+    if (c->hooks_ & kHookOnEnable) guarded(c, "onEnable", [c] { c->onEnable(); });
+  }
+  if (c->enabledNotified_ && !c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    startQueue_.push_back(c);
+  }
+}
+
+void World::onEnabledChanged(Component* c) {
+  if (c->destroying_ || !c->awoken_ || !c->object_->activeInHierarchy_) return;
+  if (c->enabled_) {
+    wake(c);
+  } else if (c->enabledNotified_) {
+    c->enabledNotified_ = false;
+    if (c->hooks_ & kHookOnDisable) guarded(c, "onDisable", [c] { c->onDisable(); });
+  }
+}
+
+void World::setSubtreeActive(SceneObject* o, bool value, std::vector<SceneObject*>& changed) {
+  if (o->activeInHierarchy_ == value) return;
+  o->activeInHierarchy_ = value;
+  changed.push_back(o);
+  for (auto& child : o->children_)
+    if (child->activeSelf_) setSubtreeActive(child.get(), value, changed);
+}
+
+void World::refreshActive(SceneObject* object) {
+  const bool parentActive = object->parent_ ? object->parent_->activeInHierarchy_ : true;
+  const bool now = object->activeSelf_ && parentActive;
+  if (now == object->activeInHierarchy_) return;
+  std::vector<SceneObject*> changed;
+  setSubtreeActive(object, now, changed);
+  if (building()) return;  // woken when the build closes
+  for (SceneObject* o : changed) {
+    if (o->activeInHierarchy_ != now) continue;  // flipped back by an earlier hook
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (now) {
+        wake(c);
+      } else {
+        scheduler_.stopOwnedBy(c);
+        if (c->enabledNotified_) {
+          c->enabledNotified_ = false;
+          if (c->hooks_ & kHookOnDisable) guarded(c, "onDisable", [c] { c->onDisable(); });
+        }
+      }
+    }
+  }
+}
+
+void World::makePersistent(SceneObject* object) {
+  SceneObject& root = object->root();
+  Scene* from = root.scene_;
+  if (from == &persistent_) return;
+  auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
+                         [&](const auto& r) { return r.get() == &root; });
+  assert(it != from->roots_.end() && "root not found in its scene");
+  persistent_.roots_.push_back(std::move(*it));
+  from->roots_.erase(it);
+  root.scene_ = &persistent_;
+}
+
+bool World::canRun(const Component* c) {
+  return c->enabled_ && c->started_ && !c->destroying_ && c->object_->activeInHierarchy_;
+}
+
+void World::logException(Component* c, const char* hook, const char* what) {
+  Log::write(std::string("Exception in ") + hook + " of '" + c->object_->path() + "': " + what);
+}
+
+// ---- frame phases
+
+void World::runStart() {
+  for (size_t i = 0; i < startQueue_.size(); ++i) {  // starts queued meanwhile run too
+    Component* c = startQueue_[i];
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    if (c->hooks_ & kHookStart) guarded(c, "start", [c] { c->start(); });
+  }
+  startQueue_.clear();
+}
+
+#define GB_RUN_LIST(listName, hookName, call)                                 \
+  for (size_t i = 0, n = listName.size(); i < n; ++i) {                       \
+    Component* c = listName[i];                                               \
+    if (canRun(c)) guarded(c, hookName, [c] { c->call; });                    \
+  }
+
+void World::runFixedUpdate() { GB_RUN_LIST(fixedList_, "fixedUpdate", fixedUpdate()) }
+void World::runUpdate() { GB_RUN_LIST(updateList_, "update", update()) }
+void World::runLateUpdate() { GB_RUN_LIST(lateList_, "lateUpdate", lateUpdate()) }
+void World::runGui() { GB_RUN_LIST(guiList_, "onGui", onGui()) }
+
+void World::broadcastFocus(bool hasFocus) {
+  for (size_t i = 0, n = focusList_.size(); i < n; ++i) {
+    Component* c = focusList_[i];
+    // Like a phone's engine: focus reaches enabled components of active objects, started or not.
+    if (c->isActiveAndEnabled() && c->awoken_)
+      guarded(c, "onApplicationFocus", [c, hasFocus] { c->onApplicationFocus(hasFocus); });
+  }
+}
+#undef GB_RUN_LIST
+
+size_t World::liveComponentCount(uint32_t hook) const {
+  const auto& l = const_cast<World*>(this)->list(hook);
+  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [](Component* c) { return !c->removed_; }));
+}
+
+// ---- destruction
+
+void World::requestDestroy(SceneObject* object, double dueScaledTime) {
+  if (object->destroying_) return;
+  if (dueScaledTime > 0) {
+    delayedDestroys_.emplace_back(object, dueScaledTime);
+    return;
+  }
+  std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
+    o->destroying_ = true;
+    for (auto& c : o->components_) c->destroying_ = true;
+    for (auto& child : o->children_) mark(child.get());
+  };
+  mark(object);
+  destroyQueue_.push_back(object);
+}
+
+void World::requestDestroy(Component* c) {
+  if (c->destroying_) return;
+  c->destroying_ = true;
+  componentDestroyQueue_.push_back(c);
+}
+
+void World::teardown(Component* c) {
+  if (c->removed_) return;
+  scheduler_.stopOwnedBy(c);
+  if (c->enabledNotified_) {
+    c->enabledNotified_ = false;
+    if (c->hooks_ & kHookOnDisable) guarded(c, "onDisable", [c] { c->onDisable(); });
+  }
+  if (c->awoken_ && (c->hooks_ & kHookDestroy)) guarded(c, "onDestroy", [c] { c->onDestroy(); });
+  c->removed_ = true;
+  listsDirty_ = true;
+}
+
+void World::teardown(SceneObject* o) {
+  for (size_t i = 0; i < o->components_.size(); ++i) teardown(o->components_[i].get());
+  for (size_t i = 0; i < o->children_.size(); ++i) teardown(o->children_[i].get());
+}
+
+void World::processDestroys() {
+  // Hooks run here may destroy more; keep going until nothing is queued.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+    for (Component* c : comps) {
+      if (c->removed_) continue;
+      teardown(c);
+      auto& owned = c->object_->components_;
+      auto it = std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
+      if (it == owned.end()) continue;
+      componentGraveyard_.push_back(std::move(*it));
+      owned.erase(it);
+    }
+    std::vector<SceneObject*> objects;
+    objects.swap(destroyQueue_);
+    for (SceneObject* o : objects) teardown(o);
+    for (SceneObject* o : objects) {
+      auto& siblings = o->parent_ ? o->parent_->children_ : o->scene()->roots_;
+      auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& p) { return p.get() == o; });
+      if (it == siblings.end()) continue;  // already freed with a destroyed ancestor
+      objectGraveyard_.push_back(std::move(*it));
+      siblings.erase(it);
+    }
+  }
+}
+
+void World::compactLists() {
+  if (!listsDirty_) return;
+  auto removed = [](Component* c) { return c->removed_; };
+  for (auto* l : {&updateList_, &lateList_, &fixedList_, &guiList_, &focusList_, &startQueue_})
+    std::erase_if(*l, removed);
+  listsDirty_ = false;
+}
+
+void World::endOfFrame(double scaledTime) {
+  if (!delayedDestroys_.empty()) {
+    std::vector<std::pair<Ref<SceneObject>, double>> keep;
+    std::vector<SceneObject*> due;
+    for (auto& [ref, at] : delayedDestroys_) {
+      if (!ref) continue;
+      if (at <= scaledTime + 1e-9) due.push_back(ref.get());
+      else keep.emplace_back(ref, at);
+    }
+    delayedDestroys_.swap(keep);
+    for (SceneObject* o : due) requestDestroy(o);
+  }
+  processDestroys();
+  scheduler_.collect();
+  compactLists();
+  objectGraveyard_.clear();
+  componentGraveyard_.clear();
+
+  if (loadPending_) {
+    loadPending_ = false;
+    std::string name = std::move(pendingLoad_);
+    loadNow(name);
+  }
+}
+
+void World::unloadScene(Scene& scene) {
+  for (auto& root : scene.roots_)
+    if (!root->destroying_) requestDestroy(root.get());
+  processDestroys();
+  scheduler_.collect();
+  compactLists();
+  objectGraveyard_.clear();
+  componentGraveyard_.clear();
+}
+
+void World::destroyAll() {
+  unloadScene(*active_);
+  unloadScene(persistent_);
+  delayedDestroys_.clear();
+  toWake_.clear();
+  startQueue_.clear();
+}
+
+}  // namespace eng
