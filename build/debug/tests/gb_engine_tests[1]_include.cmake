@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/debug/tests/gb_engine_tests[1]_tests.cmake")
-  include("/work/main/build/debug/tests/gb_engine_tests[1]_tests.cmake")
-else()
-  add_test(gb_engine_tests_NOT_BUILT gb_engine_tests_NOT_BUILT)
-endif()
