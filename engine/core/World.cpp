@@ -52,12 +52,15 @@ void World::loadNow(const std::string& name) {
   activeOwned_->name_ = name;
   active_ = activeOwned_.get();
   Builder builder = it->second;  // a builder may register scenes
-  BuildScope scope(*this);
-  try {
-    builder();
-  } catch (const std::exception& e) {
-    Log::write("Exception while building scene '" + name + "': " + e.what());
+  {
+    BuildScope scope(*this);
+    try {
+      builder();
+    } catch (const std::exception& e) {
+      Log::write("Exception while building scene '" + name + "': " + e.what());
+    }
   }
+  if (onSceneLoaded) onSceneLoaded(name);
 }
 
 std::vector<Scene*> World::loadedScenes() { return {active_, &persistent_}; }

@@ -50,6 +50,8 @@ class World {
   Scene& persistentScene() { return persistent_; }
   // The active scene first, then the scene of the objects that survive scene loads.
   std::vector<Scene*> loadedScenes();
+  // Called after every scene load, once the new scene is built and woken (tracing, tests).
+  std::function<void(const std::string& name)> onSceneLoaded;
 
   // While a build scope is open, new objects and components wait to be woken until the
   // outermost scope closes, so builders can fill fields before awake() sees them.

@@ -16,12 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // WAL with synchronous=NORMAL: a commit is in the WAL (and so in the OS) before the call returns,
-// which survives a killed process; the WAL is synced at checkpoints. The busy timeout lets a
-// write wait briefly for another process holding the write lock.
-constexpr const char* kJournal =
-    "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=NORMAL;"
-    "PRAGMA busy_timeout=250;";
+// which survives a killed process; the WAL is synced at checkpoints.
+constexpr const char* kJournal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+// How long a write waits for another process holding the write lock.
+constexpr int kBusyTimeoutMs = 250;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
     "  key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;";
@@ -87,7 +85,8 @@ fs::path withSuffix(fs::path path, std::string_view suffix) {
 fs::path moveAside(const fs::path& file, std::error_code& ec) {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   fs::path base = withSuffix(
-      file, ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+      file,
+      ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
   fs::path aside = base;
   auto taken = [&](const fs::path& p) {
     std::error_code ignored;
@@ -112,6 +111,10 @@ fs::path moveAside(const fs::path& file, std::error_code& ec) {
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+  if (file_.empty() || file_ == ":memory:") {
+    openMemory();
+    return;
+  }
   std::string problem;
   OpenResult result = openFile(problem);
   if (result == OpenResult::Ok) {
@@ -131,7 +134,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
     } else if (openFile(problem) == OpenResult::Ok) {
       persistent_ = true;
       logLine("prefs: " + file_.string() + " is damaged (" + reason + "); moved it to " +
-                 aside.string() + " and started an empty store");
+              aside.string() + " and started an empty store");
       return;
     } else {
       reason = "it was damaged (" + reason + ") and moved to " + aside.string() +
@@ -141,7 +144,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
   close();
   openMemory();
   logLine("prefs: cannot use " + file_.string() + " (" + reason +
-             "); preferences are kept in memory for this run");
+          "); preferences are kept in memory for this run");
 }
 
 PreferenceStore::~PreferenceStore() { close(); }
@@ -150,12 +153,14 @@ PreferenceStore::OpenResult PreferenceStore::openFile(std::string& problem) {
   std::error_code ignored;  // a missing directory shows up as the open failing
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ignored);
 
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc =
+      sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     problem = describe(db_, rc);
     return OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   if (sqlite3_db_readonly(db_, "main") == 1) {
     problem = "the file is read-only";
     return OpenResult::Failed;
@@ -202,7 +207,7 @@ void PreferenceStore::openMemory() {
       sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
       prepareStatements() != SQLITE_OK) {
     logLine("prefs: cannot create an in-memory store either (" + describe(db_, SQLITE_NOMEM) +
-               "); every read returns its default");
+            "); every read returns its default");
     close();
   }
 }
@@ -235,8 +240,8 @@ void PreferenceStore::close() {
 
 void PreferenceStore::logFailure(std::string_view what, int rc) const {
   std::string where = persistent_ ? file_.string() : "the in-memory store";
-  logLine("prefs: " + std::string(what) + " failed on " + where + ": " + describe(db_, rc) +
-             " [" + std::to_string(rc) + "]");
+  logLine("prefs: " + std::string(what) + " failed on " + where + ": " + describe(db_, rc) + " [" +
+          std::to_string(rc) + "]");
 }
 
 bool PreferenceStore::select(std::string_view key, ValueType type, const char* op) const {

@@ -13,7 +13,8 @@
 // No call throws and none crashes on a bad file or a failing disk: problems become one log line
 // each (eng::Log) and the call falls back to the default / does nothing.
 //
-// Not for concurrent use: call one store from one thread at a time.
+// Not for concurrent use: call one store from one thread at a time. Another process may use the
+// same file; a write then waits up to 250 ms for its write lock before failing with a log line.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ class PreferenceStore {
   // "<name>.damaged-<unix time>" (plus "-<n>" if that name is taken) beside it, with one log
   // line, and a fresh store is used. If the file cannot be opened at all (e.g. its directory is
   // not writable), one log line is written and values are kept in memory for this run.
+  // An empty path or ":memory:" asks for a store in memory only, without a log line.
   explicit PreferenceStore(std::filesystem::path file);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
@@ -47,7 +49,7 @@ class PreferenceStore {
   void deleteAll();
   // Makes everything written so far durable against power loss (a checkpoint with sync).
   void flush();
-  // False when running from memory after the file could not be opened.
+  // False when running from memory (asked for, or after the file could not be opened).
   bool persistent() const { return persistent_; }
   // The file given at construction, also when running from memory.
   const std::filesystem::path& file() const { return file_; }

@@ -1,0 +1,40 @@
+#pragma once
+// One run of gearbolt: the runtime with the game's content, driven by the fixed-step headless
+// loop (and, once it exists, the window loop), optionally by a driver script.
+#include <atomic>
+#include <memory>
+
+#include "app/Options.h"
+#include "app/driver/ScriptRunner.h"
+#include "engine/core/Log.h"
+
+namespace app {
+
+class App final : public ScriptHost {
+ public:
+  explicit App(Options options);
+  ~App() override;
+
+  // Runs to the end (frames, seconds, script or quit); returns the process exit status.
+  int run();
+
+  eng::Runtime& runtime() override { return *runtime_; }
+  void runFrames(int frames) override;
+  double fixedDt() const override { return options_.dt; }
+  void restart() override;
+  std::string screenshot(const std::filesystem::path& file) override;
+  std::vector<std::string> logLines() const override { return log_.lines(); }
+
+  bool quit() const;
+
+ private:
+  void createRuntime();
+
+  Options options_;
+  eng::LogCapture log_;
+  int traceSink_ = 0;
+  std::atomic<double> traceTime_{0};
+  std::unique_ptr<eng::Runtime> runtime_;
+};
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace app {
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "gearbolt";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "gearbolt";
+  return std::filesystem::current_path() / "gearbolt-data";
+}
+
+std::string usage() {
+  return "usage: gearbolt [options]\n"
+         "  --headless          run without a window, with null backends, at a fixed step\n"
+         "  --data-dir DIR      where stored progress lives (default: " + defaultDataDir().string() + ")\n"
+         "  --seed N            seed of the game's random numbers (default 1)\n"
+         "  --dt SECONDS        the fixed step of headless runs (default 1/60)\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds S         stop after S seconds of unscaled time\n"
+         "  --script FILE       run a driver script (see README); the exit status tells if it passed\n"
+         "  --scene NAME        the first scene (default: the game's boot scene)\n"
+         "  --trace             print scene loads, panel changes and every log line as the run goes\n"
+         "  --help              this text\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+  out.dataDir = defaultDataDir();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    auto number = [&](double& v, double min) {
+      std::string s;
+      if (!value(s)) return false;
+      char* end = nullptr;
+      v = std::strtod(s.c_str(), &end);
+      if (s.empty() || *end != '\0' || !(v >= min)) {
+        error = std::string(a) + ": not a valid number: " + s;
+        return false;
+      }
+      return true;
+    };
+    std::string s;
+    double d = 0;
+    if (a == "--headless") out.headless = true;
+    else if (a == "--trace") out.trace = true;
+    else if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--data-dir") {
+      if (!value(s)) return false;
+      out.dataDir = s;
+    } else if (a == "--script") {
+      if (!value(s)) return false;
+      out.script = s;
+    } else if (a == "--scene") {
+      if (!value(out.scene)) return false;
+    } else if (a == "--seed") {
+      if (!number(d, 0)) return false;
+      out.seed = static_cast<uint64_t>(d);
+    } else if (a == "--dt") {
+      if (!number(d, 1e-4)) return false;
+      out.dt = d;
+    } else if (a == "--frames") {
+      if (!number(d, 0)) return false;
+      out.frames = static_cast<long>(d);
+    } else if (a == "--seconds") {
+      if (!number(d, 0)) return false;
+      out.seconds = d;
+    } else {
+      error = "unknown option: " + std::string(a);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace app

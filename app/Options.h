@@ -1,0 +1,28 @@
+#pragma once
+// Command-line options of gearbolt.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::filesystem::path dataDir;  // default: $XDG_DATA_HOME/gearbolt or ~/.local/share/gearbolt
+  uint64_t seed = 1;
+  double dt = 1.0 / 60.0;  // the fixed step of headless runs
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::filesystem::path script;
+  std::string scene;  // first scene; default: the game's boot scene
+  bool trace = false;
+  bool help = false;
+};
+
+// Parses argv; on a bad option returns false with a message.
+bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+std::string usage();
+std::filesystem::path defaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#pragma once
+// Driver scripts: one command a line, '#' starts a comment. The runner checks every line before
+// running any, then runs them in order against a ScriptHost; the first failing command stops the
+// run with one line naming the script line, what was expected and what was found.
+//
+// Commands are registered by name; a name may be several words ("expect scene"), and the longest
+// registered name that starts a line wins. Layers above the engine add their own commands with
+// ScriptCommands::add() at start-up.
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Runtime;
+class LogCapture;
+}  // namespace eng
+
+namespace app {
+
+// What a script drives: the running app.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  virtual eng::Runtime& runtime() = 0;
+  virtual void runFrames(int frames) = 0;
+  virtual double fixedDt() const = 0;
+  virtual void restart() = 0;
+  // Writes a PNG of what the window shows; returns an error text, empty on success.
+  virtual std::string screenshot(const std::filesystem::path& file) = 0;
+  // Every log line of the run so far.
+  virtual std::vector<std::string> logLines() const = 0;
+};
+
+// State a command may keep between lines of one run.
+struct ScriptContext {
+  ScriptHost& host;
+  size_t logCursor = 0;  // lines before this index were passed by an earlier `expect log`
+};
+
+struct ScriptCommand {
+  std::string name;  // words separated by single spaces
+  std::string usage;
+  int minArgs = 0;
+  int maxArgs = 0;
+  // The last argument is text: a quoted string (with \n, \" and \\), or else the rest of the line.
+  bool lastIsText = false;
+  // Returns an error ("expected X, found Y"), empty on success.
+  std::function<std::string(ScriptContext&, const std::vector<std::string>& args)> run;
+};
+
+class ScriptCommands {
+ public:
+  static void add(ScriptCommand command);
+  static const ScriptCommand* find(const std::vector<std::string>& words, size_t& wordsUsed);
+  // The engine-level commands every run has (wait, frames, click, expect ..., screenshot).
+  static void addBuiltins();
+};
+
+struct ScriptLine {
+  int number = 0;
+  std::string source;
+  const ScriptCommand* command = nullptr;
+  std::vector<std::string> args;
+};
+
+class Script {
+ public:
+  // Parses and checks every line; on failure returns false with "file:line: message".
+  bool load(const std::filesystem::path& file, std::string& error);
+  bool parse(const std::string& text, const std::string& displayName, std::string& error);
+  // Runs every line; returns 0 when all passed, 1 at the first failure (reported on out).
+  int run(ScriptHost& host, std::ostream& out) const;
+  size_t size() const { return lines_.size(); }
+
+ private:
+  std::string name_;
+  std::vector<ScriptLine> lines_;
+};
+
+// Splits a line into words: whitespace-separated, "quoted strings" as one word (unescaped).
+// Returns false for an unterminated quote.
+bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<size_t>* starts = nullptr);
+std::string unescapeQuoted(const std::string& quotedBody);
+
+}  // namespace app

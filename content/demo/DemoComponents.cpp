@@ -1,0 +1,87 @@
+#include "content/demo/DemoComponents.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/UiSlider.h"
+#include "engine/ui/UiText.h"
+
+namespace content {
+namespace {
+constexpr const char* kPlaysKey = "DemoPlays";
+constexpr const char* kVolumeKey = "MusicVolume";
+}  // namespace
+
+void DemoMenu::awake() {
+  lowMemoryId_ = eng::Application::subscribeLowMemory([] { eng::Log::write("Demo: low memory, caches dropped"); });
+}
+
+void DemoMenu::start() {
+  const float volume = eng::Prefs::getFloat(kVolumeKey, 1.0f);
+  if (volumeSlider) volumeSlider->setValueWithoutNotify(volume);
+  VolumeChanged(volume);
+  refreshPlays();
+  showPanel(mainPanel.get());
+  startSequence(keepStatus());
+}
+
+void DemoMenu::update() {
+  if (!eng::Input::getKeyDown(eng::Key::Escape)) return;
+  // The back key: settings → main → quit.
+  if (settingsPanel && settingsPanel->activeSelf()) CloseSettings();
+  else Quit();
+}
+
+void DemoMenu::onApplicationFocus(bool hasFocus) {
+  eng::Log::write(hasFocus ? "Demo: focus gained" : "Demo: focus lost");
+}
+
+void DemoMenu::onDestroy() { eng::Application::unsubscribeLowMemory(lowMemoryId_); }
+
+eng::Sequence DemoMenu::keepStatus() {
+  for (int seconds = 0;; ++seconds) {
+    if (statusLabel) statusLabel->text = "Running " + std::to_string(seconds) + " s";
+    co_await eng::WaitSeconds{1};
+  }
+}
+
+void DemoMenu::Play() {
+  eng::Prefs::setInt(kPlaysKey, eng::Prefs::getInt(kPlaysKey, 0) + 1);
+  refreshPlays();
+  eng::Log::write("Demo: play " + std::to_string(eng::Prefs::getInt(kPlaysKey, 0)));
+}
+
+void DemoMenu::OpenSettings() { showPanel(settingsPanel.get()); }
+void DemoMenu::CloseSettings() { showPanel(mainPanel.get()); }
+void DemoMenu::Quit() { eng::Application::quit(); }
+
+void DemoMenu::VolumeChanged(float value) {
+  eng::Prefs::setFloat(kVolumeKey, value);
+  if (volumeLabel) volumeLabel->text = "Volume " + std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
+}
+
+void DemoMenu::showPanel(eng::SceneObject* panel) {
+  for (eng::SceneObject* p : {mainPanel.get(), settingsPanel.get()})
+    if (p) p->setActive(p == panel);
+  if (panel) eng::Log::write("Panel: " + panel->name());
+}
+
+void DemoMenu::refreshPlays() {
+  if (playsLabel) playsLabel->text = "Plays: " + std::to_string(eng::Prefs::getInt(kPlaysKey, 0));
+}
+
+void DemoSpinner::update() {
+  if (target) target->transform().rotate({0, degreesPerSecond * eng::Time::deltaTime(), 0}, true);
+}
+
+void DemoSpinner::onDrag(const eng::PointerEvent& event) {
+  if (target) target->transform().rotate({0, -event.delta.x * degreesPerPixel, 0}, true);
+}
+
+}  // namespace content

@@ -1,0 +1,119 @@
+#include "app/driver/ScriptRunner.h"
+
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "support/RuntimeFixture.h"
+
+namespace {
+
+class ScriptTest : public gbtest::RuntimeTest, public app::ScriptHost {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    app::ScriptCommands::addBuiltins();
+    loadScene("Empty", [] { eng::SceneObject::create("Root"); });
+  }
+
+  eng::Runtime& runtime() override { return rt(); }
+  void runFrames(int n) override {
+    framesRun += n;
+    step(n);
+  }
+  double fixedDt() const override { return 1.0 / 60.0; }
+  void restart() override { RuntimeTest::restart(); }
+  std::string screenshot(const std::filesystem::path&) override { return "no window"; }
+  std::vector<std::string> logLines() const override { return log.lines(); }
+
+  // Runs text; returns the exit status, with what it printed in `out`.
+  int run(const std::string& text) {
+    app::Script script;
+    std::string error;
+    if (!script.parse(text, "t.gbs", error)) {
+      out = error;
+      return -1;
+    }
+    std::ostringstream o;
+    const int status = script.run(*this, o);
+    out = o.str();
+    return status;
+  }
+
+  int framesRun = 0;
+  std::string out;
+};
+
+TEST_F(ScriptTest, ParseErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"# comment\n\nfly away\n", "t.gbs:3: unknown command: fly away"},
+      {"wait\n", "t.gbs:1: usage: wait SECONDS"},
+      {"frames 1 2\n", "t.gbs:1: usage: frames N"},
+      {"expect text A \"unterminated\n", "t.gbs:1: unterminated quote"},
+      {"expect sky blue\n", "t.gbs:1: unknown command: expect sky blue"},
+  };
+  for (const auto& c : cases) {
+    app::Script script;
+    std::string error;
+    EXPECT_FALSE(script.parse(c.text, "t.gbs", error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;
+  }
+}
+
+TEST_F(ScriptTest, TextArgumentsQuotedOrRestOfLine) {
+  eng::Prefs::setString("a", "two words");
+  eng::Prefs::setString("b", "line1\nline2 # not a comment");
+  eng::Prefs::setString("c", "say \"hi\"");
+  EXPECT_EQ(run("expect pref string a two words   # trailing comment\n"
+                "expect pref string b \"line1\\nline2 # not a comment\"\n"
+                "expect pref string c \"say \\\"hi\\\"\"\n"),
+            0)
+      << out;
+}
+
+TEST_F(ScriptTest, CommandsBeforeTheFirstWaitActBeforeTheFirstFrame) {
+  EXPECT_EQ(run("pref int Coins 1000\nexpect pref int Coins 1000\nwait 1\nframes 3\n"), 0) << out;
+  EXPECT_EQ(framesRun, 63);
+  EXPECT_EQ(rt().clock().frameCount, 63);
+}
+
+TEST_F(ScriptTest, FirstFailureStopsTheRunAndSaysWhatWasFound) {
+  eng::Prefs::setInt("Coins", 5);
+  EXPECT_EQ(run("frames 1\nexpect pref int Coins 7\nframes 100\n"), 1);
+  EXPECT_EQ(out, "t.gbs:2: expect pref int Coins 7: expected Coins = 7, found 5\n");
+  EXPECT_EQ(framesRun, 1);  // nothing after the failing line ran
+
+  EXPECT_EQ(run("expect scene MainMenu\n"), 1);
+  EXPECT_NE(out.find("expected scene \"MainMenu\", found \"Empty\""), std::string::npos) << out;
+  EXPECT_EQ(run("expect active Root/Missing\n"), 1);
+  EXPECT_NE(out.find("found none"), std::string::npos) << out;
+}
+
+TEST_F(ScriptTest, ExpectLogMatchesInOrder) {
+  eng::Log::write("first thing");
+  eng::Log::write("second thing");
+  EXPECT_EQ(run("expect log first\nexpect log second\n"), 0) << out;
+  EXPECT_EQ(run("expect log second\nexpect log first\n"), 1);
+  EXPECT_NE(out.find("t.gbs:2:"), std::string::npos) << out;
+}
+
+TEST_F(ScriptTest, RestartKeepsPrefsAndReloadsNothingElse) {
+  EXPECT_EQ(run("pref float MusicVolume 0\nrestart\nexpect pref float MusicVolume 0\n"), 0) << out;
+}
+
+TEST_F(ScriptTest, BadArgumentsAreFailures) {
+  EXPECT_EQ(run("axis Sideways 1\n"), 1);
+  EXPECT_NE(out.find("expected an axis"), std::string::npos) << out;
+  EXPECT_EQ(run("key Banana\n"), 1);
+  EXPECT_EQ(run("focus maybe\n"), 1);
+  EXPECT_EQ(run("load Nowhere\n"), 1);
+  EXPECT_NE(out.find("no scene named \"Nowhere\""), std::string::npos) << out;
+  EXPECT_EQ(run("screenshot shot.png\n"), 1);
+  EXPECT_NE(out.find("no window"), std::string::npos) << out;
+}
+
+}  // namespace
