@@ -47,6 +47,14 @@ class RunStatic final : RunStaticBase {
     value_ = std::move(v);
     return *this;
   }
+  // Assignment from anything T takes (a string literal into a RunStatic<std::string>): without
+  // it the two overloads above and the deleted copy assignment are equally good and ambiguous.
+  template <class U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, RunStatic> && std::is_assignable_v<T&, U &&>)
+  RunStatic& operator=(U&& v) {
+    value_ = std::forward<U>(v);
+    return *this;
+  }
   operator T&() { return value_; }  // NOLINT: plain access reads like a field
   operator const T&() const { return value_; }  // NOLINT
   T& get() { return value_; }

@@ -69,11 +69,14 @@ SequenceHandle Scheduler::start(Component* owner, Sequence sequence) {
   e.state->leaf = e.root.handle();
   SequenceHandle handle(e.state);
   if (owner) ++owner->sequences_;
-  if (resume(e)) {
-    finish(e);
-    return handle;
-  }
+  // Listed before its first run, so that deactivating or stopping its owner during that run
+  // reaches it too.
+  const std::shared_ptr<SequenceState> state = e.state;
   entries_.push_back(std::move(e));
+  if (resume(entries_.back())) {  // the run may have listed more sequences after this one
+    auto it = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& x) { return x.state == state; });
+    finish(*it);
+  }
   return handle;
 }
 

@@ -191,7 +191,10 @@ void World::refreshActive(SceneObject* object) {
   if (now == object->activeInHierarchy_) return;
   std::vector<SceneObject*> changed;
   setSubtreeActive(object, now, changed);
-  if (building()) return;  // woken when the build closes
+  if (building() && now) {  // woken when the build closes, objects that existed before it too
+    for (SceneObject* o : changed) toWake_.emplace_back(o);
+    return;
+  }
   for (SceneObject* o : changed) {
     if (o->activeInHierarchy_ != now) continue;  // flipped back by an earlier hook
     for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -278,7 +281,10 @@ void World::requestDestroy(SceneObject* object, double dueScaledTime) {
   }
   std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
     o->destroying_ = true;
-    for (auto& c : o->components_) c->destroying_ = true;
+    for (auto& c : o->components_) {
+      c->destroying_ = true;
+      scheduler_.stopOwnedBy(c.get());  // its sequences end with the request, as its hooks do
+    }
     for (auto& child : o->children_) mark(child.get());
   };
   mark(object);
@@ -288,6 +294,7 @@ void World::requestDestroy(SceneObject* object, double dueScaledTime) {
 void World::requestDestroy(Component* c) {
   if (c->destroying_) return;
   c->destroying_ = true;
+  scheduler_.stopOwnedBy(c);
   componentDestroyQueue_.push_back(c);
 }
 

@@ -156,8 +156,12 @@ T* World::findObjectOfType() {
   T* found = nullptr;
   forEachObject([&](SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return true;
-    found = o.getComponent<T>();
-    return found == nullptr;
+    for (T* t : o.getComponents<T>())
+      if (!t->destroying()) {
+        found = t;
+        return false;
+      }
+    return true;
   });
   return found;
 }
@@ -167,7 +171,8 @@ std::vector<T*> World::findObjectsOfType() {
   std::vector<T*> out;
   forEachObject([&](SceneObject& o) {
     if (o.activeInHierarchy() && !o.destroying())
-      for (T* t : o.getComponents<T>()) out.push_back(t);
+      for (T* t : o.getComponents<T>())
+        if (!t->destroying()) out.push_back(t);
     return true;
   });
   return out;

@@ -86,18 +86,20 @@ class PreferenceStoreTest : public ::testing::Test {
   }
 
   fs::path file() const { return dir_ / "prefs.db"; }
-  std::unique_ptr<PreferenceStore> open() const { return std::make_unique<PreferenceStore>(file()); }
+  std::unique_ptr<PreferenceStore> open() const {
+    return std::make_unique<PreferenceStore>(file());
+  }
 
   fs::path dir_;
 };
 
 TEST_F(PreferenceStoreTest, EachKeyHoldsOneValueOfTheTypeLastWritten) {
-  // Distinct defaults: a value leaking through a read of another type cannot pass for one.
   const std::vector<std::function<void(PreferenceStore&)>> writes = {
       [](PreferenceStore& s) { s.setInt("k", 42); },
       [](PreferenceStore& s) { s.setFloat("k", 0.25f); },
       [](PreferenceStore& s) { s.setString("k", "text"); },
   };
+  // Defaults differ from every written value, so a value leaking into a read of another type shows.
   auto expectOnly = [](const PreferenceStore& s, std::size_t type) {
     EXPECT_TRUE(s.hasKey("k"));
     EXPECT_EQ(s.getInt("k", -7), type == 0 ? 42 : -7);
@@ -122,14 +124,15 @@ TEST_F(PreferenceStoreTest, EachKeyHoldsOneValueOfTheTypeLastWritten) {
 TEST_F(PreferenceStoreTest, NumbersRoundTripExactlyAcrossReopen) {
   const int ints[] = {0, 1, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
   using F = std::numeric_limits<float>;
-  const float floats[] = {0.0f,           -0.0f,          1.0f,          0.1f,
-                          -3.14159274f,   F::denorm_min(), F::min(),      F::max(),
-                          F::lowest(),    F::epsilon(),   F::infinity(), -F::infinity(),
-                          F::quiet_NaN(), std::bit_cast<float>(0x7fa00001u)};  // signalling NaN payload
+  // Zeroes, subnormals, extremes, infinities and NaNs (quiet, and signalling with a payload).
+  const float floats[] = {0.0f, -0.0f, 1.0f, 0.1f, -3.14159274f, F::denorm_min(), F::min(),
+                          F::max(), F::lowest(), F::epsilon(), F::infinity(), -F::infinity(),
+                          F::quiet_NaN(), std::bit_cast<float>(0x7fa00001u)};
   {
     auto store = open();
     for (int v : ints) store->setInt("i" + std::to_string(v), v);
-    for (float v : floats) store->setFloat("f" + std::to_string(std::bit_cast<std::uint32_t>(v)), v);
+    for (float v : floats)
+      store->setFloat("f" + std::to_string(std::bit_cast<std::uint32_t>(v)), v);
   }
   auto store = open();
   for (int v : ints) EXPECT_EQ(store->getInt("i" + std::to_string(v), 12345), v);
@@ -222,17 +225,20 @@ TEST_F(PreferenceStoreTest, FlushPutsEveryWriteIntoTheMainFile) {
   EXPECT_EQ(store->getInt("score", 0), 8);
 }
 
-// Reaps the child in every way out of the test.
+// A forked child that is killed and reaped on every way out of the test.
 struct Child {
   pid_t pid;
   int status = 0;
   bool reaped = false;
   int wait() {
-    if (!reaped) ::waitpid(pid, &status, 0), reaped = true;
+    if (!reaped) ::waitpid(pid, &status, 0);
+    reaped = true;
     return status;
   }
   ~Child() {
-    if (!reaped) ::kill(pid, SIGKILL), wait();
+    if (reaped) return;
+    ::kill(pid, SIGKILL);
+    wait();
   }
 };
 
@@ -294,7 +300,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideWithOneLogLine) {
     const char* oldKey;  // written before the damage; must be gone afterwards
   };
   const Case cases[] = {
-      {"short text", [](const fs::path& f) { writeBytes(f, "these are not the prefs\n"); }, nullptr},
+      {"short text", [](const fs::path& f) { writeBytes(f, "these are not the prefs\n"); },
+       nullptr},
       {"garbage with sidecars",
        [](const fs::path& f) {
          writeBytes(f, garbage(8192));
@@ -353,7 +360,8 @@ TEST_F(PreferenceStoreTest, MovingAsideNeverOverwritesAnEarlierDamagedFile) {
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
   // Earlier damaged files named for this second and the next.
-  for (auto s : {seconds, seconds + 1}) writeBytes(plus(file(), ".damaged-" + std::to_string(s)), "earlier");
+  for (auto s : {seconds, seconds + 1})
+    writeBytes(plus(file(), ".damaged-" + std::to_string(s)), "earlier");
   LogCapture log;
   writeBytes(file(), "garbage 1");
   PreferenceStore(file()).setInt("x", 1);
@@ -392,6 +400,19 @@ TEST_F(PreferenceStoreTest, UnopenableFileFallsBackToMemoryForThisRun) {
     EXPECT_EQ(log.lines().size(), 1u);
   }
   EXPECT_FALSE(PreferenceStore(unreachable).hasKey("c"));
+}
+
+TEST_F(PreferenceStoreTest, MemoryStoreAskedForKeepsValuesInItselfOnly) {
+  LogCapture log;
+  for (const fs::path& path : {fs::path(":memory:"), fs::path()}) {
+    PreferenceStore store(path);
+    EXPECT_FALSE(store.persistent());
+    store.setString("name", "Ada");
+    EXPECT_EQ(store.getString("name", ""), "Ada");
+    EXPECT_FALSE(PreferenceStore(path).hasKey("name"));
+  }
+  EXPECT_FALSE(fs::exists(":memory:"));
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(PreferenceStoreTest, SqliteErrorsAreLoggedAndCallsCarryOn) {

@@ -1,0 +1,39 @@
+#pragma once
+// Base of the collider shapes. A collider joins the PhysicsSystem in awake() and leaves it when
+// destroyed; it takes part in the simulation, trigger and collision callbacks and raycasts while
+// it is enabled on an active object and not being destroyed (changes are picked up at the next
+// physics step or raycast). Fields may be changed at any time; the body is rebuilt when they do.
+//
+// The colliders of one object form one body; its kind is Dynamic or Kinematic when the object
+// has a Rigidbody, Kinematic when an ancestor has one (the collider moves with it), else Static.
+// Colliders sharing an attached rigidbody never report each other.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsBackend.h"
+
+namespace eng {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center;  // in the object's space
+
+  // The Rigidbody on this object, else on the nearest ancestor that has one; nullptr if none.
+  Rigidbody* attachedRigidbody() const;
+  ShapeId shapeId() const { return shapeId_; }
+  // The shape in the object's space, scaled by scale (the object's lossy scale).
+  virtual ShapeDesc shape(Vec3 scale) const = 0;
+
+  void awake() override;
+  void onDestroy() override;
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsSystem* system_ = nullptr;
+  ShapeId shapeId_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,347 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/NullPhysicsBackend.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+namespace {
+
+using PairKey = std::pair<ShapeId, ShapeId>;
+
+PairKey keyOf(ShapeId a, ShapeId b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+
+bool hasRigidbodyAbove(const SceneObject& o) {
+  for (SceneObject* p = o.parent(); p; p = p->parent())
+    if (Rigidbody* rb = p->getComponent<Rigidbody>(); rb && !rb->destroying()) return true;
+  return false;
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem() : backend_(std::make_unique<NullPhysicsBackend>()) {
+  backend_->setGravity(gravity_);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  for (auto& b : bodies_) {
+    for (Collider* c : b->colliders) c->system_ = nullptr;
+    if (b->rigidbody) b->rigidbody->system_ = nullptr;
+  }
+}
+
+void PhysicsSystem::setBackend(std::unique_ptr<PhysicsBackend> backend) {
+  assert(backend && "setBackend needs a backend");
+  backend_ = std::move(backend);
+  backend_->setGravity(gravity_);
+  for (auto& b : bodies_) b->id = 0;  // rebuilt on the new backend at the next sync
+}
+
+void PhysicsSystem::setGravity(Vec3 g) {
+  gravity_ = g;
+  backend_->setGravity(g);
+}
+
+// ---- registration
+
+PhysicsSystem::Body& PhysicsSystem::bodyOf(SceneObject* object) {
+  if (auto it = byObject_.find(object); it != byObject_.end()) return *it->second;
+  bodies_.push_back(std::make_unique<Body>());
+  Body& b = *bodies_.back();
+  b.object = object;
+  byObject_.emplace(object, &b);
+  return b;
+}
+
+void PhysicsSystem::dropIfEmpty(SceneObject* object) {
+  auto it = byObject_.find(object);
+  if (it == byObject_.end()) return;
+  Body* b = it->second;
+  if (!b->colliders.empty() || b->rigidbody) return;
+  if (b->id) backend_->destroyBody(b->id);
+  byObject_.erase(it);
+  std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
+}
+
+void PhysicsSystem::add(Collider* c) {
+  c->shapeId_ = nextShape_++;
+  byShape_.emplace(c->shapeId_, c);
+  bodyOf(&c->gameObject()).colliders.push_back(c);
+}
+
+void PhysicsSystem::remove(Collider* c) {
+  endPairsOf(c);
+  byShape_.erase(c->shapeId_);
+  if (auto it = byObject_.find(&c->gameObject()); it != byObject_.end()) std::erase(it->second->colliders, c);
+  dropIfEmpty(&c->gameObject());
+}
+
+void PhysicsSystem::add(Rigidbody* rb) {
+  Body& b = bodyOf(&rb->gameObject());
+  if (b.rigidbody && b.rigidbody != rb) {
+    Log::write("A second Rigidbody on '" + rb->gameObject().path() + "' is ignored");
+    return;
+  }
+  b.rigidbody = rb;
+}
+
+void PhysicsSystem::remove(Rigidbody* rb) {
+  auto it = byObject_.find(&rb->gameObject());
+  if (it == byObject_.end()) return;
+  if (it->second->rigidbody == rb) it->second->rigidbody = nullptr;
+  dropIfEmpty(&rb->gameObject());
+}
+
+Collider* PhysicsSystem::colliderOf(ShapeId id) const {
+  auto it = byShape_.find(id);
+  return it == byShape_.end() ? nullptr : it->second;
+}
+
+bool PhysicsSystem::live(const Collider* c) const { return c->isActiveAndEnabled(); }
+
+bool PhysicsSystem::pairable(const Collider* a, const Collider* b) const {
+  if (a == b || &a->gameObject() == &b->gameObject() || !live(a) || !live(b)) return false;
+  const Rigidbody* ra = a->attachedRigidbody();
+  return !ra || ra != b->attachedRigidbody();
+}
+
+// ---- the step
+
+void PhysicsSystem::syncIn(bool applyForces) {
+  for (auto& owned : bodies_) {
+    Body& b = *owned;
+    SceneObject* o = b.object;
+    const bool objectLive = o->activeInHierarchy() && !o->destroying();
+    Rigidbody* rb = objectLive && b.rigidbody && !b.rigidbody->destroying() ? b.rigidbody : nullptr;
+    std::vector<ShapeDesc> shapes;
+    if (objectLive) {
+      const Vec3 scale = o->transform().lossyScale();
+      for (Collider* c : b.colliders)
+        if (live(c)) {
+          ShapeDesc d = c->shape(scale);
+          d.id = c->shapeId_;
+          shapes.push_back(d);
+        }
+    }
+    if (!objectLive || (shapes.empty() && !rb)) {
+      if (b.id) backend_->destroyBody(b.id);
+      b.id = 0;
+      if (b.rigidbody) b.rigidbody->pending_.clear();
+      continue;
+    }
+    const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic)
+                             : (hasRigidbodyAbove(*o) ? BodyKind::Kinematic : BodyKind::Static);
+    BodyParams params;
+    if (rb) params = {std::max(rb->mass, 1e-7f), rb->drag, rb->angularDrag, rb->useGravity, rb->constraints};
+    const Transform& t = o->transform();
+    const BodyPose pose{t.position(), t.rotation()};
+
+    if (b.id && (kind != b.kind || shapes != b.shapes)) {
+      backend_->destroyBody(b.id);
+      b.id = 0;
+    }
+    if (!b.id) {
+      b.id = backend_->createBody(BodyDesc{kind, shapes, params, pose});
+      b.kind = kind;
+      b.shapes = std::move(shapes);
+      b.params = params;
+      b.lastPose = pose;
+      if (rb) rb->motionDirty_ = true;
+    } else {
+      if (params != b.params) backend_->setParams(b.id, params);
+      b.params = params;
+      if (pose != b.lastPose) backend_->setPose(b.id, pose);
+      b.lastPose = pose;
+    }
+    if (!rb) continue;
+    if (rb->motionDirty_) backend_->setMotion(b.id, BodyMotion{rb->velocity_, rb->angularVelocity_});
+    rb->motionDirty_ = false;
+    if (!applyForces) continue;
+    for (const Rigidbody::Push& p : rb->pending_) {
+      if (p.torque) backend_->addTorque(b.id, p.value, p.mode);
+      else backend_->addForce(b.id, p.value, p.mode);
+    }
+    rb->pending_.clear();
+  }
+}
+
+void PhysicsSystem::syncOut() {
+  for (auto& owned : bodies_) {
+    Body& b = *owned;
+    if (!b.id || b.kind != BodyKind::Dynamic || !b.rigidbody) continue;
+    const BodyPose pose = backend_->pose(b.id);
+    Transform& t = b.object->transform();
+    t.setPosition(pose.position);
+    t.setRotation(pose.rotation);
+    b.lastPose = {t.position(), t.rotation()};
+    const BodyMotion m = backend_->motion(b.id);
+    b.rigidbody->velocity_ = m.velocity;
+    b.rigidbody->angularVelocity_ = m.angularVelocity;
+  }
+}
+
+template <class F>
+void PhysicsSystem::deliver(Collider& self, uint32_t hook, const char* hookName, F&& call) {
+  SceneObject* targets[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0])
+    targets[1] = &rb->gameObject();
+  World& world = Runtime::current().world();
+  for (SceneObject* o : targets) {
+    if (!o || !o->activeInHierarchy() || o->destroying()) continue;
+    std::vector<Component*> receivers;  // a hook may add components
+    for (const auto& c : o->components())
+      if (c->hooks() & hook) receivers.push_back(c.get());
+    for (Component* c : receivers)
+      if (!c->destroying() && c->gameObject().activeInHierarchy()) world.guarded(c, hookName, [&] { call(*c); });
+  }
+}
+
+void PhysicsSystem::updateTriggers() {
+  std::vector<ShapePair> raw;
+  backend_->triggerOverlaps(raw);
+  std::vector<PairKey> now;
+  now.reserve(raw.size());
+  for (const ShapePair& p : raw) {
+    Collider* a = colliderOf(p.a);
+    Collider* b = colliderOf(p.b);
+    if (a && b && pairable(a, b)) now.push_back(keyOf(p.a, p.b));
+  }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+
+  std::vector<PairKey> entered, stayed, exited;
+  std::set_difference(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(entered));
+  std::set_intersection(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(stayed));
+  std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), now.begin(), now.end(), std::back_inserter(exited));
+  triggerPairs_ = std::move(now);
+
+  // Every collider named here stays allocated until the end of the frame, whatever the hooks do.
+  auto both = [&](const std::vector<PairKey>& pairs, uint32_t hook, const char* name, auto method) {
+    for (const PairKey& k : pairs) {
+      Collider* a = colliderOf(k.first);
+      Collider* b = colliderOf(k.second);
+      if (!a || !b) continue;
+      deliver(*a, hook, name, [&](Component& c) { (c.*method)(*b); });
+      deliver(*b, hook, name, [&](Component& c) { (c.*method)(*a); });
+    }
+  };
+  both(entered, kHookTriggerEnter, "onTriggerEnter", &Component::onTriggerEnter);
+  both(stayed, kHookTriggerStay, "onTriggerStay", &Component::onTriggerStay);
+  both(exited, kHookTriggerExit, "onTriggerExit", &Component::onTriggerExit);
+}
+
+void PhysicsSystem::updateContacts() {
+  std::vector<ContactReport> raw;
+  backend_->contacts(raw);
+  std::vector<Contact> now;
+  for (ContactReport r : raw) {
+    Collider* a = colliderOf(r.a);
+    Collider* b = colliderOf(r.b);
+    if (!a || !b || !pairable(a, b)) continue;
+    if (r.a > r.b) {
+      std::swap(r.a, r.b);
+      r.normal = -r.normal;
+      r.relativeVelocity = -r.relativeVelocity;
+    }
+    now.push_back(Contact{{r.a, r.b}, r});
+  }
+  std::stable_sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  now.erase(std::unique(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+            now.end());
+
+  std::vector<Contact> entered;
+  for (const Contact& c : now)
+    if (!std::binary_search(contactPairs_.begin(), contactPairs_.end(), c.key)) entered.push_back(c);
+  contactPairs_.clear();
+  for (const Contact& c : now) contactPairs_.push_back(c.key);
+
+  for (const Contact& c : entered) {
+    Collider* a = colliderOf(c.key.first);
+    Collider* b = colliderOf(c.key.second);
+    if (!a || !b) continue;
+    const ContactReport& r = c.report;
+    const Collision forA{b, r.relativeVelocity, r.point, r.normal};
+    const Collision forB{a, -r.relativeVelocity, r.point, -r.normal};
+    deliver(*a, kHookCollisionEnter, "onCollisionEnter", [&](Component& x) { x.onCollisionEnter(forA); });
+    deliver(*b, kHookCollisionEnter, "onCollisionEnter", [&](Component& x) { x.onCollisionEnter(forB); });
+  }
+}
+
+void PhysicsSystem::endPairsOf(Collider* c) {
+  const ShapeId id = c->shapeId_;
+  auto involves = [id](const PairKey& k) { return k.first == id || k.second == id; };
+  std::vector<PairKey> ended;
+  std::copy_if(triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(ended), involves);
+  std::erase_if(triggerPairs_, involves);
+  std::erase_if(contactPairs_, involves);
+  for (const PairKey& k : ended) {
+    Collider* other = colliderOf(k.first == id ? k.second : k.first);
+    if (!other) continue;
+    deliver(*c, kHookTriggerExit, "onTriggerExit", [&](Component& x) { x.onTriggerExit(*other); });
+    deliver(*other, kHookTriggerExit, "onTriggerExit", [&](Component& x) { x.onTriggerExit(*c); });
+  }
+}
+
+void PhysicsSystem::fixedStep(float dt) {
+  syncIn(true);
+  backend_->step(dt);
+  syncOut();
+  updateTriggers();
+  updateContacts();
+}
+
+bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                            QueryTriggers triggers) {
+  hit = RaycastHit{};
+  const Vec3 dir = direction.normalized();
+  if (dir.magnitude() == 0 || !(maxDistance > 0)) return false;
+  syncIn(false);
+  RayHitReport r;
+  if (!backend_->raycast(origin, dir, maxDistance, triggers == QueryTriggers::Collide, r)) return false;
+  Collider* c = colliderOf(r.shape);
+  if (!c) return false;
+  hit = RaycastHit{c, r.point, r.normal, r.distance};
+  return true;
+}
+
+void PhysicsSystem::reset() {
+  for (auto& b : bodies_) {  // none should be left after teardown
+    for (Collider* c : b->colliders) c->system_ = nullptr;
+    if (b->rigidbody) b->rigidbody->system_ = nullptr;
+  }
+  backend_->clear();
+  bodies_.clear();
+  byObject_.clear();
+  byShape_.clear();
+  triggerPairs_.clear();
+  contactPairs_.clear();
+  setGravity(kDefaultGravity);
+}
+
+// ---- facade
+
+namespace {
+PhysicsSystem& physics() { return Runtime::current().system<PhysicsSystem>(); }
+}  // namespace
+
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, QueryTriggers triggers) {
+  return physics().raycast(origin, direction, maxDistance, hit, triggers);
+}
+
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, QueryTriggers triggers) {
+  RaycastHit hit;
+  return physics().raycast(origin, direction, maxDistance, hit, triggers);
+}
+
+Vec3 Physics::gravity() { return physics().gravity(); }
+void Physics::setGravity(Vec3 g) { physics().setGravity(g); }
+
+}  // namespace eng

@@ -1,0 +1,123 @@
+#pragma once
+// Physics of one run: the bodies of the loaded scenes' colliders and rigidbodies, trigger and
+// collision callbacks, raycasts, and the backend that simulates (null by default; see
+// NullPhysicsBackend.h for what it does and does not do).
+//
+// Step contract (fixedStep, once per fixed step of scaled time, after the fixedUpdate hooks):
+//  1. bodies are brought in line with the scene: built, rebuilt or dropped as colliders change,
+//     transforms pushed in, velocities set and forces queued since the last step applied;
+//  2. the backend steps;
+//  3. dynamic bodies' poses are written to their transforms, velocities to their Rigidbody;
+//  4. the backend's current trigger overlaps are diffed against the previous step's:
+//     onTriggerEnter for new pairs, onTriggerStay for pairs that were already there (once per
+//     step, never on the step of the enter), onTriggerExit for pairs that ended (one side left,
+//     was disabled, deactivated or is being destroyed);
+//  5. likewise for contacts: onCollisionEnter for new pairs.
+// Each callback goes to both sides: to the components of the collider's object and of its
+// attached rigidbody's object (when that is another one) that override the hook — disabled
+// components included, as on a phone engine, but not components being destroyed or of inactive
+// objects — each through the World's exception guard.
+// A collider removed at the end of a frame (destroyed, or its scene unloaded) ends its pairs
+// then: the other side gets onTriggerExit at that moment.
+// Restart contract: reset() drops every body and pair and puts gravity back to its default.
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsBackend.h"
+
+namespace eng {
+
+class Collider;
+class Component;
+class Rigidbody;
+class SceneObject;
+
+class PhysicsSystem final : public System {
+ public:
+  static constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
+
+  PhysicsSystem();
+  ~PhysicsSystem() override;
+
+  // Bodies move to the new backend at the next step.
+  void setBackend(std::unique_ptr<PhysicsBackend> backend);
+  PhysicsBackend& backend() { return *backend_; }
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(Vec3 g);
+
+  // The nearest collider the ray enters within maxDistance, as the scene is now. A zero
+  // direction or a distance that is not positive hits nothing.
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+               QueryTriggers triggers = QueryTriggers::Collide);
+
+  // Trigger pairs overlapping as of the last step.
+  size_t triggerPairCount() const { return triggerPairs_.size(); }
+
+  // Called from the components' awake() and onDestroy().
+  void add(Collider* c);
+  void remove(Collider* c);
+  void add(Rigidbody* rb);
+  void remove(Rigidbody* rb);
+
+  void fixedStep(float dt) override;
+  void reset() override;
+
+ private:
+  struct Body {
+    SceneObject* object = nullptr;
+    std::vector<Collider*> colliders;
+    Rigidbody* rigidbody = nullptr;
+    BodyId id = 0;  // 0: none in the backend
+    BodyKind kind = BodyKind::Static;
+    std::vector<ShapeDesc> shapes;
+    BodyParams params;
+    BodyPose lastPose;  // the transform's pose as last pushed in or written out
+  };
+  using PairKey = std::pair<ShapeId, ShapeId>;  // first < second
+  struct Contact {
+    PairKey key;
+    ContactReport report;
+  };
+
+  Body& bodyOf(SceneObject* object);
+  void dropIfEmpty(SceneObject* object);
+  void syncIn(bool applyForces);
+  void syncOut();
+  void updateTriggers();
+  void updateContacts();
+  Collider* colliderOf(ShapeId id) const;
+  bool live(const Collider* c) const;
+  bool pairable(const Collider* a, const Collider* b) const;
+  void endPairsOf(Collider* c);
+  template <class F>
+  void deliver(Collider& self, uint32_t hook, const char* hookName, F&& call);
+
+  std::unique_ptr<PhysicsBackend> backend_;
+  Vec3 gravity_ = kDefaultGravity;
+  std::vector<std::unique_ptr<Body>> bodies_;  // in the order their objects joined
+  std::unordered_map<SceneObject*, Body*> byObject_;
+  std::unordered_map<ShapeId, Collider*> byShape_;
+  ShapeId nextShape_ = 1;
+  std::vector<PairKey> triggerPairs_;  // sorted
+  std::vector<PairKey> contactPairs_;  // sorted
+};
+
+// Facade over the current runtime's physics.
+struct Physics {
+  static bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                      QueryTriggers triggers = QueryTriggers::Collide);
+  static bool raycast(Vec3 origin, Vec3 direction,
+                      float maxDistance = std::numeric_limits<float>::infinity(),
+                      QueryTriggers triggers = QueryTriggers::Collide);
+  static Vec3 gravity();
+  static void setGravity(Vec3 g);
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// A body the simulation moves. The fields are read at every physics step. Velocities are those
+// of the last step (or the last set); forces queue until the next step and apply in it.
+// The Rigidbody joins the PhysicsSystem in awake() and leaves it when destroyed; its object's
+// colliders form the body (see Collider.h).
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsBackend.h"
+
+namespace eng {
+
+class PhysicsSystem;
+
+class Rigidbody final : public Component {
+ public:
+  float mass = 1;  // held at a small positive value when not positive
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  uint32_t constraints = RigidbodyConstraints::None;
+
+  Vec3 velocity() const { return velocity_; }
+  void setVelocity(Vec3 v);
+  Vec3 angularVelocity() const { return angularVelocity_; }
+  void setAngularVelocity(Vec3 w);
+
+  void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  // Moves the object's transform at once; the body follows at the next step.
+  void movePosition(Vec3 position);
+  void moveRotation(Quat rotation);
+
+  void awake() override;
+  void onDestroy() override;
+
+ private:
+  friend class PhysicsSystem;
+  struct Push {
+    Vec3 value;
+    ForceMode mode;
+    bool torque;
+  };
+  PhysicsSystem* system_ = nullptr;
+  Vec3 velocity_;
+  Vec3 angularVelocity_;
+  bool motionDirty_ = false;
+  std::vector<Push> pending_;
+};
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+RenderSystem::RenderSystem() : backend_(std::make_unique<NullRenderBackend>()) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
+  assert(backend && "setBackend needs a backend");
+  backend_ = std::move(backend);
+}
+
+bool RenderSystem::screenshot(const std::filesystem::path& path) {
+  std::string error;
+  if (backend_->screenshot(path, error)) return true;
+  Log::write("Screenshot '" + path.string() + "' not taken: " + error);
+  return false;
+}
+
+void RenderSystem::add(Renderer* r) { renderers_.push_back(r); }
+void RenderSystem::remove(Renderer* r) { std::erase(renderers_, r); }
+void RenderSystem::add(Camera* c) { cameras_.push_back(c); }
+void RenderSystem::remove(Camera* c) { std::erase(cameras_, c); }
+void RenderSystem::add(Light* l) { lights_.push_back(l); }
+void RenderSystem::remove(Light* l) { std::erase(lights_, l); }
+void RenderSystem::add(Animation* a) { animations_.push_back(a); }
+void RenderSystem::remove(Animation* a) { std::erase(animations_, a); }
+
+void RenderSystem::describe(FrameDescription& frame) {
+  frame.frame = Runtime::current().clock().frameCount;
+  frame.ambient = ambientLight;
+  const Camera* mainCamera = Camera::main();
+  for (const Camera* c : cameras_) {
+    if (!c->isActiveAndEnabled()) continue;
+    const Transform& t = c->transform();
+    frame.cameras.push_back(CameraView{c, t.position(), t.rotation(), c->fieldOfView, c->nearClipPlane,
+                                       c->farClipPlane, c->backgroundColor, c->depth, c == mainCamera});
+  }
+  std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
+                   [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
+  for (const Light* l : lights_) {
+    if (!l->isActiveAndEnabled()) continue;
+    frame.lights.push_back(LightView{l->type, l->transform().forward().normalized(), l->color, l->intensity});
+  }
+  for (const Renderer* r : renderers_) {
+    if (!r->visible()) continue;
+    const Transform& t = r->transform();
+    frame.items.push_back(
+        DrawItem{r, r->meshKind(), t.position(), t.rotation(), t.lossyScale(), r->drawnMaterial()});
+  }
+}
+
+void RenderSystem::drawScene() {
+  const float dt = Runtime::current().clock().deltaTime;
+  // An animation's events may add animations: walk a snapshot. None is freed before the end of
+  // the frame, and one being destroyed is no longer active and enabled.
+  const std::vector<Animation*> animations = animations_;
+  for (Animation* a : animations)
+    if (a->isActiveAndEnabled()) a->advance(dt);
+  lastFrame_ = FrameDescription{};
+  describe(lastFrame_);
+  backend_->drawFrame(lastFrame_);
+}
+
+void RenderSystem::reset() {
+  renderers_.clear();
+  cameras_.clear();
+  lights_.clear();
+  animations_.clear();
+  ambientLight = kDefaultAmbient;
+  lastFrame_ = FrameDescription{};
+}
+
+}  // namespace eng

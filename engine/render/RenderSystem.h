@@ -1,0 +1,70 @@
+#pragma once
+// The 3D side of a frame: the renderers, cameras, lights and legacy animations of the loaded
+// scenes, the ambient light, and the backend that draws (null by default).
+//
+// Frame contract (drawScene, after the frame's lateUpdate hooks): every enabled Animation on an
+// active object advances by the scaled deltaTime and samples its pose; then the frame is
+// described (see RenderBackend.h) from what is visible at that moment and handed to the backend.
+// lastFrame() keeps that description until the next frame.
+// Restart contract: reset() forgets every component (none is left after teardown), the ambient
+// light goes back to its default, and the last frame is cleared.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/render/RenderBackend.h"
+
+namespace eng {
+
+class Animation;
+class Camera;
+class Light;
+class Renderer;
+
+class RenderSystem final : public System {
+ public:
+  static constexpr Color kDefaultAmbient{0.21f, 0.23f, 0.26f, 1};
+
+  RenderSystem();
+  ~RenderSystem() override;
+
+  void setBackend(std::unique_ptr<RenderBackend> backend);
+  RenderBackend& backend() { return *backend_; }
+
+  Color ambientLight = kDefaultAmbient;
+
+  // Writes the last drawn frame as a PNG; false, with a log line giving the reason, if it cannot.
+  bool screenshot(const std::filesystem::path& path);
+  const FrameDescription& lastFrame() const { return lastFrame_; }
+
+  // In the order they woke; inactive and disabled ones included.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+  // Called from the components' awake() and onDestroy().
+  void add(Renderer* r);
+  void remove(Renderer* r);
+  void add(Camera* c);
+  void remove(Camera* c);
+  void add(Light* l);
+  void remove(Light* l);
+  void add(Animation* a);
+  void remove(Animation* a);
+
+  void drawScene() override;
+  void reset() override;
+
+ private:
+  void describe(FrameDescription& frame);
+
+  std::unique_ptr<RenderBackend> backend_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<Animation*> animations_;
+  FrameDescription lastFrame_;
+};
+
+}  // namespace eng

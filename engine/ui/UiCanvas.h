@@ -1,0 +1,36 @@
+#pragma once
+// The root of a retained UI tree. A canvas covers the whole screen; the widgets of its object's
+// subtree are laid out in its reference units, scaled to the screen by matching its reference
+// width or height, and drawn in hierarchy order (later = on top). Canvases are drawn by ascending
+// sortOrder; equal orders keep the hierarchy order of the loaded scenes. A canvas below another
+// canvas starts a tree of its own: it covers the screen too and sorts by its own order.
+// A disabled canvas component hides its whole tree and takes it out of hit testing.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+enum class UiScaleMatch { Width, Height };
+
+class UiCanvas final : public Component {
+ public:
+  Vec2 referenceResolution{1280, 720};
+  // Height suits a landscape phone game: the reference height always fills the screen and wider
+  // screens show more reference units horizontally.
+  UiScaleMatch match = UiScaleMatch::Height;
+  int sortOrder = 0;
+
+  // Screen pixels per reference unit on the current screen. A reference size that is not
+  // positive is logged once and counts as a scale of 1.
+  float scaleFactor() const;
+  // The whole screen in pixels (top-left origin).
+  Rect screenRect() const;
+
+ private:
+  mutable bool warned_ = false;
+};
+
+// The current screen size in pixels (the PlatformSystem's, or 1280x720 when it is absent).
+Vec2 uiScreenSize();
+
+}  // namespace eng

@@ -1,0 +1,271 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "support/RuntimeFixture.h"
+
+namespace {
+
+using eng::Collider;
+using eng::SceneObject;
+using eng::Vec3;
+
+// Writes every physics callback it gets as "<what> <other object>".
+class Recorder final : public eng::Component {
+ public:
+  std::vector<std::string> calls;
+  eng::Collision lastHit;
+  void onTriggerEnter(Collider& other) override { calls.push_back("enter " + other.gameObject().name()); }
+  void onTriggerStay(Collider& other) override { calls.push_back("stay " + other.gameObject().name()); }
+  void onTriggerExit(Collider& other) override { calls.push_back("exit " + other.gameObject().name()); }
+  void onCollisionEnter(const eng::Collision& c) override {
+    calls.push_back("hit " + c.gameObject().name());
+    lastHit = c;
+  }
+  int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+};
+
+class Thrower final : public eng::Component {
+ public:
+  void onTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+};
+
+class PhysicsTest : public gbtest::RuntimeTest {
+ protected:
+  static constexpr double kStep = 0.02;  // one fixed step per frame
+
+  void physicsStep(int steps = 1) { step(steps, kStep); }
+
+  SceneObject* at(const char* name, Vec3 position) {
+    auto* o = SceneObject::create(name);
+    o->transform().localPosition = position;
+    return o;
+  }
+  // A trigger box of size 2 at the origin, and a sphere of radius 0.5 at x, each with a Recorder.
+  void triggerScene(float x) {
+    zone = at("Zone", {});
+    auto* box = zone->addComponent<eng::BoxCollider>();
+    box->size = {2, 2, 2};
+    box->isTrigger = true;
+    zoneLog = zone->addComponent<Recorder>();
+    ball = at("Ball", {x, 0, 0});
+    ball->addComponent<eng::SphereCollider>();
+    ballLog = ball->addComponent<Recorder>();
+  }
+
+  SceneObject* zone = nullptr;
+  SceneObject* ball = nullptr;
+  Recorder* zoneLog = nullptr;
+  Recorder* ballLog = nullptr;
+};
+
+TEST_F(PhysicsTest, TriggerEntersOnceStaysEachStepAndExitsOnLeaving) {
+  triggerScene(5);
+  physicsStep(2);
+  EXPECT_TRUE(zoneLog->calls.empty());
+
+  ball->transform().localPosition = {1.4f, 0, 0};  // the sphere reaches 0.1 into the box
+  physicsStep();
+  EXPECT_EQ(zoneLog->calls, std::vector<std::string>{"enter Ball"});
+  EXPECT_EQ(ballLog->calls, std::vector<std::string>{"enter Zone"});
+
+  physicsStep(3);
+  EXPECT_EQ(zoneLog->count("enter Ball"), 1);
+  EXPECT_EQ(zoneLog->count("stay Ball"), 3);
+  EXPECT_EQ(ballLog->count("stay Zone"), 3);
+
+  zoneLog->calls.clear();
+  step(1, 0.05);  // two fixed steps in one frame: one stay per step
+  EXPECT_EQ(zoneLog->count("stay Ball"), 2);
+
+  ball->transform().localPosition = {1.6f, 0, 0};
+  physicsStep(2);
+  EXPECT_EQ(zoneLog->count("exit Ball"), 1);
+  EXPECT_EQ(ballLog->count("exit Zone"), 1);
+  EXPECT_EQ(rt().system<eng::PhysicsSystem>().triggerPairCount(), 0u);
+}
+
+TEST_F(PhysicsTest, TriggerExitsOnceHoweverTheOtherLeaves) {
+  const struct {
+    const char* how;
+    std::function<void(SceneObject*)> leave;
+  } cases[] = {
+      {"moved away", [](SceneObject* o) { o->transform().localPosition = {9, 0, 0}; }},
+      {"deactivated", [](SceneObject* o) { o->setActive(false); }},
+      {"destroyed", [](SceneObject* o) { eng::destroy(o); }},
+      {"collider disabled", [](SceneObject* o) { o->getComponent<eng::SphereCollider>()->setEnabled(false); }},
+      {"collider destroyed", [](SceneObject* o) { eng::destroy(o->getComponent<eng::SphereCollider>()); }},
+      {"deactivated, then destroyed", [](SceneObject* o) {
+         o->setActive(false);
+         eng::destroy(o);
+       }},
+      // Removed at the end of a frame that has no physics step: the exit comes at removal.
+      {"destroyed between steps", [this](SceneObject* o) {
+         eng::destroy(o);
+         step(1, 0.001);
+         EXPECT_EQ(zoneLog->count("exit Ball"), 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    triggerScene(0.5f);
+    physicsStep();
+    ASSERT_EQ(zoneLog->count("enter Ball"), 1);
+    const eng::Ref<SceneObject> ballRef = ball;
+    c.leave(ball);
+    physicsStep(3);
+    EXPECT_EQ(zoneLog->count("exit Ball"), 1);
+    EXPECT_EQ(zoneLog->count("stay Ball"), 0) << "no stay once the other has gone";
+    eng::destroy(zone);
+    eng::destroy(ballRef.get());
+    step();
+  }
+}
+
+TEST_F(PhysicsTest, CallbacksReachTheRigidbodyObjectAndSkipInactiveOrThrowingOnes) {
+  triggerScene(0.5f);
+  // A car: the rigidbody on the root, the collider on a child.
+  auto* car = at("Car", {0, 0, 0.5f});
+  car->addComponent<eng::Rigidbody>()->isKinematic = true;
+  auto* carLog = car->addComponent<Recorder>();
+  auto* bumper = SceneObject::create("Bumper", car);
+  bumper->addComponent<eng::SphereCollider>();
+  auto* bumperLog = bumper->addComponent<Recorder>();
+  zone->addComponent<Thrower>();
+  zoneLog->setEnabled(false);  // disabled components still hear physics, as on a phone engine
+
+  physicsStep();
+  EXPECT_EQ(carLog->count("enter Zone"), 1);
+  EXPECT_EQ(bumperLog->count("enter Zone"), 1);
+  EXPECT_EQ(bumperLog->count("enter Ball"), 0) << "the ball and the bumper are both solid";
+  EXPECT_EQ(zoneLog->count("enter Bumper"), 1);
+  EXPECT_EQ(zoneLog->count("enter Ball"), 1) << "a throwing hook does not stop the others";
+  EXPECT_TRUE(log.contains("Exception in onTriggerEnter of 'Zone': boom"));
+}
+
+TEST_F(PhysicsTest, MovingBodyCollidesOnceAndReportsBothSides) {
+  auto* wall = at("Wall", {3, 0, 0});
+  wall->addComponent<eng::BoxCollider>();
+  auto* wallLog = wall->addComponent<Recorder>();
+  auto* ball = at("Ball", {0, 0, 0});
+  ball->addComponent<eng::SphereCollider>();
+  auto* rb = ball->addComponent<eng::Rigidbody>();
+  auto* ballLog = ball->addComponent<Recorder>();
+  rb->setVelocity({10, 0, 0});
+
+  physicsStep(9);  // 1.8 m: the sphere's edge at 2.3, the wall's face at 2.5
+  EXPECT_TRUE(ballLog->calls.empty());
+  EXPECT_NEAR(ball->transform().position().x, 1.8, 1e-4) << "the body moved its transform";
+  physicsStep(5);
+  EXPECT_EQ(ballLog->calls, std::vector<std::string>{"hit Wall"});
+  EXPECT_EQ(wallLog->calls, std::vector<std::string>{"hit Ball"});
+  EXPECT_NEAR(ballLog->lastHit.relativeVelocity.x, -10, 1e-3);
+  EXPECT_NEAR(ballLog->lastHit.normal.x, -1, 1e-4);
+  EXPECT_NEAR(wallLog->lastHit.relativeVelocity.x, 10, 1e-3);
+  EXPECT_EQ(wallLog->lastHit.rigidbody(), rb);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityByMassAndStep) {
+  const struct {
+    eng::ForceMode mode;
+    float velocity;  // after one 0.02 s step of a push of 2 on a mass of 2
+  } cases[] = {{eng::ForceMode::Force, 0.02f},
+               {eng::ForceMode::Acceleration, 0.04f},
+               {eng::ForceMode::Impulse, 1},
+               {eng::ForceMode::VelocityChange, 2}};
+  for (const auto& c : cases) {
+    auto* o = at("Crate", {});
+    auto* rb = o->addComponent<eng::Rigidbody>();
+    rb->mass = 2;
+    rb->addForce({2, 0, 0}, c.mode);
+    physicsStep();
+    EXPECT_NEAR(rb->velocity().x, c.velocity, 1e-5) << static_cast<int>(c.mode);
+    EXPECT_NEAR(o->transform().position().x, c.velocity * kStep, 1e-6) << static_cast<int>(c.mode);
+    physicsStep();
+    EXPECT_NEAR(rb->velocity().x, c.velocity, 1e-5) << "a push applies in one step only";
+    eng::destroy(o);
+  }
+  step();
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestColliderAlongTheRay) {
+  auto* box = at("Box", {0, 0, 5});
+  box->addComponent<eng::BoxCollider>();
+  auto* sphere = at("Sphere", {0, 0, 10});
+  sphere->addComponent<eng::SphereCollider>()->radius = 1;
+  auto* pole = at("Pole", {3, 0, 0});  // a capsule lying along X, from x = 2 to 4
+  auto* cap = pole->addComponent<eng::CapsuleCollider>();
+  cap->direction = eng::CapsuleCollider::X;
+  cap->radius = 0.25f;
+  auto* sensor = at("Sensor", {0, 0, 2});
+  auto* trigger = sensor->addComponent<eng::SphereCollider>();
+  trigger->isTrigger = true;
+
+  const struct {
+    const char* name;
+    Vec3 origin, direction;
+    float maxDistance;
+    eng::QueryTriggers triggers;
+    const char* hit;  // nullptr: a miss
+    float distance;
+  } cases[] = {
+      {"through the sensor", {0, 0, 0}, {0, 0, 1}, 100, eng::QueryTriggers::Collide, "Sensor", 1.5f},
+      {"ignoring triggers", {0, 0, 0}, {0, 0, 1}, 100, eng::QueryTriggers::Ignore, "Box", 4.5f},
+      {"too short", {0, 0, 0}, {0, 0, 1}, 4, eng::QueryTriggers::Ignore, nullptr, 0},
+      {"behind the box", {0, 0, 12}, {0, 0, -1}, 100, eng::QueryTriggers::Ignore, "Sphere", 1},
+      {"capsule side", {3, 5, 0}, {0, -1, 0}, 100, eng::QueryTriggers::Collide, "Pole", 4.75f},
+      {"capsule cap", {10, 0, 0}, {-1, 0, 0}, 100, eng::QueryTriggers::Collide, "Pole", 6},
+      {"away", {0, 0, 0}, {0, 0, -1}, 100, eng::QueryTriggers::Collide, nullptr, 0},
+      {"from inside", {0, 0, 5}, {1, 0, 0}, 1, eng::QueryTriggers::Ignore, nullptr, 0},
+      {"no direction", {0, 0, 0}, {0, 0, 0}, 100, eng::QueryTriggers::Collide, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::RaycastHit hit;
+    const bool found = eng::Physics::raycast(c.origin, c.direction, c.maxDistance, hit, c.triggers);
+    ASSERT_EQ(found, c.hit != nullptr);
+    if (!found) {
+      EXPECT_EQ(hit.collider, nullptr);
+      continue;
+    }
+    EXPECT_EQ(hit.collider->gameObject().name(), c.hit);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+    const Vec3 expected = c.origin + c.direction.normalized() * c.distance;
+    EXPECT_NEAR((hit.point - expected).magnitude(), 0, 1e-3);
+    EXPECT_NEAR(Vec3::dot(hit.normal, c.direction.normalized()), -1, 1e-3) << "these rays meet the surface head-on";
+  }
+
+  box->transform().localPosition = {0, 50, 0};  // seen at once, without waiting for a step
+  sensor->setActive(false);
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+  EXPECT_EQ(hit.collider, sphere->getComponent<Collider>());
+}
+
+TEST_F(PhysicsTest, RestartDropsBodiesAndPairs) {
+  triggerScene(0.5f);
+  physicsStep();
+  ASSERT_EQ(rt().system<eng::PhysicsSystem>().triggerPairCount(), 1u);
+  eng::Physics::setGravity({0, 0, 0});
+  restart();
+  EXPECT_EQ(rt().system<eng::PhysicsSystem>().triggerPairCount(), 0u);
+  EXPECT_EQ(eng::Physics::gravity().y, eng::PhysicsSystem::kDefaultGravity.y);
+  EXPECT_FALSE(eng::Physics::raycast({0, 0, -5}, {0, 0, 1}));
+
+  triggerScene(0.5f);
+  physicsStep();
+  EXPECT_EQ(zoneLog->calls, std::vector<std::string>{"enter Ball"});
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "engine/render/RenderSystem.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "support/RuntimeFixture.h"
+
+namespace {
+
+using eng::Camera;
+using eng::MeshKind;
+using eng::MeshRenderer;
+using eng::SceneObject;
+using eng::Vec3;
+
+class RenderSystemTest : public gbtest::RuntimeTest {
+ protected:
+  eng::RenderSystem& render() { return rt().system<eng::RenderSystem>(); }
+  const eng::FrameDescription& frame() { return render().lastFrame(); }
+
+  Camera* camera(const char* name, const char* tag, float depth = 0) {
+    auto* o = SceneObject::create(name);
+    o->tag = tag;
+    auto* c = o->addComponent<Camera>();
+    c->depth = depth;
+    return c;
+  }
+  MeshRenderer* mesh(const char* name, MeshKind kind, SceneObject* parent = nullptr) {
+    auto* r = SceneObject::create(name, parent)->addComponent<MeshRenderer>();
+    r->mesh = kind;
+    return r;
+  }
+};
+
+void expectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4);
+  EXPECT_NEAR(a.y, b.y, 1e-4);
+  EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+
+TEST_F(RenderSystemTest, MainCameraIsTheFirstEnabledActiveOneTaggedMainCamera) {
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* untagged = camera("Side", "Untagged");
+  Camera* first = camera("First", Camera::kMainTag);
+  Camera* second = camera("Second", Camera::kMainTag);
+  EXPECT_EQ(Camera::main(), first);
+  first->setEnabled(false);
+  EXPECT_EQ(Camera::main(), second);
+  second->gameObject().setActive(false);
+  EXPECT_EQ(Camera::main(), nullptr) << "an untagged camera is never the main one";
+  eng::destroy(&untagged->gameObject());
+  first->setEnabled(true);
+  step();
+  EXPECT_EQ(Camera::main(), first);
+  EXPECT_EQ(render().cameras().size(), 2u);
+}
+
+TEST_F(RenderSystemTest, FrameListsVisibleRenderersInWorldSpaceWithCamerasAndLights) {
+  auto* rig = SceneObject::create("Rig");
+  rig->transform().localPosition = {1, 2, 3};
+  rig->transform().setEulerAngles({0, 90, 0});
+  rig->transform().localScale = {2, 2, 2};
+  MeshRenderer* wheel = mesh("Wheel", MeshKind::Cylinder, rig);
+  wheel->transform().localPosition = {1, 0, 0};
+  wheel->material.color = {1, 0, 0, 1};
+  wheel->material.emission = eng::Color{0, 0, 1, 1};
+  auto* body = SceneObject::create("Body", rig)->addComponent<eng::SkinnedMeshRenderer>();
+  body->materials = {{eng::Color{0, 1, 0, 1}, {}, "robot"}, {}};
+  mesh("Hidden", MeshKind::Box)->setEnabled(false);
+  mesh("Off", MeshKind::Sphere)->gameObject().setActive(false);
+  eng::destroy(&mesh("Gone", MeshKind::Plane)->gameObject());
+
+  Camera* overlay = camera("Overlay", "Untagged", 5);
+  Camera* main = camera("Main", Camera::kMainTag, -1);
+  main->transform().localPosition = {0, 1, -10};
+  auto* sun = SceneObject::create("Sun")->addComponent<eng::Light>();
+  sun->transform().setEulerAngles({90, 0, 0});
+  sun->intensity = 0.8f;
+  render().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  step();
+
+  ASSERT_EQ(frame().items.size(), 2u);
+  const eng::DrawItem& w = frame().items[0];
+  EXPECT_EQ(w.renderer, wheel);
+  EXPECT_EQ(w.mesh, MeshKind::Cylinder);
+  expectNear(w.position, {1, 2, 1});  // one local unit along the rig's +X, turned to -Z, scaled 2
+  expectNear(w.scale, {2, 2, 2});
+  EXPECT_EQ(w.material, wheel->material);
+  EXPECT_EQ(frame().items[1].material.texture, "robot") << "a skinned mesh draws its first material";
+  EXPECT_EQ(frame().items[1].mesh, MeshKind::Capsule);
+
+  ASSERT_EQ(frame().cameras.size(), 2u);
+  EXPECT_EQ(frame().cameras[0].camera, main) << "cameras come in increasing depth";
+  EXPECT_TRUE(frame().cameras[0].main);
+  expectNear(frame().cameras[0].position, {0, 1, -10});
+  EXPECT_EQ(frame().cameras[1].camera, overlay);
+  EXPECT_FALSE(frame().cameras[1].main);
+  ASSERT_EQ(frame().lights.size(), 1u);
+  expectNear(frame().lights[0].direction, {0, -1, 0});
+  EXPECT_EQ(frame().lights[0].intensity, 0.8f);
+  EXPECT_EQ(frame().ambient, render().ambientLight);
+
+  wheel->gameObject().setActive(false);
+  step();
+  ASSERT_EQ(frame().items.size(), 1u);
+  EXPECT_EQ(frame().items[0].renderer, body);
+}
+
+TEST_F(RenderSystemTest, RestartForgetsComponentsAndNullScreenshotSaysWhy) {
+  mesh("Box", MeshKind::Box);
+  camera("Main", Camera::kMainTag);
+  render().ambientLight = eng::Color::black();
+  step();
+  restart();
+  EXPECT_TRUE(render().renderers().empty());
+  EXPECT_TRUE(render().cameras().empty());
+  EXPECT_EQ(render().ambientLight, eng::RenderSystem::kDefaultAmbient);
+  step();
+  EXPECT_TRUE(frame().items.empty());
+
+  EXPECT_FALSE(render().screenshot(dataDir / "shot.png"));
+  EXPECT_TRUE(log.contains("screenshots need window mode"));
+}
+
+}  // namespace
