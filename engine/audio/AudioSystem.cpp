@@ -27,6 +27,7 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
   for (AudioSource* s : sources_) {
     s->userPaused_ = false;
     applyPause(*s);
+    backend_->setGain(s->voice_, gainOf(*s));
   }
 }
 

@@ -61,6 +61,12 @@ class RunStatic final : RunStaticBase {
   const T& get() const { return value_; }
   T* operator->() { return &value_; }
   const T* operator->() const { return &value_; }
+  // Comparisons look through to the value (sceneName == "MainMenu").
+  template <class U>
+    requires(!std::is_base_of_v<RunStaticBase, std::decay_t<U>>) && requires(const T& t, const U& u) { t == u; }
+  friend bool operator==(const RunStatic& a, const U& b) {
+    return a.value_ == b;
+  }
   const T& initial() const { return initial_; }
 
  private:

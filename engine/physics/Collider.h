@@ -4,8 +4,9 @@
 // it is enabled on an active object and not being destroyed (changes are picked up at the next
 // physics step or raycast). Fields may be changed at any time; the body is rebuilt when they do.
 //
-// The colliders of one object form one body; its kind is Dynamic or Kinematic when the object
-// has a Rigidbody, Kinematic when an ancestor has one (the collider moves with it), else Static.
+// The colliders of an object with a Rigidbody, and those of its descendants that have no
+// Rigidbody of their own, form one compound body, Dynamic or Kinematic as the Rigidbody says;
+// the colliders of any other object form a Static body of their own (moved by its transform).
 // Colliders sharing an attached rigidbody never report each other.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -24,7 +25,8 @@ class Collider : public Component {
   // The Rigidbody on this object, else on the nearest ancestor that has one; nullptr if none.
   Rigidbody* attachedRigidbody() const;
   ShapeId shapeId() const { return shapeId_; }
-  // The shape in the object's space, scaled by scale (the object's lossy scale).
+  // The shape in the object's space, its size and center scaled by scale (the object's lossy
+  // scale).
   virtual ShapeDesc shape(Vec3 scale) const = 0;
 
   void awake() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace eng {
@@ -123,22 +124,6 @@ bool rayCylinderSide(Vec3 o, Vec3 d, Vec3 p0, Vec3 p1, float r, float& t, Vec3& 
   return true;
 }
 
-}  // namespace
-
-struct NullPhysicsBackend::WorldShape {
-  ShapeId id;
-  BodyId body;
-  BodyKind kind;
-  bool trigger;
-  bool round;  // sphere or capsule: the points within r of [p0, p1]
-  Vec3 p0, p1;
-  float r = 0;
-  Vec3 lo, hi;  // world-aligned bounds (for a box, the box itself)
-  Vec3 velocity;
-};
-
-namespace {
-
 struct Touch {
   Vec3 point;
   Vec3 normal;  // from b towards a
@@ -209,10 +194,19 @@ bool overlap(const S& a, const S& b, Touch& out) {
 BodyId NullPhysicsBackend::createBody(const BodyDesc& desc) {
   const BodyId id = nextId_++;
   bodies_[id].desc = desc;
+  changed();
   return id;
 }
 
-void NullPhysicsBackend::destroyBody(BodyId body) { bodies_.erase(body); }
+void NullPhysicsBackend::destroyBody(BodyId body) {
+  bodies_.erase(body);
+  changed();
+}
+
+void NullPhysicsBackend::clear() {
+  bodies_.clear();
+  changed();
+}
 
 void NullPhysicsBackend::setParams(BodyId body, const BodyParams& params) {
   if (auto it = bodies_.find(body); it != bodies_.end()) it->second.desc.params = params;
@@ -220,10 +214,12 @@ void NullPhysicsBackend::setParams(BodyId body, const BodyParams& params) {
 
 void NullPhysicsBackend::setPose(BodyId body, const BodyPose& pose) {
   if (auto it = bodies_.find(body); it != bodies_.end()) it->second.desc.pose = pose;
+  changed();
 }
 
 void NullPhysicsBackend::setMotion(BodyId body, const BodyMotion& motion) {
   if (auto it = bodies_.find(body); it != bodies_.end()) it->second.motion = motion;
+  changed();
 }
 
 void NullPhysicsBackend::addForce(BodyId body, Vec3 force, ForceMode mode) {
@@ -235,6 +231,7 @@ void NullPhysicsBackend::addTorque(BodyId body, Vec3 torque, ForceMode mode) {
 }
 
 void NullPhysicsBackend::step(float dt) {
+  changed();
   for (auto& [id, b] : bodies_) {
     if (b.desc.kind != BodyKind::Dynamic) {
       b.pending.clear();
@@ -281,20 +278,23 @@ BodyMotion NullPhysicsBackend::motion(BodyId body) const {
   return it == bodies_.end() ? BodyMotion{} : it->second.motion;
 }
 
-std::vector<NullPhysicsBackend::WorldShape> NullPhysicsBackend::worldShapes() const {
-  std::vector<WorldShape> out;
+const NullPhysicsBackend::Broadphase& NullPhysicsBackend::broadphase() {
+  if (cache_.valid) return cache_;
+  std::vector<WorldShape>& out = cache_.shapes;
+  out.clear();
   for (const auto& [id, b] : bodies_) {
     const BodyPose& pose = b.desc.pose;
     for (const ShapeDesc& s : b.desc.shapes) {
       WorldShape w{s.id, id, b.desc.kind, s.isTrigger, s.kind != ShapeKind::Box, {}, {}, 0, {}, {}, b.motion.velocity};
       const Vec3 c = pose.position + pose.rotation * s.center;
+      const Quat rot = pose.rotation * s.rotation;
       switch (s.kind) {
         case ShapeKind::Sphere:
           w.p0 = w.p1 = c;
           w.r = s.radius;
           break;
         case ShapeKind::Capsule: {
-          const Vec3 dir = pose.rotation * unit(std::clamp(s.axis, 0, 2));
+          const Vec3 dir = rot * unit(std::clamp(s.axis, 0, 2));
           const float half = std::max(0.0f, s.height / 2 - s.radius);
           w.p0 = c - dir * half;
           w.p1 = c + dir * half;
@@ -303,8 +303,7 @@ std::vector<NullPhysicsBackend::WorldShape> NullPhysicsBackend::worldShapes() co
         }
         case ShapeKind::Box: {
           const Vec3 h = s.halfExtents;
-          const Vec3 e = vabs(pose.rotation * Vec3::right()) * h.x + vabs(pose.rotation * Vec3::up()) * h.y +
-                         vabs(pose.rotation * Vec3::forward()) * h.z;
+          const Vec3 e = vabs(rot * Vec3::right()) * h.x + vabs(rot * Vec3::up()) * h.y + vabs(rot * Vec3::forward()) * h.z;
           w.lo = c - e;
           w.hi = c + e;
           break;
@@ -318,30 +317,42 @@ std::vector<NullPhysicsBackend::WorldShape> NullPhysicsBackend::worldShapes() co
       out.push_back(w);
     }
   }
-  return out;
+  cache_.byX.clear();
+  for (uint32_t i = 0; i < out.size(); ++i) cache_.byX.emplace_back(out[i].lo.x, i);
+  std::sort(cache_.byX.begin(), cache_.byX.end());
+  cache_.valid = true;
+  return cache_;
+}
+
+void NullPhysicsBackend::forEachCandidate(const std::function<void(const WorldShape&, const WorldShape&)>& f) {
+  // Sweep along X: only shapes whose X ranges meet are tested further.
+  const Broadphase& bp = broadphase();
+  const auto& order = bp.byX;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const WorldShape& a = bp.shapes[order[i].second];
+    for (size_t j = i + 1; j < order.size() && order[j].first <= a.hi.x; ++j) {
+      const WorldShape& b = bp.shapes[order[j].second];
+      if (a.body == b.body) continue;
+      if (order[i].second < order[j].second) f(a, b);
+      else f(b, a);
+    }
+  }
 }
 
 void NullPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
-  const std::vector<WorldShape> shapes = worldShapes();
   Touch touch;
-  for (size_t i = 0; i < shapes.size(); ++i)
-    for (size_t j = i + 1; j < shapes.size(); ++j) {
-      const WorldShape &a = shapes[i], &b = shapes[j];
-      if (a.body == b.body || !(a.trigger || b.trigger)) continue;
-      if (overlap(a, b, touch)) out.push_back({a.id, b.id});
-    }
+  forEachCandidate([&](const WorldShape& a, const WorldShape& b) {
+    if ((a.trigger || b.trigger) && overlap(a, b, touch)) out.push_back({a.id, b.id});
+  });
 }
 
 void NullPhysicsBackend::contacts(std::vector<ContactReport>& out) {
-  const std::vector<WorldShape> shapes = worldShapes();
   Touch touch;
-  for (size_t i = 0; i < shapes.size(); ++i)
-    for (size_t j = i + 1; j < shapes.size(); ++j) {
-      const WorldShape &a = shapes[i], &b = shapes[j];
-      if (a.body == b.body || a.trigger || b.trigger) continue;
-      if (a.kind != BodyKind::Dynamic && b.kind != BodyKind::Dynamic) continue;
-      if (overlap(a, b, touch)) out.push_back({a.id, b.id, touch.point, touch.normal, b.velocity - a.velocity});
-    }
+  forEachCandidate([&](const WorldShape& a, const WorldShape& b) {
+    if (a.trigger || b.trigger) return;
+    if (a.kind != BodyKind::Dynamic && b.kind != BodyKind::Dynamic) return;
+    if (overlap(a, b, touch)) out.push_back({a.id, b.id, touch.point, touch.normal, b.velocity - a.velocity});
+  });
 }
 
 bool NullPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
@@ -349,7 +360,7 @@ bool NullPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistance,
   const Vec3 d = direction.normalized();
   bool found = false;
   float best = maxDistance;
-  for (const WorldShape& s : worldShapes()) {
+  for (const WorldShape& s : broadphase().shapes) {
     if (s.trigger && !hitTriggers) continue;
     float t = 0;
     Vec3 n;

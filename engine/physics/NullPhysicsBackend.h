@@ -11,7 +11,9 @@
 //  - Raycasts against the same shapes; a box is hit on that world-aligned box.
 // What it does not do: gravity (nothing would hold a body up), collision response (bodies pass
 // through each other; contacts are only reported), sleeping, friction, restitution.
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/PhysicsBackend.h"
@@ -34,7 +36,7 @@ class NullPhysicsBackend final : public PhysicsBackend {
   void triggerOverlaps(std::vector<ShapePair>& out) override;
   void contacts(std::vector<ContactReport>& out) override;
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers, RayHitReport& hit) override;
-  void clear() override { bodies_.clear(); }
+  void clear() override;
 
   size_t bodyCount() const { return bodies_.size(); }
 
@@ -49,12 +51,33 @@ class NullPhysicsBackend final : public PhysicsBackend {
     BodyMotion motion;
     std::vector<Push> pending;
   };
-  struct WorldShape;
-  std::vector<WorldShape> worldShapes() const;
+  struct WorldShape {
+    ShapeId id;
+    BodyId body;
+    BodyKind kind;
+    bool trigger;
+    bool round;  // sphere or capsule: the points within r of [p0, p1]
+    Vec3 p0, p1;
+    float r = 0;
+    Vec3 lo, hi;  // world-aligned bounds (for a box, the box itself)
+    Vec3 velocity;
+  };
+  // Every shape in world space, and their order along X; built on first use after a change.
+  struct Broadphase {
+    std::vector<WorldShape> shapes;
+    std::vector<std::pair<float, uint32_t>> byX;  // (lowest x, index into shapes)
+    bool valid = false;
+  };
+  const Broadphase& broadphase();
+  void changed() { cache_.valid = false; }
+  // Calls f(a, b) once for every pair of shapes of different bodies whose bounds may meet, a
+  // before b in body order.
+  void forEachCandidate(const std::function<void(const WorldShape&, const WorldShape&)>& f);
 
   std::map<BodyId, Body> bodies_;  // in id order, so reports come in a stable order
   BodyId nextId_ = 1;
   Vec3 gravity_;
+  Broadphase cache_;
 };
 
 }  // namespace eng

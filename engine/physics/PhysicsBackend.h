@@ -1,7 +1,8 @@
 #pragma once
 // What the PhysicsSystem asks of a rigid-body library. The system owns the scene side: it keeps
-// one body per scene object that carries colliders or a rigidbody, rebuilds a body when its
-// collider set changes, pushes transforms and queued forces in before each step, pulls poses
+// one body per Rigidbody (a compound of the colliders on its object and on descendants that have
+// no Rigidbody of their own) and one static body per other object with colliders, rebuilds a
+// body when its collider set changes, pushes transforms and queued forces in before each step, pulls poses
 // and velocities of dynamic bodies out after it, and turns the backend's *current* overlaps and
 // contacts into enter/stay/exit callbacks by diffing them against the previous step. A backend
 // therefore only reports what touches now; it never tracks enter or exit itself.
@@ -50,12 +51,14 @@ struct RigidbodyConstraints {
 
 enum class ShapeKind { Box, Sphere, Capsule };
 
-// One collider in its body's space, the object's scale already applied.
+// One collider in its body's space (the body's position and rotation, unscaled), the objects'
+// scale already applied.
 struct ShapeDesc {
   ShapeId id = 0;
   ShapeKind kind = ShapeKind::Box;
   bool isTrigger = false;
   Vec3 center;
+  Quat rotation;     // of the shape's axes in the body
   Vec3 halfExtents;  // box
   float radius = 0;  // sphere, capsule
   float height = 0;  // capsule, end to end (at least 2 × radius)

@@ -19,12 +19,6 @@ using PairKey = std::pair<ShapeId, ShapeId>;
 
 PairKey keyOf(ShapeId a, ShapeId b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 
-bool hasRigidbodyAbove(const SceneObject& o) {
-  for (SceneObject* p = o.parent(); p; p = p->parent())
-    if (Rigidbody* rb = p->getComponent<Rigidbody>(); rb && !rb->destroying()) return true;
-  return false;
-}
-
 }  // namespace
 
 PhysicsSystem::PhysicsSystem() : backend_(std::make_unique<NullPhysicsBackend>()) {
@@ -115,43 +109,76 @@ bool PhysicsSystem::pairable(const Collider* a, const Collider* b) const {
 
 // ---- the step
 
+bool PhysicsSystem::objectLive(const Body& b) const {
+  return b.object->activeInHierarchy() && !b.object->destroying();
+}
+
+Rigidbody* PhysicsSystem::liveRigidbody(const Body& b) const {
+  return objectLive(b) && b.rigidbody && !b.rigidbody->destroying() ? b.rigidbody : nullptr;
+}
+
+PhysicsSystem::Body* PhysicsSystem::ownerOf(Body& b) {
+  if (liveRigidbody(b)) return &b;
+  for (SceneObject* p = b.object->parent(); p; p = p->parent()) {
+    auto it = byObject_.find(p);
+    if (it != byObject_.end() && liveRigidbody(*it->second)) return it->second;
+  }
+  return &b;
+}
+
+ShapeDesc PhysicsSystem::placedShape(const Collider& c, const SceneObject& owner) {
+  const SceneObject& o = c.gameObject();
+  ShapeDesc d = c.shape(o.transform().lossyScale());
+  d.id = c.shapeId_;
+  if (&o == &owner) return d;
+  // Built from local transforms only, so the shape stays bit-identical while the body moves.
+  Vec3 p = c.center;
+  Quat r = Quat::identity();
+  for (const SceneObject* x = &o; x != &owner; x = x->parent()) {
+    const Transform& t = x->transform();
+    p = t.localPosition + t.localRotation * Vec3::scale(t.localScale, p);
+    r = t.localRotation * r;
+  }
+  d.center = Vec3::scale(owner.transform().lossyScale(), p);
+  d.rotation = r.normalized();
+  return d;
+}
+
 void PhysicsSystem::syncIn(bool applyForces) {
+  // The shapes of every body, gathered on the body that owns them.
+  for (auto& owned : bodies_) owned->gathered.clear();
   for (auto& owned : bodies_) {
     Body& b = *owned;
-    SceneObject* o = b.object;
-    const bool objectLive = o->activeInHierarchy() && !o->destroying();
-    Rigidbody* rb = objectLive && b.rigidbody && !b.rigidbody->destroying() ? b.rigidbody : nullptr;
-    std::vector<ShapeDesc> shapes;
-    if (objectLive) {
-      const Vec3 scale = o->transform().lossyScale();
-      for (Collider* c : b.colliders)
-        if (live(c)) {
-          ShapeDesc d = c->shape(scale);
-          d.id = c->shapeId_;
-          shapes.push_back(d);
-        }
-    }
-    if (!objectLive || (shapes.empty() && !rb)) {
+    if (!objectLive(b)) continue;
+    Body* owner = ownerOf(b);
+    for (Collider* c : b.colliders)
+      if (live(c)) owner->gathered.push_back(placedShape(*c, *owner->object));
+  }
+
+  for (auto& owned : bodies_) {
+    Body& b = *owned;
+    Rigidbody* rb = liveRigidbody(b);
+    const bool wanted = objectLive(b) && ownerOf(b) == &b && (rb || !b.gathered.empty());
+    if (!wanted) {
       if (b.id) backend_->destroyBody(b.id);
       b.id = 0;
       if (b.rigidbody) b.rigidbody->pending_.clear();
       continue;
     }
-    const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic)
-                             : (hasRigidbodyAbove(*o) ? BodyKind::Kinematic : BodyKind::Static);
+    const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) : BodyKind::Static;
     BodyParams params;
     if (rb) params = {std::max(rb->mass, 1e-7f), rb->drag, rb->angularDrag, rb->useGravity, rb->constraints};
-    const Transform& t = o->transform();
+    const Transform& t = b.object->transform();
     const BodyPose pose{t.position(), t.rotation()};
 
-    if (b.id && (kind != b.kind || shapes != b.shapes)) {
+    if (b.id && (kind != b.kind || b.gathered != b.shapes)) {
       backend_->destroyBody(b.id);
       b.id = 0;
     }
     if (!b.id) {
-      b.id = backend_->createBody(BodyDesc{kind, shapes, params, pose});
+      b.id = backend_->createBody(BodyDesc{kind, b.gathered, params, pose});
       b.kind = kind;
-      b.shapes = std::move(shapes);
+      b.shapes = b.gathered;
       b.params = params;
       b.lastPose = pose;
       if (rb) rb->motionDirty_ = true;

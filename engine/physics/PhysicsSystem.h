@@ -76,7 +76,8 @@ class PhysicsSystem final : public System {
     Rigidbody* rigidbody = nullptr;
     BodyId id = 0;  // 0: none in the backend
     BodyKind kind = BodyKind::Static;
-    std::vector<ShapeDesc> shapes;
+    std::vector<ShapeDesc> shapes;    // as given to the backend
+    std::vector<ShapeDesc> gathered;  // this step's, while syncing
     BodyParams params;
     BodyPose lastPose;  // the transform's pose as last pushed in or written out
   };
@@ -87,6 +88,12 @@ class PhysicsSystem final : public System {
   };
 
   Body& bodyOf(SceneObject* object);
+  bool objectLive(const Body& b) const;
+  Rigidbody* liveRigidbody(const Body& b) const;
+  // The body that carries b's colliders: b itself when it has a live Rigidbody, else that of
+  // the nearest ancestor with one, else b (static).
+  Body* ownerOf(Body& b);
+  static ShapeDesc placedShape(const Collider& c, const SceneObject& owner);
   void dropIfEmpty(SceneObject* object);
   void syncIn(bool applyForces);
   void syncOut();

@@ -23,8 +23,8 @@ class RuntimeTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Override to register scenes and prefabs before the first frame (runs on every restart too,
-  // as the app's content registration would).
+  // Override to register scenes and prefabs before the first frame. It runs once, at
+  // construction: registrations outlive a simulated restart, as the app's content does.
   virtual void install(eng::Runtime& runtime) {}
 
   void step(int frames = 1, double dt = kDt);

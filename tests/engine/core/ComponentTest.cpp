@@ -184,11 +184,12 @@ TEST_F(LifecycleTest, ABuilderTogglingExistingObjectsNotifiesThem) {
   step();
   take();
 
-  loadScene("Menu", [] {
-    eng::Scenes::find("Overlay")->setActive(false);
-    eng::Scenes::find("Hint")->setActive(true);
+  loadScene("Menu", [=] {
+    overlay->setActive(false);
+    hint->setActive(true);
   });
   EXPECT_THAT(take(), ElementsAre("Overlay.onDisable", "Hint.awake", "Hint.onEnable"));
+  ASSERT_EQ(eng::Scenes::find("Overlay"), overlay);
   step();
   EXPECT_THAT(take(), ElementsAre("Hint.start", "Hint.update", "Hint.lateUpdate"));
   overlay->setActive(true);

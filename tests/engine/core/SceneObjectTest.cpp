@@ -108,7 +108,7 @@ TEST_F(DestroyTest, DelayedDestroyWaitsThatManySecondsOfScaledTime) {
     Ref<SceneObject> o = SceneObject::create("Timed");
     eng::destroy(o.get(), 1.0f);
     runFor(c.aliveAt);
-    EXPECT_TRUE(o);
+    ASSERT_TRUE(o);
     EXPECT_FALSE(o->destroying());
     runFor(c.goneAt - c.aliveAt);
     EXPECT_TRUE(o == nullptr);

@@ -67,6 +67,7 @@ TEST_F(SceneTest, LoadHappensAtTheEndOfTheFrameAndSurvivorsLiveOn) {
   EXPECT_EQ(Scenes::activeName(), "A");
   Ref<SceneObject> loader = Scenes::find("Loader");
   SceneObject* keeper = Scenes::find("Keeper");
+  ASSERT_NE(keeper, nullptr);
   take();
 
   step();
@@ -74,7 +75,7 @@ TEST_F(SceneTest, LoadHappensAtTheEndOfTheFrameAndSurvivorsLiveOn) {
                                   "KeeperChild.update", "late sees A", "Loader.onDestroy", "BObj.awake"));
   EXPECT_EQ(Scenes::activeName(), "B");
   EXPECT_TRUE(loader == nullptr);
-  EXPECT_EQ(Scenes::find("Keeper"), keeper);
+  ASSERT_EQ(Scenes::find("Keeper"), keeper);
   EXPECT_EQ(Scenes::find("Keeper/KeeperChild"), keeper->findChild("KeeperChild"));
   EXPECT_EQ(keeper->scene(), &rt().world().persistentScene());
 

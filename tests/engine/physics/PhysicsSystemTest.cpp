@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/NullPhysicsBackend.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/RuntimeFixture.h"
@@ -174,6 +176,60 @@ TEST_F(PhysicsTest, MovingBodyCollidesOnceAndReportsBothSides) {
   EXPECT_NEAR(ballLog->lastHit.normal.x, -1, 1e-4);
   EXPECT_NEAR(wallLog->lastHit.relativeVelocity.x, 10, 1e-3);
   EXPECT_EQ(wallLog->lastHit.rigidbody(), rb);
+}
+
+// Counts the bodies the system builds, simulating with the null backend.
+class CountingBackend final : public eng::PhysicsBackend {
+ public:
+  int created = 0;
+  eng::NullPhysicsBackend inner;
+  eng::BodyId createBody(const eng::BodyDesc& d) override { return ++created, inner.createBody(d); }
+  void destroyBody(eng::BodyId b) override { inner.destroyBody(b); }
+  void setParams(eng::BodyId b, const eng::BodyParams& p) override { inner.setParams(b, p); }
+  void setPose(eng::BodyId b, const eng::BodyPose& p) override { inner.setPose(b, p); }
+  void setMotion(eng::BodyId b, const eng::BodyMotion& m) override { inner.setMotion(b, m); }
+  void addForce(eng::BodyId b, Vec3 f, eng::ForceMode m) override { inner.addForce(b, f, m); }
+  void addTorque(eng::BodyId b, Vec3 t, eng::ForceMode m) override { inner.addTorque(b, t, m); }
+  void setGravity(Vec3 g) override { inner.setGravity(g); }
+  void step(float dt) override { inner.step(dt); }
+  eng::BodyPose pose(eng::BodyId b) const override { return inner.pose(b); }
+  eng::BodyMotion motion(eng::BodyId b) const override { return inner.motion(b); }
+  void triggerOverlaps(std::vector<eng::ShapePair>& out) override { inner.triggerOverlaps(out); }
+  void contacts(std::vector<eng::ContactReport>& out) override { inner.contacts(out); }
+  bool raycast(Vec3 o, Vec3 d, float m, bool t, eng::RayHitReport& h) override { return inner.raycast(o, d, m, t, h); }
+  void clear() override { inner.clear(); }
+};
+
+TEST_F(PhysicsTest, ChildCollidersRideTheirRigidbodyAsOneBody) {
+  auto owned = std::make_unique<CountingBackend>();
+  CountingBackend& backend = *owned;
+  rt().system<eng::PhysicsSystem>().setBackend(std::move(owned));
+
+  auto* wall = at("Wall", {3, 0, 0});  // its face at x = 2.5
+  wall->addComponent<eng::BoxCollider>();
+  auto* car = at("Car", {});
+  auto* rb = car->addComponent<eng::Rigidbody>();
+  auto* carLog = car->addComponent<Recorder>();
+  auto* bumper = SceneObject::create("Bumper", car);
+  bumper->transform().localPosition = {1, 0, 0};
+  bumper->transform().setLocalEulerAngles({0, 90, 0});  // the long side turned across the car
+  auto* box = bumper->addComponent<eng::BoxCollider>();
+  box->size = {4, 0.2f, 0.2f};
+  auto* bumperLog = bumper->addComponent<Recorder>();
+  rb->setVelocity({10, 0, 0});
+  rb->setAngularVelocity({1, 0, 0});  // rolling about its direction of travel keeps the front at x + 1.1
+
+  physicsStep(6);  // the car at 1.2, the bumper's front at 2.3
+  EXPECT_TRUE(carLog->calls.empty());
+  EXPECT_NEAR(bumper->transform().position().x, 2.2, 1e-4) << "the child moved with the body";
+  EXPECT_EQ(backend.created, 2) << "moving bodies are not rebuilt";
+  physicsStep(2);
+  EXPECT_EQ(carLog->calls, std::vector<std::string>{"hit Wall"});
+  EXPECT_EQ(bumperLog->calls, std::vector<std::string>{"hit Wall"});
+
+  box->size = {4, 0.2f, 0.4f};
+  physicsStep();
+  EXPECT_EQ(backend.created, 3) << "a changed collider rebuilds its body";
 }
 
 TEST_F(PhysicsTest, ForceModesChangeVelocityByMassAndStep) {
