@@ -376,9 +376,16 @@ void World::endOfFrame(double scaledTime) {
 }
 
 void World::unloadScene(Scene& scene) {
-  for (auto& root : scene.roots_)
-    if (!root->destroying_) requestDestroy(root.get());
-  processDestroys();
+  // An onDestroy hook may create objects in the scene being unloaded: they go with it.
+  for (bool more = true; more;) {
+    more = false;
+    for (auto& root : scene.roots_)
+      if (!root->destroying_) {
+        requestDestroy(root.get());
+        more = true;
+      }
+    processDestroys();
+  }
   scheduler_.collect();
   compactLists();
   objectGraveyard_.clear();

@@ -174,13 +174,13 @@ TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectFirstBecomesActive) {
 
 // A scene builder that hides or shows objects that already live (survivors of the last load).
 TEST_F(LifecycleTest, ABuilderTogglingExistingObjectsNotifiesThem) {
-  SceneObject* overlay = SceneObject::create("Overlay");
+  eng::Ref<SceneObject> overlay = SceneObject::create("Overlay");
   overlay->addComponent<Recorder>(&trace, "Overlay");
-  SceneObject* hint = SceneObject::create("Hint");
+  eng::Ref<SceneObject> hint = SceneObject::create("Hint");
   hint->setActive(false);
   hint->addComponent<Recorder>(&trace, "Hint");
-  eng::dontDestroyOnLoad(overlay);
-  eng::dontDestroyOnLoad(hint);
+  eng::dontDestroyOnLoad(overlay.get());
+  eng::dontDestroyOnLoad(hint.get());
   step();
   take();
 
@@ -189,7 +189,7 @@ TEST_F(LifecycleTest, ABuilderTogglingExistingObjectsNotifiesThem) {
     hint->setActive(true);
   });
   EXPECT_THAT(take(), ElementsAre("Overlay.onDisable", "Hint.awake", "Hint.onEnable"));
-  ASSERT_EQ(eng::Scenes::find("Overlay"), overlay);
+  ASSERT_TRUE(overlay == eng::Scenes::find("Overlay"));
   step();
   EXPECT_THAT(take(), ElementsAre("Hint.start", "Hint.update", "Hint.lateUpdate"));
   overlay->setActive(true);

@@ -21,10 +21,14 @@ struct AdConstants {
   static inline eng::RunStaticObject<std::vector<int>> Queue;
 };
 
+// Counts its onDestroy and, as a pickup might, leaves an object behind.
 class Quitter : public eng::Component {
  public:
   explicit Quitter(int* destroyed) : destroyed_(destroyed) {}
-  void onDestroy() override { ++*destroyed_; }
+  void onDestroy() override {
+    ++*destroyed_;
+    eng::SceneObject::create("Debris");
+  }
 
  private:
   int* destroyed_;
@@ -52,6 +56,8 @@ TEST_F(RestartTest, ResetsPerRunStateAndKeepsStoredPreferences) {
 
   eng::Time::setTimeScale(0.5f);
   step(10);
+  rt().world().registerScene("Elsewhere", [] { eng::SceneObject::create("ElsewhereObject"); });
+  eng::Scenes::load("Elsewhere");  // asked for outside a frame: dropped by the restart
   const float firstDraw = [] {
     eng::Random::initState(1);
     return eng::Random::value();
@@ -68,11 +74,14 @@ TEST_F(RestartTest, ResetsPerRunStateAndKeepsStoredPreferences) {
   EXPECT_EQ(eng::Prefs::getString("name", ""), "Bolt");
   EXPECT_TRUE(scene == nullptr);
   EXPECT_TRUE(survivorRef == nullptr) << "a restart tears down the surviving objects too";
+  EXPECT_EQ(eng::Scenes::find("//Debris"), nullptr) << "objects made during the teardown outlived it";
   EXPECT_EQ(destroyed, 2);
   EXPECT_EQ(eng::Time::frameCount(), 0);
   EXPECT_EQ(eng::Time::time(), 0.0f);
   EXPECT_EQ(eng::Time::timeScale(), 1.0f);
   EXPECT_EQ(eng::Random::value(), firstDraw) << "random numbers start again from the run's seed";
+  step();
+  EXPECT_EQ(eng::Scenes::find("ElsewhereObject"), nullptr) << "a load asked for in the last run";
 }
 
 }  // namespace

@@ -93,6 +93,28 @@ TEST_F(SceneTest, LoadHappensAtTheEndOfTheFrameAndSurvivorsLiveOn) {
   EXPECT_THAT(take(), ElementsAre("BObj.start", "Keeper.update", "KeeperChild.update", "BObj.update"));
 }
 
+// Leaves an effect behind when it goes, as a destroyed pickup would.
+class LeavesDebris : public Noted {
+ public:
+  void onDestroy() override {
+    note("onDestroy");
+    SceneObject::create("Debris")->addComponent<Noted>();
+  }
+};
+
+TEST_F(SceneTest, ObjectsMadeWhileASceneUnloadsGoWithIt) {
+  loadScene("Level", [] { SceneObject::create("Pickup")->addComponent<LeavesDebris>(); });
+  step();
+  take();
+  Scenes::load("B");
+  step();
+  EXPECT_THAT(take(), ElementsAre("Pickup.update", "Pickup.onDestroy", "Debris.awake", "Debris.onDestroy",
+                                  "BObj.awake"));
+  EXPECT_EQ(Scenes::find("Debris"), nullptr);
+  step(2);
+  EXPECT_THAT(take(), ElementsAre("BObj.start", "BObj.update", "BObj.update"));
+}
+
 TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
   rt().world().loadNow("B");
   Ref<SceneObject> b = Scenes::find("BObj");

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop front-end: an SDL2 window with an OpenGL 3.3 core context, the real backends behind
+// the engine's input, render, UI and audio systems, and the frame's presentation. Every frame is
+// drawn into an offscreen framebuffer and then shown, so the last presented frame can be read back
+// (screenshots, pixel checks) at any time between frames.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Runtime;
+
+struct WindowOptions {
+  int width = 1280;  // a landscape phone-like default
+  int height = 720;
+  std::string title = "Gearbolt";
+  // Simulates a notch: the safe area in window pixels (top-left origin); default the whole window.
+  std::optional<Rect> safeArea;
+  bool vsync = true;
+};
+
+class WindowFrontEnd {
+ public:
+  // Opens the window and installs the real backends into the runtime's systems: input (keyboard,
+  // mouse, focus, resize, quit), 3D, UI drawing and the immediate-mode GUI pass, and sound (which
+  // falls back to the null backend with one log line when no audio device opens). nullptr with the
+  // reason in error when no window can be opened.
+  static std::unique_ptr<WindowFrontEnd> open(Runtime& runtime, const WindowOptions& options, std::string& error);
+  virtual ~WindowFrontEnd() = default;
+
+  // After each Runtime::step: draws the UI and the GUI pass over the 3D frame and shows it.
+  virtual void present() = 0;
+  // A PNG of the last presented frame.
+  virtual bool screenshot(const std::filesystem::path& file, std::string& error) = 0;
+  // The colour of a pixel of the last presented frame (window pixels, top-left origin).
+  virtual bool pixel(int x, int y, Color& out) const = 0;
+  // Puts real pointer events (motion, then button down or up) at window pixel (x, y) on the
+  // platform's event queue; the input backend picks them up in the next frame like a mouse's.
+  virtual void injectPointer(float x, float y, bool down) = 0;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+};
+
+}  // namespace eng
