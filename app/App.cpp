@@ -1,13 +1,27 @@
 #include "app/App.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/backend/WindowFrontEnd.h"
 
 namespace app {
+namespace {
+
+bool displayAvailable() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && std::string(driver) == "offscreen";
+}
+
+}  // namespace
 
 App::App(Options options) : options_(std::move(options)) {
   if (options_.trace) {
@@ -17,10 +31,12 @@ App::App(Options options) : options_(std::move(options)) {
     });
   }
   ScriptCommands::addBuiltins();
+  ScriptCommands::addWindowCommands();
   createRuntime();
 }
 
 App::~App() {
+  window_.reset();  // puts the null backends back before the runtime goes
   runtime_.reset();
   if (traceSink_) eng::Log::removeSink(traceSink_);
 }
@@ -35,16 +51,53 @@ void App::createRuntime() {
     rt.world().onSceneLoaded = [](const std::string& name) { eng::Log::write("Scene loaded: " + name); };
   };
   runtime_ = std::make_unique<eng::Runtime>(std::move(ro));
-  runtime_->boot();
+}
+
+bool App::openWindow() {
+#ifdef GB_HAVE_WINDOW
+  eng::WindowOptions wo;
+  wo.width = options_.width;
+  wo.height = options_.height;
+  if (options_.safeArea) {
+    eng::Rect r;
+    std::sscanf(options_.safeArea->c_str(), "%f,%f,%f,%f", &r.x, &r.y, &r.width, &r.height);
+    wo.safeArea = r;
+  }
+  // A scripted run is paced by its fixed step, not by the display.
+  wo.vsync = options_.script.empty();
+  std::string error;
+  window_ = eng::WindowFrontEnd::open(*runtime_, wo, error);
+  if (!window_) {
+    std::cerr << "gearbolt: no window (" << error << "); running headless\n";
+    return false;
+  }
+  return true;
+#else
+  std::cerr << "gearbolt: this build has no window front-end; running headless\n";
+  return false;
+#endif
 }
 
 bool App::quit() const { return runtime_->quitRequested(); }
 
-void App::runFrames(int frames) {
-  for (int i = 0; i < frames && !quit(); ++i) {
-    runtime_->step(options_.dt);
-    traceTime_.store(runtime_->clock().realtime);
+void App::frame(double dt) {
+  runtime_->step(dt);
+  traceTime_.store(runtime_->clock().realtime);
+#ifdef GB_HAVE_WINDOW
+  if (window_) {
+    window_->present();
+    if (options_.screenshotAfter && !screenshotTaken_ && runtime_->clock().unscaledTime + 1e-9 >= *options_.screenshotAfter) {
+      screenshotTaken_ = true;
+      const std::string error = screenshot(options_.screenshotFile);
+      if (error.empty()) std::cout << "gearbolt: wrote " << options_.screenshotFile.string() << "\n";
+      else std::cerr << "gearbolt: " << error << "\n";
+    }
   }
+#endif
+}
+
+void App::runFrames(int frames) {
+  for (int i = 0; i < frames && !quit(); ++i) frame(options_.dt);
 }
 
 void App::restart() {
@@ -53,37 +106,66 @@ void App::restart() {
   traceTime_.store(0);
 }
 
-std::string App::screenshot(const std::filesystem::path&) {
+std::string App::screenshot(const std::filesystem::path& file) {
+#ifdef GB_HAVE_WINDOW
+  if (window_) {
+    std::string error;
+    if (window_->screenshot(file, error)) return {};
+    return "the screenshot failed: " + error;
+  }
+#endif
   return "a screenshot needs the window: run without --headless (under xvfb-run where there is no display)";
+}
+
+int App::runScript() {
+  Script script;
+  std::string error;
+  if (!script.load(options_.script, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  const int status = script.run(*this, std::cerr);
+  if (status == 0) {
+    std::cout << options_.script.filename().string() << ": " << script.size() << " commands passed ("
+              << runtime_->clock().frameCount << " frames, " << runtime_->clock().unscaledTime << " s)"
+              << (quit() ? "; the app quit" : "") << "\n";
+  }
+  return status;
+}
+
+int App::runFree() {
+  const bool paced = window_ != nullptr;
+  long frames = -1;  // until quit
+  if (options_.frames) frames = *options_.frames;
+  else if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
+  else if (!paced) frames = static_cast<long>(std::ceil(10.0 / options_.dt - 1e-9));
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (long i = 0; (frames < 0 || i < frames) && !quit(); ++i) {
+    if (paced && !options_.frames) {
+      // The window runs in real time; a long stall (a dragged window) counts as a short frame.
+      const auto now = Clock::now();
+      const double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      frame(std::clamp(dt, 1e-4, 0.1));
+      if (options_.seconds && runtime_->clock().unscaledTime >= *options_.seconds) break;
+      --i;
+    } else {
+      frame(options_.dt);
+    }
+  }
+  std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames (" << runtime_->clock().unscaledTime
+            << " s), scene " << runtime_->world().activeSceneName() << (quit() ? ", the app quit" : "") << "\n";
+  return 0;
 }
 
 int App::run() {
   if (!options_.headless) {
-    std::cerr << "gearbolt: the window front-end is not part of this build yet; running headless\n";
+    if (!displayAvailable()) std::cerr << "gearbolt: no display found; running headless (try xvfb-run)\n";
+    else openWindow();
   }
-  if (!options_.script.empty()) {
-    Script script;
-    std::string error;
-    if (!script.load(options_.script, error)) {
-      std::cerr << error << "\n";
-      return 1;
-    }
-    const int status = script.run(*this, std::cerr);
-    if (status == 0) {
-      std::cout << options_.script.filename().string() << ": " << script.size() << " commands passed ("
-                << runtime_->clock().frameCount << " frames, "
-                << runtime_->clock().unscaledTime << " s)" << (quit() ? "; the app quit" : "") << "\n";
-    }
-    return status;
-  }
-  long frames = 0;
-  if (options_.frames) frames = *options_.frames;
-  else if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
-  else frames = static_cast<long>(std::ceil(10.0 / options_.dt - 1e-9));
-  for (long i = 0; i < frames && !quit(); ++i) runFrames(1);
-  std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames (" << runtime_->clock().unscaledTime
-            << " s), scene " << runtime_->world().activeSceneName() << (quit() ? ", the app quit" : "") << "\n";
-  return 0;
+  runtime_->boot();
+  return options_.script.empty() ? runFree() : runScript();
 }
 
 }  // namespace app

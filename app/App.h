@@ -1,12 +1,16 @@
 #pragma once
 // One run of gearbolt: the runtime with the game's content, driven by the fixed-step headless
-// loop (and, once it exists, the window loop), optionally by a driver script.
+// loop or the window's loop, optionally by a driver script.
 #include <atomic>
 #include <memory>
 
 #include "app/Options.h"
 #include "app/driver/ScriptRunner.h"
 #include "engine/core/Log.h"
+
+namespace eng {
+class WindowFrontEnd;
+}
 
 namespace app {
 
@@ -15,26 +19,34 @@ class App final : public ScriptHost {
   explicit App(Options options);
   ~App() override;
 
-  // Runs to the end (frames, seconds, script or quit); returns the process exit status.
+  // Runs to the end (frames, seconds, script, quit or the window closed); returns the exit status.
   int run();
 
   eng::Runtime& runtime() override { return *runtime_; }
+  // Whole frames at the fixed step (driver scripts), each presented in window mode.
   void runFrames(int frames) override;
   double fixedDt() const override { return options_.dt; }
   void restart() override;
   std::string screenshot(const std::filesystem::path& file) override;
   std::vector<std::string> logLines() const override { return log_.lines(); }
+  eng::WindowFrontEnd* window() override { return window_.get(); }
 
   bool quit() const;
 
  private:
   void createRuntime();
+  bool openWindow();
+  void frame(double dt);
+  int runScript();
+  int runFree();
 
   Options options_;
   eng::LogCapture log_;
   int traceSink_ = 0;
   std::atomic<double> traceTime_{0};
   std::unique_ptr<eng::Runtime> runtime_;
+  std::unique_ptr<eng::WindowFrontEnd> window_;
+  bool screenshotTaken_ = false;
 };
 
 }  // namespace app

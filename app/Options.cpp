@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -23,6 +24,9 @@ std::string usage() {
          "  --script FILE       run a driver script (see README); the exit status tells if it passed\n"
          "  --scene NAME        the first scene (default: the game's boot scene)\n"
          "  --trace             print scene loads, panel changes and every log line as the run goes\n"
+         "  --size WxH          window size in pixels (default 1280x720)\n"
+         "  --safe-area X,Y,W,H the safe area in window pixels, to simulate a notch\n"
+         "  --screenshot-after SECONDS FILE   write a PNG of the window after SECONDS of play\n"
          "  --help              this text\n";
 }
 
@@ -74,6 +78,29 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     } else if (a == "--seconds") {
       if (!number(d, 0)) return false;
       out.seconds = d;
+    } else if (a == "--size") {
+      if (!value(s)) return false;
+      int w = 0, h = 0;
+      char x = 0;
+      if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 || h > 16384) {
+        error = "--size: expected WIDTHxHEIGHT (e.g. 1280x720), found " + s;
+        return false;
+      }
+      out.width = w;
+      out.height = h;
+    } else if (a == "--safe-area") {
+      if (!value(s)) return false;
+      float x, y, w, h;
+      if (std::sscanf(s.c_str(), "%f,%f,%f,%f", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0) {
+        error = "--safe-area: expected X,Y,W,H in pixels, found " + s;
+        return false;
+      }
+      out.safeArea = s;
+    } else if (a == "--screenshot-after") {
+      if (!number(d, 0)) return false;
+      out.screenshotAfter = d;
+      if (!value(s)) return false;
+      out.screenshotFile = s;
     } else {
       error = "unknown option: " + std::string(a);
       return false;

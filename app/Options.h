@@ -18,6 +18,12 @@ struct Options {
   std::string scene;  // first scene; default: the game's boot scene
   bool trace = false;
   bool help = false;
+  // Window mode.
+  int width = 1280;
+  int height = 720;
+  std::optional<std::string> safeArea;  // "X,Y,W,H" in window pixels (a simulated notch)
+  std::optional<double> screenshotAfter;  // seconds of unscaled time
+  std::filesystem::path screenshotFile;
 };
 
 // Parses argv; on a bad option returns false with a message.

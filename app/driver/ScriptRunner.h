@@ -14,7 +14,7 @@
 
 namespace eng {
 class Runtime;
-class LogCapture;
+class WindowFrontEnd;
 }  // namespace eng
 
 namespace app {
@@ -31,6 +31,8 @@ class ScriptHost {
   virtual std::string screenshot(const std::filesystem::path& file) = 0;
   // Every log line of the run so far.
   virtual std::vector<std::string> logLines() const = 0;
+  // The window, in window mode.
+  virtual eng::WindowFrontEnd* window() { return nullptr; }
 };
 
 // State a command may keep between lines of one run.
@@ -56,6 +58,9 @@ class ScriptCommands {
   static const ScriptCommand* find(const std::vector<std::string>& words, size_t& wordsUsed);
   // The engine-level commands every run has (wait, frames, click, expect ..., screenshot).
   static void addBuiltins();
+  // The window's commands: `tap X Y` (a real pointer press and release at window pixel X,Y) and
+  // `expect pixel X Y R G B [TOLERANCE]` (a pixel of the last presented frame, 0-255 per channel).
+  static void addWindowCommands();
 };
 
 struct ScriptLine {

@@ -51,6 +51,8 @@ class DemoSpinner final : public eng::Component {
 
   void update() override;
   void onDrag(const eng::PointerEvent& event) override;
+  // Bound to the speed slider.
+  void SetSpeed(float value) { degreesPerSecond = value; }
 };
 
 }  // namespace content
