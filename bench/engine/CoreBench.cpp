@@ -41,14 +41,24 @@ void BM_FrameWithUpdateHooks(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithUpdateHooks)->Arg(0)->Arg(100)->Arg(10000);
 
-// N sequences, one per object, either suspended on a scaled wait far in the future or resumed
-// every frame.
+// The same number of objects with a component that has no hook: what the engine's systems
+// spend walking the objects, apart from any component's work.
+void BM_FrameWithIdleObjects(benchmark::State& state) {
+  eng::Runtime runtime({});
+  for (int64_t i = 0; i < state.range(0); ++i) eng::SceneObject::create("Idle")->addComponent<Waiter>();
+  runtime.step(kDt);
+  for (auto _ : state) runtime.step(kDt);
+}
+BENCHMARK(BM_FrameWithIdleObjects)->Arg(10000);
+
+// N sequences (100 per owner, so the cost is the scheduler's), either suspended on a scaled wait
+// far in the future or resumed every frame.
 template <bool kResumeEveryFrame>
 void BM_FrameWithSequences(benchmark::State& state) {
   eng::Runtime runtime({});
-  for (int64_t i = 0; i < state.range(0); ++i) {
+  for (int64_t i = 0; i < state.range(0) / 100; ++i) {
     auto* w = eng::SceneObject::create("Waiter")->addComponent<Waiter>();
-    w->startSequence(kResumeEveryFrame ? w->everyFrame() : w->waitFarAway());
+    for (int k = 0; k < 100; ++k) w->startSequence(kResumeEveryFrame ? w->everyFrame() : w->waitFarAway());
   }
   runtime.step(kDt);
   for (auto _ : state) runtime.step(kDt);

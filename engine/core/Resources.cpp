@@ -27,7 +27,11 @@ Prefab ResourceRegistry::prefab(std::string_view name) const {
   return it == prefabs_.end() ? Prefab() : Prefab(it->second);
 }
 
-Prefab Resources::loadPrefab(std::string_view name) { return Runtime::current().resources().prefab(name); }
+Prefab Resources::loadPrefab(std::string_view name) {
+  Prefab p = Runtime::current().resources().prefab(name);
+  if (!p) Log::write("Resources: no prefab named '" + std::string(name) + "'");
+  return p;
+}
 void Resources::unloadUnusedAssets() { Runtime::current().resources().unloadUnusedAssets(); }
 void Resources::collectGarbage() { Runtime::current().resources().collectGarbage(); }
 

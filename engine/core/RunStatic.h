@@ -61,6 +61,16 @@ class RunStatic final : RunStaticBase {
   const T& get() const { return value_; }
   T* operator->() { return &value_; }
   const T* operator->() const { return &value_; }
+  template <class U>
+  RunStatic& operator+=(const U& v) {
+    value_ += v;
+    return *this;
+  }
+  template <class U>
+  RunStatic& operator-=(const U& v) {
+    value_ -= v;
+    return *this;
+  }
   // Comparisons look through to the value (sceneName == "MainMenu").
   template <class U>
     requires(!std::is_base_of_v<RunStaticBase, std::decay_t<U>>) && requires(const T& t, const U& u) { t == u; }

@@ -393,8 +393,16 @@ void World::unloadScene(Scene& scene) {
 }
 
 void World::destroyAll() {
-  unloadScene(*active_);
-  unloadScene(persistent_);
+  // The survivors' onDestroy hooks may create objects in the active scene: they go too.
+  auto hasLive = [](const Scene& s) {
+    return std::any_of(s.roots_.begin(), s.roots_.end(), [](const auto& r) { return !r->destroying_; });
+  };
+  while (hasLive(*active_) || hasLive(persistent_)) {
+    unloadScene(*active_);
+    unloadScene(persistent_);
+  }
+  loadPending_ = false;  // a load asked for in the run being torn down
+  pendingLoad_.clear();
   delayedDestroys_.clear();
   toWake_.clear();
   startQueue_.clear();

@@ -1,8 +1,14 @@
-# Runs one driver script headless in a fresh data directory; see CMakeLists.txt for *.fail.gbs.
+# Runs one driver script in a fresh data directory: headless, or in a window under xvfb-run when
+# XVFB_RUN is given. See CMakeLists.txt for *.fail.gbs.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
-set(ENV{DISPLAY} "")
-execute_process(COMMAND ${GAME} --headless --data-dir ${DATA} --script ${SCRIPT}
+if(XVFB_RUN)
+  set(cmd ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --data-dir ${DATA} --script ${SCRIPT})
+else()
+  set(ENV{DISPLAY} "")
+  set(cmd ${GAME} --headless --data-dir ${DATA} --script ${SCRIPT})
+endif()
+execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${DATA}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(SCRIPT MATCHES "\\.fail\\.gbs$")

@@ -52,22 +52,15 @@ class LifecycleTest : public gbtest::RuntimeTest {
   Trace trace;
 };
 
-TEST_F(LifecycleTest, SceneObjectRunsAwakeEnableStartUpdateLateInOrder) {
-  loadScene("S", [this] { spawn("A"); });
-  EXPECT_THAT(take(), ElementsAre("A.awake", "A.onEnable"));
-  step();
-  EXPECT_THAT(take(), ElementsAre("A.start", "A.update", "A.lateUpdate"));
-  step();
-  EXPECT_THAT(take(), ElementsAre("A.update", "A.lateUpdate"));
-}
-
-TEST_F(LifecycleTest, EveryUpdateOfTheFrameRunsBeforeAnyLateUpdate) {
+TEST_F(LifecycleTest, HooksRunAwakeEnableStartUpdateThenLateUpdate) {
   loadScene("S", [this] {
     spawn("A");
     spawn("B");
   });
+  EXPECT_THAT(take(), ElementsAre("A.awake", "A.onEnable", "B.awake", "B.onEnable"));
   step();
-  take();
+  EXPECT_THAT(take(), ElementsAre("A.start", "B.start", "A.update", "B.update", "A.lateUpdate",
+                                  "B.lateUpdate"));
   step();
   EXPECT_THAT(take(), ElementsAre("A.update", "B.update", "A.lateUpdate", "B.lateUpdate"));
 }

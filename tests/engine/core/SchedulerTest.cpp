@@ -243,8 +243,8 @@ TEST_F(SequenceTest, EndsForGoodWhenItsOwnerIsDeactivatedOrDestroyed) {
   for (End how : {End::DeactivateObject, End::DeactivateParent, End::DestroyObject, End::DestroyParent,
                   End::DestroyComponent}) {
     SCOPED_TRACE("way " + std::to_string(static_cast<int>(how)));
-    SceneObject* parent = SceneObject::create("Parent");
-    Runner* r = runner("R", parent);
+    eng::Ref<SceneObject> parent = SceneObject::create("Parent");
+    Runner* r = runner("R", parent.get());
     int ticks = 0;  // outlives a destroyed owner
     SequenceHandle h = r->startSequence(r->tickInto(&ticks));
     step(2);
@@ -253,7 +253,7 @@ TEST_F(SequenceTest, EndsForGoodWhenItsOwnerIsDeactivatedOrDestroyed) {
       case End::DeactivateObject: r->gameObject().setActive(false); break;
       case End::DeactivateParent: parent->setActive(false); break;
       case End::DestroyObject: eng::destroy(&r->gameObject()); break;
-      case End::DestroyParent: eng::destroy(parent); break;
+      case End::DestroyParent: eng::destroy(parent.get()); break;
       case End::DestroyComponent: eng::destroy(r); break;
     }
     EXPECT_FALSE(h.running());
@@ -266,7 +266,7 @@ TEST_F(SequenceTest, EndsForGoodWhenItsOwnerIsDeactivatedOrDestroyed) {
     step(3);
     EXPECT_EQ(ticks, 3) << "re-enabling restarted the sequence";
     EXPECT_FALSE(h.running());
-    eng::destroy(parent);
+    eng::destroy(parent.get());
     step();
   }
 }
