@@ -12,20 +12,6 @@
 namespace app {
 namespace {
 
-bool toNumber(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == '\0' && std::isfinite(out);
-}
-
-bool toInt(const std::string& s, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
 std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
@@ -63,12 +49,12 @@ std::string framesFor(ScriptContext& c, double seconds) {
 void ScriptCommands::addBuiltins() {
   addCommand("wait", "wait SECONDS", 1, 1, false, [](ScriptContext& c, const auto& a) -> std::string {
     double s;
-    if (!toNumber(a[0], s)) return "expected a number of seconds, found " + a[0];
+    if (!parseNumber(a[0], s)) return "expected a number of seconds, found " + a[0];
     return framesFor(c, s);
   });
   addCommand("frames", "frames N", 1, 1, false, [](ScriptContext& c, const auto& a) -> std::string {
     int n;
-    if (!toInt(a[0], n) || n < 0) return "expected a number of frames, found " + a[0];
+    if (!parseInt(a[0], n) || n < 0) return "expected a number of frames, found " + a[0];
     c.host.runFrames(n);
     return {};
   });
@@ -76,12 +62,12 @@ void ScriptCommands::addBuiltins() {
       [](ScriptContext& c, const auto& a) { return uiError(eng::ui::click(a[0])); });
   addCommand("drag", "drag PATH DX", 2, 2, false, [](ScriptContext& c, const auto& a) -> std::string {
     double dx;
-    if (!toNumber(a[1], dx)) return "expected a number of pixels, found " + a[1];
+    if (!parseNumber(a[1], dx)) return "expected a number of pixels, found " + a[1];
     return uiError(eng::ui::drag(a[0], static_cast<float>(dx)));
   });
   addCommand("slider", "slider PATH VALUE", 2, 2, false, [](ScriptContext& c, const auto& a) -> std::string {
     double v;
-    if (!toNumber(a[1], v)) return "expected a slider value, found " + a[1];
+    if (!parseNumber(a[1], v)) return "expected a slider value, found " + a[1];
     return uiError(eng::ui::setSlider(a[0], static_cast<float>(v)));
   });
   addCommand("axis", "axis NAME VALUE", 2, 2, false, [](ScriptContext& c, const auto& a) -> std::string {
@@ -90,7 +76,7 @@ void ScriptCommands::addBuiltins() {
     for (const char* name : kAxes) known = known || a[0] == name;
     if (!known) return "expected an axis (Horizontal, Vertical, \"Mouse X\", \"Mouse Y\"), found " + a[0];
     double v;
-    if (!toNumber(a[1], v)) return "expected an axis value, found " + a[1];
+    if (!parseNumber(a[1], v)) return "expected an axis value, found " + a[1];
     c.host.runtime().system<eng::InputSystem>().holdAxis(a[0], static_cast<float>(v));
     return {};
   });
@@ -121,11 +107,11 @@ void ScriptCommands::addBuiltins() {
   addCommand("pref", "pref int|float|string KEY VALUE", 3, 3, true, [](ScriptContext& c, const auto& a) -> std::string {
     if (a[0] == "int") {
       int v;
-      if (!toInt(a[2], v)) return "expected an int value, found " + a[2];
+      if (!parseInt(a[2], v)) return "expected an int value, found " + a[2];
       eng::Prefs::setInt(a[1], v);
     } else if (a[0] == "float") {
       double v;
-      if (!toNumber(a[2], v)) return "expected a float value, found " + a[2];
+      if (!parseNumber(a[2], v)) return "expected a float value, found " + a[2];
       eng::Prefs::setFloat(a[1], static_cast<float>(v));
     } else if (a[0] == "string") {
       eng::Prefs::setString(a[1], a[2]);
@@ -173,7 +159,7 @@ void ScriptCommands::addBuiltins() {
       [](ScriptContext& c, const auto& a) -> std::string {
         if (a[0] == "int") {
           int want;
-          if (!toInt(a[2], want)) return "expected an int value in the script, found " + a[2];
+          if (!parseInt(a[2], want)) return "expected an int value in the script, found " + a[2];
           const int sentinel = want == INT32_MIN ? INT32_MAX : INT32_MIN;
           const int got = eng::Prefs::getInt(a[1], sentinel);
           if (got == want) return {};
@@ -182,7 +168,7 @@ void ScriptCommands::addBuiltins() {
         }
         if (a[0] == "float") {
           double want;
-          if (!toNumber(a[2], want)) return "expected a float value in the script, found " + a[2];
+          if (!parseNumber(a[2], want)) return "expected a float value in the script, found " + a[2];
           const float got = eng::Prefs::getFloat(a[1], NAN);
           if (std::isnan(got)) return "expected " + a[1] + " = " + a[2] + ", found no float stored";
           if (std::fabs(got - want) <= 1e-5 * std::max(1.0, std::fabs(want))) return {};

@@ -1,5 +1,8 @@
 #include "app/driver/ScriptRunner.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -89,6 +92,20 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::v
       i = j;
     }
   }
+  return true;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+bool parseInt(const std::string& s, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
   return true;
 }
 

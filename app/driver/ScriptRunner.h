@@ -88,5 +88,8 @@ class Script {
 // Returns false for an unterminated quote.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<size_t>* starts = nullptr);
 std::string unescapeQuoted(const std::string& quotedBody);
+// Strict argument parsing for commands: the whole word must be a finite number / a 32-bit int.
+bool parseNumber(const std::string& word, double& out);
+bool parseInt(const std::string& word, int& out);
 
 }  // namespace app

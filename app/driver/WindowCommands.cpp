@@ -9,12 +9,6 @@
 namespace app {
 namespace {
 
-bool toNumber(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == '\0' && std::isfinite(out);
-}
-
 constexpr const char* kNeedsWindow =
     "needs the window: run without --headless (under xvfb-run where there is no display)";
 
@@ -25,7 +19,7 @@ void ScriptCommands::addWindowCommands() {
     eng::WindowFrontEnd* w = c.host.window();
     if (!w) return kNeedsWindow;
     double x, y;
-    if (!toNumber(a[0], x) || !toNumber(a[1], y)) return "expected pixel coordinates, found " + a[0] + " " + a[1];
+    if (!parseNumber(a[0], x) || !parseNumber(a[1], y)) return "expected pixel coordinates, found " + a[0] + " " + a[1];
     if (x < 0 || y < 0 || x >= w->width() || y >= w->height())
       return "expected a point inside the " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
              " window, found " + a[0] + "," + a[1];
@@ -42,7 +36,7 @@ void ScriptCommands::addWindowCommands() {
     if (!w) return kNeedsWindow;
     double v[6] = {0, 0, 0, 0, 0, 24};
     for (size_t i = 0; i < a.size(); ++i)
-      if (!toNumber(a[i], v[i])) return "expected a number, found " + a[i];
+      if (!parseNumber(a[i], v[i])) return "expected a number, found " + a[i];
     eng::Color px;
     if (!w->pixel(static_cast<int>(v[0]), static_cast<int>(v[1]), px))
       return "expected a pixel inside the window, found " + a[0] + "," + a[1] + " outside";
