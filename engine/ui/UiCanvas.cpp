@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
@@ -12,6 +13,14 @@ Vec2 uiScreenSize() {
     if (auto* p = Runtime::current().findSystem<PlatformSystem>())
       return {static_cast<float>(p->width), static_cast<float>(p->height)};
   return {1280, 720};
+}
+
+void UiCanvas::awake() {
+  if (auto* ui = Runtime::current().findSystem<UiSystem>()) ui->addCanvas(this);
+}
+
+void UiCanvas::onDestroy() {
+  if (auto* ui = Runtime::current().findSystem<UiSystem>()) ui->removeCanvas(this);
 }
 
 float UiCanvas::scaleFactor() const {

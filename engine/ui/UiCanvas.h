@@ -20,6 +20,9 @@ class UiCanvas final : public Component {
   UiScaleMatch match = UiScaleMatch::Height;
   int sortOrder = 0;
 
+  void awake() override;
+  void onDestroy() override;
+
   // Screen pixels per reference unit on the current screen. A reference size that is not
   // positive is logged once and counts as a scale of 1.
   float scaleFactor() const;

@@ -73,28 +73,50 @@ void UiSystem::setRenderer(std::unique_ptr<UiRenderer> renderer) {
 
 // ---- widgets in draw order
 
-void UiSystem::collect(std::vector<Widget>& out) {
-  World& world = Runtime::current().world();
-  std::vector<UiCanvas*> canvases;
-  std::vector<SceneObject*> stack;
-  for (Scene* scene : world.loadedScenes()) {
-    for (auto it = scene->roots().rbegin(); it != scene->roots().rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      if (!live(o)) continue;
-      for (const auto& c : o->components())
-        if (is<UiCanvas>(*c)) {
-          if (c->enabled()) canvases.push_back(static_cast<UiCanvas*>(c.get()));
-          break;
-        }
-      const auto& kids = o->children();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
-    }
+void UiSystem::addCanvas(UiCanvas* canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::removeCanvas(UiCanvas* canvas) { std::erase(canvases_, canvas); }
+
+namespace {
+
+// Where an object stands in the loaded scenes' hierarchy: the scene's index, then the sibling
+// index at each level from its root; comparing keys compares hierarchy order.
+std::vector<size_t> hierarchyKey(SceneObject& object, const std::vector<Scene*>& scenes) {
+  std::vector<size_t> key;
+  SceneObject* o = &object;
+  while (SceneObject* parent = o->parent()) {
+    const auto& kids = parent->children();
+    for (size_t i = 0; i < kids.size(); ++i)
+      if (kids[i].get() == o) key.push_back(i);
+    o = parent;
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
-  for (UiCanvas* c : canvases) visit(c->gameObject(), UiSpace{}, nullptr, true, out);
+  for (size_t s = 0; s < scenes.size(); ++s)
+    for (size_t i = 0; i < scenes[s]->roots().size(); ++i)
+      if (scenes[s]->roots()[i].get() == o) {
+        key.push_back(i);
+        key.push_back(s);
+      }
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+}  // namespace
+
+void UiSystem::collect(std::vector<Widget>& out) {
+  std::vector<std::pair<std::vector<size_t>, UiCanvas*>> drawn;
+  std::vector<Scene*> scenes;
+  for (UiCanvas* c : canvases_) {
+    if (!c->enabled() || !live(&c->gameObject())) continue;
+    if (scenes.empty()) scenes = Runtime::current().world().loadedScenes();
+    drawn.emplace_back(hierarchyKey(c->gameObject(), scenes), c);
+  }
+  std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
+    if (a.second->sortOrder != b.second->sortOrder) return a.second->sortOrder < b.second->sortOrder;
+    return a.first < b.first;
+  });
+  for (auto& [key, c] : drawn) visit(c->gameObject(), UiSpace{}, nullptr, true, out);
 }
 
 void UiSystem::visit(SceneObject& object, const UiSpace& parent, const Color* tint, bool treeRoot,
@@ -325,6 +347,7 @@ void UiSystem::reset() {
   lastPointer_ = {};
   inputBlockedReason.clear();
   drawList_.clear();
+  canvases_.clear();
 }
 
 }  // namespace eng

@@ -90,6 +90,11 @@ class UiSystem final : public System {
   void drawUi() override;
   void reset() override;
 
+  // Canvases announce themselves when they wake and leave when destroyed, so a frame's UI walk
+  // visits only their trees, not every object of the loaded scenes.
+  void addCanvas(UiCanvas* canvas);
+  void removeCanvas(UiCanvas* canvas);
+
  private:
   struct Widget {
     Component* graphic;
@@ -113,6 +118,7 @@ class UiSystem final : public System {
   std::unique_ptr<UiRenderer> renderer_;
   std::vector<UiDrawItem> drawList_;
   std::vector<Widget> widgets_;  // scratch of collect(), kept for its storage
+  std::vector<UiCanvas*> canvases_;
   bool wasDown_ = false;
   Vec2 lastPointer_;
   Ref<UiButton> pressed_;
