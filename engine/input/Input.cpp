@@ -34,7 +34,10 @@ bool keyFromName(std::string_view name, Key& out) {
 
 InputSystem::InputSystem() : backend_(std::make_unique<NullInputBackend>()) {}
 
-void InputSystem::setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
+void InputSystem::setBackend(std::unique_ptr<InputBackend> backend) {
+  backend_ = std::move(backend);
+  frame_.pointerDown = false;  // a button held on the old devices is not held on the new ones
+}
 
 float InputSystem::axis(std::string_view name) const {
   if (auto it = held_.find(name); it != held_.end()) return it->second;

@@ -1,6 +1,6 @@
 #pragma once
 // What a renderer draws: one of the primitive meshes, with a material. Meshes are unit sized
-// and centred on the object (box and cylinder 1×1×1, sphere of diameter 1, capsule 1 wide and
+// and centred on the object (box 1×1×1, sphere of diameter 1, cylinder and capsule 1 wide and
 // 2 tall along Y, plane 10×10 in XZ facing +Y); the object's scale sizes them.
 #include <optional>
 #include <string>

@@ -33,6 +33,10 @@ class WindowFrontEnd {
   virtual ~WindowFrontEnd() = default;
 
   // After each Runtime::step: draws the UI and the GUI pass over the 3D frame and shows it.
+  // Per frame the app calls runtime.step(dt) then present(): the step's input phase pumps the
+  // window's events and begins the frame's drawing, the step's drawing phases fill it. A step not
+  // followed by present() is dropped at the next step; present() without a step shows the last
+  // frame again.
   virtual void present() = 0;
   // A PNG of the last presented frame.
   virtual bool screenshot(const std::filesystem::path& file, std::string& error) = 0;

@@ -3,7 +3,22 @@
 // depth testing, one directional light plus ambient, perspective cameras in depth order.
 // Construct, use and destroy it with an OpenGL 3.3 (or later) core context current on the calling
 // thread; it draws into whatever framebuffer is bound when drawFrame runs, over the viewport
-// given by setViewport.
+// given by setViewport (until then, the GL viewport current at construction). The target needs a
+// depth buffer.
+//
+// Frame contract: the first camera clears colour (its clear colour) and depth, each later one
+// depth only; with no camera the target is cleared to black. Opaque items draw in the frame's
+// order, then those with alpha below 1 blend over them, farthest first, without writing depth;
+// alpha 0 draws nothing. Material textures are not drawn (colour and emission only). A camera
+// with an unusable field of view or clip range is drawn with those held to a usable range, and
+// reported once in the log.
+//
+// GL state after drawFrame: no program and no vertex array bound; depth test, face culling,
+// blending and scissor test disabled; depth writes and all colour channels on; front face
+// counter-clockwise; blend equation add, blend function (src alpha, one minus src alpha) for colour
+// and (one, one minus src alpha) for alpha; the clear colour the last one used; the GL viewport the
+// one given by setViewport; the bound framebuffers as they were. With an empty viewport (0 wide or
+// high) drawFrame touches nothing. Construction leaves no vertex array or array buffer bound.
 #include <memory>
 
 #include "engine/render/RenderBackend.h"
@@ -20,7 +35,8 @@ class GlRenderBackend final : public RenderBackend {
   // Pixel size of the target; the aspect ratio of every camera follows it.
   void setViewport(int width, int height);
   void drawFrame(const FrameDescription& frame) override;
-  // Reads the bound framebuffer into a PNG (rows flipped to top-left origin).
+  // Reads the viewport's pixels of the bound read framebuffer into an RGB PNG (top row first): call
+  // it before the window's buffers swap, or with the frame's own framebuffer bound.
   bool screenshot(const std::filesystem::path& path, std::string& error) override;
 
  private:

@@ -1,0 +1,497 @@
+#include "engine/platform/backend/WindowFrontEnd.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/backend/SdlMixerAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/backend/SdlInput.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/backend/GlRenderBackend.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/backend/ImGuiFonts.h"
+#include "engine/ui/backend/ImGuiUiRenderer.h"
+
+namespace eng {
+namespace {
+
+bool g_windowOpen = false;  // one window front-end at a time (one ImGui context, one GUI slot)
+
+constexpr float kFallbackDpi = 96;
+
+float displayDpi(SDL_Window* window) {
+  float dpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) return dpi;
+  return kFallbackDpi;
+}
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+class SdlWindowFrontEnd;
+
+// The InputSystem's backend: the window pumps its events and starts the frame's drawing here.
+class WindowInputBackend final : public InputBackend {
+ public:
+  explicit WindowInputBackend(SdlWindowFrontEnd& window) : window_(window) {}
+  void poll(InputFrame& frame) override;
+  void setCursorLocked(bool locked) override;
+  void setCursorVisible(bool visible) override;
+
+ private:
+  SdlWindowFrontEnd& window_;
+};
+
+// Frame sequencing, as the app drives it (Runtime::step, then present):
+//  1. InputSystem::beginFrame → poll(): SDL events (window, keyboard, mouse) are applied, the
+//     frame's target is bound and cleared, and an ImGui frame begins.
+//  2. RenderSystem::drawScene → GlRenderBackend draws the 3D into the bound target.
+//  3. World::runGui → the Gui calls add to ImGui's foreground list.
+//  4. UiSystem::drawUi → the retained UI goes onto ImGui's background list.
+//  5. present(): ImGui renders into the frame's target, which becomes the shown target; it is
+//     copied to the window and the window swaps.
+// Two colour targets take turns (they share the depth buffer): a frame is drawn into the one that
+// is not shown, so screenshot() and pixel() read the last presented frame until the next
+// present(), whatever happens in between, without a copy per frame.
+class SdlWindowFrontEnd final : public WindowFrontEnd {
+ public:
+  explicit SdlWindowFrontEnd(Runtime& runtime) : runtime_(runtime) { g_windowOpen = true; }
+  ~SdlWindowFrontEnd() override;
+
+  bool create(const WindowOptions& options, std::string& error);
+  void install(const WindowOptions& options);
+
+  void poll(InputFrame& frame);
+  void setCursorLocked(bool locked);
+  void setCursorVisible(bool visible);
+
+  void present() override;
+  bool screenshot(const std::filesystem::path& file, std::string& error) override;
+  bool pixel(int x, int y, Color& out) const override;
+  void injectPointer(float x, float y, bool down) override;
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+
+ private:
+  bool makeTargets(int w, int h, std::string& error);
+  void destroyTargets();
+  void onWindowEvent(const SDL_WindowEvent& e);
+  void followWindowSize();
+  void beginDrawing();
+  bool ownsSystems() const { return installed_ && Runtime::exists() && &Runtime::current() == &runtime_; }
+  GlRenderBackend* glBackend() const;
+
+  Runtime& runtime_;
+  SDL_Window* window_ = nullptr;
+  Uint32 windowId_ = 0;
+  SDL_GLContext context_ = nullptr;
+  bool sdlVideo_ = false;
+  ImGuiContext* imgui_ = nullptr;
+  bool imguiGl_ = false;
+  // The colour targets (framebuffers fbo_[i] on colour_[i], with the shared depth_): the frame
+  // is drawn into fbo_[drawn_], fbo_[shown_] holds the last presented frame.
+  GLuint fbo_[2] = {}, colour_[2] = {}, depth_ = 0;
+  int drawn_ = 0, shown_ = 1;
+  int width_ = 0, height_ = 0;  // window pixels = target pixels
+  GlRenderBackend* gl_ = nullptr;  // owned by the RenderSystem while installed
+  SdlInputState input_;
+  const ImGuiFonts& fonts_ = ImGuiFonts::shared();
+  ImGuiFrame frame_;
+  Vec2 lastInjected_{-1, -1};  // where the last injection not yet polled left the pointer
+  bool installed_ = false;
+  bool soundInstalled_ = false;
+  bool lockWarned_ = false;
+  int sleepTimeout_ = 0;  // the PlatformSystem's value last applied (0: none yet)
+};
+
+void WindowInputBackend::poll(InputFrame& frame) { window_.poll(frame); }
+void WindowInputBackend::setCursorLocked(bool locked) { window_.setCursorLocked(locked); }
+void WindowInputBackend::setCursorVisible(bool visible) { window_.setCursorVisible(visible); }
+
+bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = sdlError("SDL could not start its video");
+    return false;
+  }
+  sdlVideo_ = true;
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  const int w = std::max(1, options.width), h = std::max(1, options.height);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!window_) {
+    error = sdlError("SDL could not open a window");
+    return false;
+  }
+  windowId_ = SDL_GetWindowID(window_);
+  SDL_StopTextInput();  // keys only: no text-input events or on-screen keyboards
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = sdlError("no OpenGL 3.3 core context");
+    return false;
+  }
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // drivers without vsync control go on unpaced
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  if (major * 10 + minor < 33) {
+    error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " is too old (3.3 core is needed)";
+    return false;
+  }
+  SDL_GetWindowSize(window_, &width_, &height_);
+  if (!makeTargets(width_, height_, error)) return false;
+
+  IMGUI_CHECKVERSION();
+  imgui_ = ImGui::CreateContext(fonts_.atlas());
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    error = "Dear ImGui could not start on OpenGL 3.3";
+    return false;
+  }
+  imguiGl_ = true;
+
+  try {
+    auto gl = std::make_unique<GlRenderBackend>();
+    gl->setViewport(width_, height_);
+    gl_ = gl.get();
+    if (auto* render = runtime_.findSystem<RenderSystem>()) render->setBackend(std::move(gl));
+    else gl_ = nullptr;
+  } catch (const std::exception& e) {
+    error = std::string("the 3D renderer did not start: ") + e.what();
+    return false;
+  }
+  installed_ = true;  // the render backend is in; the destructor puts the null one back
+  return true;
+}
+
+void SdlWindowFrontEnd::install(const WindowOptions& options) {
+  if (auto* platform = runtime_.findSystem<PlatformSystem>()) {
+    platform->resize(width_, height_);
+    platform->dpi = displayDpi(window_);
+    if (options.safeArea) platform->setSafeArea(*options.safeArea);
+  }
+  if (auto* input = runtime_.findSystem<InputSystem>()) {
+    input->setBackend(std::make_unique<WindowInputBackend>(*this));
+    setCursorLocked(input->cursorLocked());
+    setCursorVisible(input->cursorVisible());
+  }
+  if (auto* ui = runtime_.findSystem<UiSystem>()) ui->setRenderer(std::make_unique<ImGuiUiRenderer>(fonts_, frame_));
+  Gui::setBackend(std::make_unique<ImGuiGuiBackend>(fonts_, frame_));
+  if (auto* audio = runtime_.findSystem<AudioSystem>()) {
+    std::string why;
+    if (auto sound = openSdlMixerAudioBackend(why)) {
+      audio->setBackend(std::move(sound));
+      soundInstalled_ = true;
+    } else {
+      Log::write("Sound: no audio device (" + why + "); the game plays silently");
+    }
+  }
+}
+
+SdlWindowFrontEnd::~SdlWindowFrontEnd() {
+  Gui::setBackend(nullptr);
+  if (ownsSystems()) {
+    if (auto* ui = runtime_.findSystem<UiSystem>()) ui->setRenderer(std::make_unique<NullUiRenderer>());
+    if (auto* input = runtime_.findSystem<InputSystem>()) input->setBackend(std::make_unique<NullInputBackend>());
+    if (soundInstalled_)
+      if (auto* audio = runtime_.findSystem<AudioSystem>()) audio->setBackend(std::make_unique<NullAudioBackend>());
+    if (glBackend())  // destroyed here, while its context is current
+      runtime_.system<RenderSystem>().setBackend(std::make_unique<NullRenderBackend>());
+  }
+  if (imgui_) {
+    if (frame_.open) ImGui::EndFrame();
+    if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(imgui_);
+  }
+  if (context_) {
+    destroyTargets();
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_DestroyWindow(window_);
+  }
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  g_windowOpen = false;
+}
+
+GlRenderBackend* SdlWindowFrontEnd::glBackend() const {
+  if (!gl_ || !ownsSystems()) return nullptr;
+  auto* render = runtime_.findSystem<RenderSystem>();
+  return render && &render->backend() == gl_ ? gl_ : nullptr;  // someone may have swapped it out
+}
+
+bool SdlWindowFrontEnd::makeTargets(int w, int h, std::string& error) {
+  destroyTargets();
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glGenRenderbuffers(2, colour_);
+  glGenFramebuffers(2, fbo_);
+  for (int i = 0; i < 2; ++i) {
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_[i]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[i]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_[i]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
+      error = "no " + std::to_string(w) + "x" + std::to_string(h) + " offscreen framebuffer (status " +
+              std::to_string(status) + ")";
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      return false;
+    }
+    // Until a frame is presented, the shown frame is black.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
+  return true;
+}
+
+void SdlWindowFrontEnd::destroyTargets() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (fbo_[0]) glDeleteFramebuffers(2, fbo_);
+  if (colour_[0]) glDeleteRenderbuffers(2, colour_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_[0] = fbo_[1] = colour_[0] = colour_[1] = depth_ = 0;
+}
+
+// ---- frame
+
+void SdlWindowFrontEnd::poll(InputFrame& frame) {
+  input_.beginFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        runtime_.requestQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID == windowId_) onWindowEvent(e.window);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        input_.handle(e);
+        break;
+      default:
+        break;
+    }
+  }
+  lastInjected_ = {-1, -1};  // injected events are out of the queue now
+
+  // The GUI pass's view of the pointer; a press on a GUI button that was on screen is the GUI's.
+  frame_.nextFrame();
+  GuiPointer& gp = frame_.pointer;
+  const bool down = input_.pointerDown();
+  gp.released = gp.down && !down;
+  if (down && !gp.down) {
+    gp.pressPosition = input_.pointer();
+    gp.claimed = frame_.onLastButton(gp.pressPosition);
+  } else if (!down && !gp.released) {
+    gp.claimed = false;
+  }
+  gp.down = down;
+  gp.position = input_.pointer();
+  input_.fill(frame, gp.claimed);
+
+  if (auto* platform = runtime_.findSystem<PlatformSystem>(); platform && platform->sleepTimeout != sleepTimeout_) {
+    sleepTimeout_ = platform->sleepTimeout;
+    if (sleepTimeout_ == Screen::kNeverSleep) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  }
+  beginDrawing();
+}
+
+void SdlWindowFrontEnd::onWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      followWindowSize();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      runtime_.setFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      input_.releaseAll();
+      runtime_.setFocus(false);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      runtime_.requestQuit();
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      if (auto* platform = runtime_.findSystem<PlatformSystem>()) platform->dpi = displayDpi(window_);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindowFrontEnd::followWindowSize() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);  // the window's own size, whatever the event says
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (w == width_ && h == height_) return;
+  std::string error;
+  if (!makeTargets(w, h, error)) {
+    Log::write("Window: " + error + "; keeping " + std::to_string(width_) + "x" + std::to_string(height_));
+    makeTargets(width_, height_, error);
+    return;
+  }
+  width_ = w;
+  height_ = h;
+  if (auto* platform = runtime_.findSystem<PlatformSystem>()) platform->resize(w, h);
+  if (GlRenderBackend* gl = glBackend()) gl->setViewport(w, h);
+}
+
+void SdlWindowFrontEnd::beginDrawing() {
+  if (frame_.open) ImGui::EndFrame();  // the last frame was never presented: dropped
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
+  io.DeltaTime = std::max(runtime_.clock().unscaledDeltaTime, 1e-4f);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  frame_.open = true;
+}
+
+void SdlWindowFrontEnd::present() {
+  if (frame_.open) {
+    ImGui::Render();
+    frame_.open = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
+    glViewport(0, 0, width_, height_);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    std::swap(drawn_, shown_);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[shown_]);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                    dw == width_ && dh == height_ ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(window_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
+}
+
+// ---- reading the shown frame
+
+bool SdlWindowFrontEnd::screenshot(const std::filesystem::path& file, std::string& error) {
+  std::vector<unsigned char> rows(static_cast<size_t>(width_) * height_ * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[shown_]);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[drawn_]);
+  const size_t stride = static_cast<size_t>(width_) * 3;
+  for (int y = 0; y < height_ / 2; ++y)  // GL's rows go bottom-up, a PNG's top-down
+    std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride,
+                     rows.begin() + (height_ - 1 - y) * stride);
+  if (!stbi_write_png(file.string().c_str(), width_, height_, 3, rows.data(), static_cast<int>(stride))) {
+    error = "could not write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+bool SdlWindowFrontEnd::pixel(int x, int y, Color& out) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  unsigned char rgba[4] = {};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[shown_]);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[drawn_]);
+  out = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};  // the window shows no alpha
+  return true;
+}
+
+// ---- input
+
+void SdlWindowFrontEnd::injectPointer(float x, float y, bool down) {
+  const int px = static_cast<int>(std::lround(x)), py = static_cast<int>(std::lround(y));
+  const Vec2 from = lastInjected_.x >= 0 ? lastInjected_ : input_.pointer();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.timestamp = SDL_GetTicks();
+  motion.motion.windowID = windowId_;
+  motion.motion.which = 0;
+  motion.motion.state = input_.pointerDown() ? SDL_BUTTON_LMASK : 0;
+  motion.motion.x = px;
+  motion.motion.y = py;
+  motion.motion.xrel = px - static_cast<int>(std::lround(from.x));
+  motion.motion.yrel = py - static_cast<int>(std::lround(from.y));
+  SDL_PushEvent(&motion);
+  SDL_Event button{};
+  button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  button.button.timestamp = SDL_GetTicks();
+  button.button.windowID = windowId_;
+  button.button.which = 0;
+  button.button.button = SDL_BUTTON_LEFT;
+  button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  button.button.clicks = 1;
+  button.button.x = px;
+  button.button.y = py;
+  SDL_PushEvent(&button);
+  lastInjected_ = {static_cast<float>(px), static_cast<float>(py)};
+}
+
+void SdlWindowFrontEnd::setCursorLocked(bool locked) {
+  input_.setCursorLocked(locked);  // the mouse axes follow motion while locked, relative mode or not
+  if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) != 0 && locked && !lockWarned_) {
+    lockWarned_ = true;
+    Log::write(std::string("Cursor lock: the pointer cannot be captured here (") + SDL_GetError() +
+               "); the mouse axes still follow its motion");
+  }
+}
+
+void SdlWindowFrontEnd::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+}  // namespace
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(Runtime& runtime, const WindowOptions& options,
+                                                     std::string& error) {
+  assert(!g_windowOpen && "one window front-end at a time: destroy the open one first");
+  auto window = std::make_unique<SdlWindowFrontEnd>(runtime);
+  if (!window->create(options, error)) return nullptr;
+  window->install(options);
+  return window;
+}
+
+}  // namespace eng

@@ -1,0 +1,445 @@
+#include "engine/render/backend/GlRenderBackend.h"
+
+#include <SDL_opengl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/backend/PrimitiveMesh.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModelViewProjection;
+uniform mat3 uNormalToWorld;
+out vec3 vNormal;
+void main() {
+  vNormal = uNormalToWorld * aNormal;
+  gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+uniform vec3 uToLight;     // unit, from the surface towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+out vec4 fragColor;
+void main() {
+  float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+  fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse) + uEmission, uColor.a);
+}
+)";
+
+// With no directional light in the frame: white light travelling down, and a little right and
+// forward, so that for a camera looking along +Z the top, front and side faces of a box differ.
+constexpr Vec3 kDefaultLightDirection{0.3f, -1.0f, 0.45f};
+
+// Column-major 4×4, as GL takes it: m[column * 4 + row].
+struct Mat4 {
+  std::array<float, 16> m{};
+  float& at(int row, int col) { return m[static_cast<size_t>(col) * 4 + static_cast<size_t>(row)]; }
+  float at(int row, int col) const { return m[static_cast<size_t>(col) * 4 + static_cast<size_t>(row)]; }
+  friend Mat4 operator*(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+      for (int row = 0; row < 4; ++row)
+        r.at(row, c) = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c) +
+                       a.at(row, 3) * b.at(3, c);
+    return r;
+  }
+};
+
+// Row-major 3×3 rotation of a unit quaternion (the same rotation as Quat * Vec3).
+std::array<std::array<float, 3>, 3> rotationMatrix(Quat q) {
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  return {{{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
+           {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
+           {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}}};
+}
+
+Quat unitOrIdentity(Quat q) {
+  const float n = std::sqrt(Quat::dot(q, q));
+  return n > 1e-6f ? Quat{q.x / n, q.y / n, q.z / n, q.w / n} : Quat::identity();
+}
+
+// World from camera space is (rotation, position); camera space keeps the engine's axes: x right,
+// y up, z forward. The projection maps z in [near, far] to depth -1..1 with w = z, and keeps x
+// right and y up, so nothing is mirrored.
+Mat4 viewProjection(const CameraView& c, float aspect, float fovDeg, float nearClip, float farClip) {
+  const auto r = rotationMatrix(unitOrIdentity(c.rotation));
+  Mat4 view;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col)
+      view.at(row, col) = r[static_cast<size_t>(col)][static_cast<size_t>(row)];
+    view.at(row, 3) =
+        -(view.at(row, 0) * c.position.x + view.at(row, 1) * c.position.y + view.at(row, 2) * c.position.z);
+  }
+  view.at(3, 3) = 1;
+  const float f = 1.0f / std::tan(fovDeg * math::kDeg2Rad * 0.5f);
+  Mat4 proj;
+  proj.at(0, 0) = f / aspect;
+  proj.at(1, 1) = f;
+  proj.at(2, 2) = (farClip + nearClip) / (farClip - nearClip);
+  proj.at(2, 3) = -2 * farClip * nearClip / (farClip - nearClip);
+  proj.at(3, 2) = 1;
+  return proj * view;
+}
+
+// What an item needs of its transform, worked out once a frame and shared by every camera.
+struct ItemTransform {
+  Mat4 model;                     // translation × rotation × scale
+  std::array<float, 9> normal{};  // column-major rotation × scale⁻¹: model-space normals to world
+  bool mirrored = false;          // an odd number of negative scale axes flips the winding
+};
+
+void describeTransform(const DrawItem& item, ItemTransform& out) {
+  const auto r = rotationMatrix(unitOrIdentity(item.rotation));
+  const float s[3] = {item.scale.x, item.scale.y, item.scale.z};
+  for (int col = 0; col < 3; ++col) {
+    const size_t c = static_cast<size_t>(col);
+    // A flattened axis (scale 0) is taken as a tiny one: the faces across it keep their normals.
+    const float inverse = 1.0f / (std::abs(s[c]) > 1e-6f ? s[c] : std::copysign(1e-6f, s[c]));
+    for (int row = 0; row < 3; ++row) {
+      out.model.at(row, col) = r[static_cast<size_t>(row)][c] * s[c];
+      out.normal[c * 3 + static_cast<size_t>(row)] = r[static_cast<size_t>(row)][c] * inverse;
+    }
+    out.model.at(3, col) = 0;
+  }
+  out.model.at(0, 3) = item.position.x;
+  out.model.at(1, 3) = item.position.y;
+  out.model.at(2, 3) = item.position.z;
+  out.model.at(3, 3) = 1;
+  out.mirrored = s[0] * s[1] * s[2] < 0;
+}
+
+GLuint compileShader(GLenum type, const char* source, std::string& error) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == GL_TRUE) return shader;
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+  glDeleteShader(shader);
+  return 0;
+}
+
+GLuint linkProgram(std::string& error) {
+  const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
+  const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);  // flagged: freed with the program
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  char log[1024] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  error = std::string("link: ") + log;
+  glDeleteProgram(program);
+  return 0;
+}
+
+// GL takes offsets into the bound buffer as pointers.
+const void* bufferOffset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
+}  // namespace
+
+struct GlRenderBackend::Impl {
+  struct MeshRange {
+    GLsizei indexCount = 0;
+    size_t firstIndexByte = 0;
+  };
+
+  GLuint program = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  std::array<MeshRange, kMeshKindCount> meshes{};
+  GLint uModelViewProjection = -1, uNormalToWorld = -1, uToLight = -1, uLightColor = -1, uAmbient = -1,
+        uColor = -1, uEmission = -1;
+  int width = 0, height = 0;
+  bool reportedBadCamera = false;
+  bool reportedGlError = false;
+
+  // Scratch kept between frames so that a steady scene allocates nothing per frame.
+  std::vector<ItemTransform> transforms;
+  std::vector<uint32_t> opaque;
+  std::vector<std::pair<float, uint32_t>> blended;  // (squared distance to the camera, item)
+
+  void uploadMeshes();
+  void drawItem(const DrawItem& item, const ItemTransform& t, const Mat4& viewProj, bool& frontIsCw) const;
+  void drawCamera(const FrameDescription& frame, const CameraView& camera, bool first);
+  void drawCameras(const FrameDescription& frame);
+};
+
+void GlRenderBackend::Impl::uploadMeshes() {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    const MeshData mesh = makePrimitiveMesh(static_cast<MeshKind>(k));
+    const auto base = static_cast<uint32_t>(vertices.size());
+    meshes[static_cast<size_t>(k)] = {static_cast<GLsizei>(mesh.indices.size()),
+                                      indices.size() * sizeof(uint32_t)};
+    vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+    for (uint32_t i : mesh.indices) indices.push_back(base + i);
+  }
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ebo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);  // recorded in the VAO
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        bufferOffset(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        bufferOffset(offsetof(MeshVertex, normal)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GlRenderBackend::Impl::drawItem(const DrawItem& item, const ItemTransform& t, const Mat4& viewProj,
+                                     bool& frontIsCw) const {
+  const auto kind = static_cast<size_t>(item.mesh);
+  assert(kind < meshes.size() && "DrawItem with an unknown MeshKind");
+  if (kind >= meshes.size()) return;
+  // The meshes wind clockwise seen from outside; a mirrored item shows its inside that way.
+  if (t.mirrored == frontIsCw) {
+    frontIsCw = !frontIsCw;
+    glFrontFace(frontIsCw ? GL_CW : GL_CCW);
+  }
+  const Mat4 mvp = viewProj * t.model;
+  glUniformMatrix4fv(uModelViewProjection, 1, GL_FALSE, mvp.m.data());
+  glUniformMatrix3fv(uNormalToWorld, 1, GL_FALSE, t.normal.data());
+  const Material& m = item.material;
+  glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+  const Color e = m.emission.value_or(Color::black());
+  glUniform3f(uEmission, e.r, e.g, e.b);
+  const MeshRange& range = meshes[kind];
+  glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT, bufferOffset(range.firstIndexByte));
+}
+
+void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const CameraView& camera, bool first) {
+  float fov = camera.fieldOfView, nearClip = camera.nearClip, farClip = camera.farClip;
+  if (!(fov > 0 && fov < 180) || !(nearClip > 0) || !(farClip > nearClip)) {
+    if (!reportedBadCamera) {
+      Log::write("GL renderer: a camera has field of view " + std::to_string(fov) + ", near " +
+                 std::to_string(nearClip) + ", far " + std::to_string(farClip) +
+                 "; drawing it with those held to a usable range (reported once)");
+      reportedBadCamera = true;
+    }
+    fov = std::isfinite(fov) ? math::clamp(fov, 1, 179) : 60;
+    nearClip = nearClip > 0 ? nearClip : 0.01f;
+    farClip = farClip > nearClip ? farClip : nearClip * 1000;
+  }
+  const Mat4 viewProj =
+      viewProjection(camera, static_cast<float>(width) / static_cast<float>(height), fov, nearClip, farClip);
+
+  if (first) {
+    const Color c = camera.clearColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  bool frontIsCw = true;
+  glFrontFace(GL_CW);
+  for (uint32_t i : opaque) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
+
+  if (!blended.empty()) {
+    // Farthest first, each over what is behind it; blended items test depth but write none.
+    for (auto& [distance, i] : blended) {
+      const Vec3 d = frame.items[i].position - camera.position;
+      distance = Vec3::dot(d, d);
+    }
+    std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const auto& [distance, i] : blended) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+}
+
+GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
+  assert(glGetString(GL_VERSION) != nullptr && "GlRenderBackend needs a current OpenGL context");
+  Impl& d = *impl_;
+  std::string error;
+  d.program = linkProgram(error);
+  if (!d.program) {
+    Log::write("GL renderer: the shader program did not build (" + error +
+               "); frames will show the clear colour only");
+  } else {
+    d.uModelViewProjection = glGetUniformLocation(d.program, "uModelViewProjection");
+    d.uNormalToWorld = glGetUniformLocation(d.program, "uNormalToWorld");
+    d.uToLight = glGetUniformLocation(d.program, "uToLight");
+    d.uLightColor = glGetUniformLocation(d.program, "uLightColor");
+    d.uAmbient = glGetUniformLocation(d.program, "uAmbient");
+    d.uColor = glGetUniformLocation(d.program, "uColor");
+    d.uEmission = glGetUniformLocation(d.program, "uEmission");
+  }
+  d.uploadMeshes();
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);  // the drawable's size until setViewport says otherwise
+  d.width = viewport[2];
+  d.height = viewport[3];
+}
+
+GlRenderBackend::~GlRenderBackend() {
+  glDeleteProgram(impl_->program);
+  glDeleteVertexArrays(1, &impl_->vao);
+  glDeleteBuffers(1, &impl_->vbo);
+  glDeleteBuffers(1, &impl_->ebo);
+}
+
+void GlRenderBackend::setViewport(int width, int height) {
+  impl_->width = std::max(width, 0);
+  impl_->height = std::max(height, 0);
+}
+
+void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
+  transforms.resize(frame.items.size());
+  opaque.clear();
+  blended.clear();
+  for (uint32_t i = 0; i < frame.items.size(); ++i) {
+    const DrawItem& item = frame.items[i];
+    const float alpha = item.material.color.a;
+    if (alpha <= 0) continue;  // blends to nothing
+    describeTransform(item, transforms[i]);
+    if (alpha < 1)
+      blended.emplace_back(0.0f, i);
+    else
+      opaque.push_back(i);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glUseProgram(program);
+  glBindVertexArray(vao);
+
+  Vec3 lightDirection = kDefaultLightDirection;
+  Color lightColor = Color::white();
+  float intensity = 1;
+  for (const LightView& l : frame.lights) {
+    if (l.type != LightType::Directional) continue;
+    lightDirection = l.direction;
+    lightColor = l.color;
+    intensity = l.intensity;
+    break;
+  }
+  const Vec3 toLight = -lightDirection.normalized();
+  glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
+  glUniform3f(uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+  glUniform3f(uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+
+  for (size_t c = 0; c < frame.cameras.size(); ++c) drawCamera(frame, frame.cameras[c], c == 0);
+}
+
+void GlRenderBackend::drawFrame(const FrameDescription& frame) {
+  Impl& d = *impl_;
+  if (d.width <= 0 || d.height <= 0) return;  // a minimised window: nothing to draw into
+
+  glViewport(0, 0, d.width, d.height);
+  glDisable(GL_SCISSOR_TEST);  // it would clip the clears
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  // Colour blends by alpha; the target's alpha stays opaque so screenshots and compositing see
+  // what the window shows.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  if (frame.cameras.empty() || !d.program) {
+    const Color c = frame.cameras.empty() ? Color::black() : frame.cameras.front().clearColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    d.drawCameras(frame);
+  }
+
+  // The state the header promises to the pass drawn next.
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+
+#ifndef NDEBUG
+  if (const GLenum error = glGetError(); error != GL_NO_ERROR && !d.reportedGlError) {
+    Log::write("GL renderer: GL error " + std::to_string(error) + " while drawing frame " +
+               std::to_string(frame.frame) + " (reported once)");
+    d.reportedGlError = true;
+  }
+#endif
+}
+
+bool GlRenderBackend::screenshot(const std::filesystem::path& path, std::string& error) {
+  const Impl& d = *impl_;
+  if (d.width <= 0 || d.height <= 0) {
+    error = "the viewport is empty (" + std::to_string(d.width) + "x" + std::to_string(d.height) + ")";
+    return false;
+  }
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the bound framebuffer cannot be read";
+    return false;
+  }
+  const size_t row = static_cast<size_t>(d.width) * 3;
+  std::vector<unsigned char> pixels(row * static_cast<size_t>(d.height));
+  GLint packAlignment = 4;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glReadPixels(0, 0, d.width, d.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  const GLenum readError = glGetError();
+  glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+  if (readError != GL_NO_ERROR) {
+    error = "reading the pixels failed (GL error " + std::to_string(readError) + ")";
+    return false;
+  }
+  // GL rows run bottom to top; PNG rows top to bottom.
+  std::vector<unsigned char> flipped(pixels.size());
+  for (size_t y = 0; y < static_cast<size_t>(d.height); ++y)
+    std::copy_n(pixels.data() + (static_cast<size_t>(d.height) - 1 - y) * row, row, flipped.data() + y * row);
+  if (!stbi_write_png(path.string().c_str(), d.width, d.height, 3, flipped.data(), static_cast<int>(row))) {
+    error = "could not write '" + path.string() + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace eng

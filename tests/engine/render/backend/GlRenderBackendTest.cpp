@@ -1,0 +1,419 @@
+// Draws small frames with a real GL 3.3 core context (SDL's offscreen video driver) into a
+// framebuffer object, as the window front-end does, and reads the pixels back.
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include "engine/render/backend/GlRenderBackend.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "support/RuntimeFixture.h"
+
+namespace {
+
+using eng::CameraView;
+using eng::Color;
+using eng::DrawItem;
+using eng::FrameDescription;
+using eng::LightView;
+using eng::MeshKind;
+using eng::Quat;
+using eng::Vec3;
+
+constexpr int kW = 160, kH = 90;
+constexpr Color kSky{0.1f, 0.2f, 0.3f, 1};
+constexpr Color kRed{1, 0, 0, 1};
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  int brightness() const { return r + g + b; }
+};
+
+std::ostream& operator<<(std::ostream& os, Rgb c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb toRgb(Color c) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+bool near(Rgb a, Rgb b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+// Red dominates: what a lit or unlit red surface looks like.
+bool reddish(Rgb c) { return c.r > 40 && c.g < 10 && c.b < 10; }
+
+CameraView camera(Vec3 position = {0, 0, -5}, Quat rotation = Quat::identity(), Color clear = kSky) {
+  CameraView c;
+  c.position = position;
+  c.rotation = rotation;
+  c.clearColor = clear;
+  return c;
+}
+
+DrawItem item(Vec3 position, Color color = kRed, Vec3 scale = Vec3::one(), MeshKind mesh = MeshKind::Box) {
+  DrawItem d;
+  d.mesh = mesh;
+  d.position = position;
+  d.scale = scale;
+  d.material.color = color;
+  return d;
+}
+
+// Colour given by emission alone: no ambient, no light.
+DrawItem glowing(Vec3 position, Color color, Vec3 scale = Vec3::one()) {
+  DrawItem d = item(position, color, scale);
+  d.material.emission = Color{color.r, color.g, color.b, 1};
+  return d;
+}
+
+FrameDescription frameOf(std::vector<CameraView> cameras, std::vector<DrawItem> items,
+                         Color ambient = {0.2f, 0.2f, 0.2f, 1}) {
+  FrameDescription f;
+  f.cameras = std::move(cameras);
+  f.items = std::move(items);
+  f.ambient = ambient;
+  return f;
+}
+
+FrameDescription darkFrame(std::vector<CameraView> cameras, std::vector<DrawItem> items) {
+  FrameDescription f = frameOf(std::move(cameras), std::move(items), Color::black());
+  f.lights.push_back(LightView{eng::LightType::Directional, {0, -1, 0}, Color::black(), 0});
+  return f;
+}
+
+class GlRenderBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    videoUp_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    window_ = SDL_CreateWindow("GlRenderBackendTest", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    context_ = SDL_GL_CreateContext(window_);
+    ASSERT_NE(context_, nullptr) << SDL_GetError();
+
+    // The front-end's target: colour and depth of the window's size.
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(2, rbo_.data());
+    glBindRenderbuffer(GL_RENDERBUFFER, rbo_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbo_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rbo_[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    backend_ = std::make_unique<eng::GlRenderBackend>();
+    backend_->setViewport(kW, kH);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+
+  void TearDown() override {
+    backend_.reset();
+    if (context_) {
+      glDeleteFramebuffers(1, &fbo_);
+      glDeleteRenderbuffers(2, rbo_.data());
+      SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void draw(const FrameDescription& frame) {
+    backend_->drawFrame(frame);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+
+  // A pixel of the target, top-left origin.
+  Rgb at(int x, int y) const {
+    std::array<unsigned char, 4> p{};
+    glReadPixels(x, kH - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return {p[0], p[1], p[2]};
+  }
+  Rgb centre() const { return at(kW / 2, kH / 2); }
+
+  std::unique_ptr<eng::GlRenderBackend> backend_;
+
+ private:
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  GLuint fbo_ = 0;
+  std::array<GLuint, 2> rbo_{};
+};
+
+TEST_F(GlRenderBackendTest, ClearColourShowsAroundABoxInFrontOfTheCamera) {
+  draw(frameOf({camera()}, {item({0, 0, 0})}));
+  EXPECT_TRUE(reddish(centre())) << centre();
+  for (auto [x, y] :
+       std::initializer_list<std::pair<int, int>>{{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}})
+    EXPECT_TRUE(near(at(x, y), toRgb(kSky), 1)) << x << "," << y << ": " << at(x, y);
+
+  draw(frameOf({}, {item({0, 0, 0})}));
+  EXPECT_TRUE(near(centre(), {0, 0, 0}, 0)) << "a frame with no camera clears to black, got " << centre();
+}
+
+// Where a small box lands on screen: engine axes are x right, y up, z forward, and the image is
+// not mirrored. Pixel expectations follow from a 60° vertical field of view at 16:9.
+struct PlacementCase {
+  const char* name;
+  Vec3 cameraPosition;
+  Quat cameraRotation;
+  Vec3 boxPosition;
+  float fieldOfView;
+  std::pair<int, int> expectedPixel;  // top-left origin
+  friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GlPlacementTest : public GlRenderBackendTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(GlPlacementTest, BoxAppearsWhereThePerspectivePutsIt) {
+  const PlacementCase& c = GetParam();
+  CameraView cam = camera(c.cameraPosition, c.cameraRotation);
+  cam.fieldOfView = c.fieldOfView;
+  draw(frameOf({cam}, {item(c.boxPosition, kRed, {0.3f, 0.3f, 0.3f})}));
+  const auto [x, y] = c.expectedPixel;
+  EXPECT_TRUE(reddish(at(x, y))) << "at " << x << "," << y << ": " << at(x, y);
+  // The same spot mirrored through the centre shows the sky.
+  EXPECT_TRUE(near(at(kW - 1 - x, kH - 1 - y), toRgb(kSky), 1)) << at(kW - 1 - x, kH - 1 - y);
+}
+
+// Box at (1, 0.5, 5) from the origin, fov 60: f = 1.732, x = 80 + 80 · f/aspect · 0.2 ≈ 95.6,
+// y = 45 − 45 · f · 0.1 ≈ 37.2. At fov 30, f = 3.732: x ≈ 113.6, y ≈ 28.2.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GlPlacementTest,
+    ::testing::Values(
+        PlacementCase{"RightAndUp", {0, 0, 0}, Quat::identity(), {1, 0.5f, 5}, 60, {95, 37}},
+        PlacementCase{"LeftAndDown", {0, 0, 0}, Quat::identity(), {-1, -0.5f, 5}, 60, {64, 52}},
+        PlacementCase{"NarrowFieldOfView", {0, 0, 0}, Quat::identity(), {1, 0.5f, 5}, 30, {113, 28}},
+        // Turned 90° right, the camera looks along +X: a box ahead and to its left lies at +Z.
+        PlacementCase{"YawedCamera", {0, 0, 0}, Quat::euler(0, 90, 0), {5, 0.5f, 1}, 60, {64, 37}},
+        // Pitched down 90°, the camera looks along −Y with +Z at the top of the image.
+        PlacementCase{"PitchedCamera", {0, 0, 0}, Quat::euler(90, 0, 0), {1, -5, 0.5f}, 60, {95, 37}},
+        PlacementCase{"MovedCamera", {10, 20, 30}, Quat::identity(), {11, 20.5f, 35}, 60, {95, 37}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlRenderBackendTest, NearAndFarPlanesClip) {
+  CameraView cam = camera({0, 0, 0});
+  cam.nearClip = 2;
+  cam.farClip = 8;
+  draw(frameOf({cam}, {item({0, 0, 1}, kRed, {0.5f, 0.5f, 0.5f}), item({0, 0, 9})}));
+  EXPECT_TRUE(near(centre(), toRgb(kSky), 1)) << centre();
+  draw(frameOf({cam}, {item({0, 0, 5})}));
+  EXPECT_TRUE(reddish(centre())) << centre();
+}
+
+TEST_F(GlRenderBackendTest, EveryMeshKindDraws) {
+  // From above and behind, looking at the origin, so the plane shows too.
+  const CameraView cam = camera({0, 3, -4}, Quat::lookRotation(Vec3{0, -3, 4}));
+  for (MeshKind kind :
+       {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane}) {
+    draw(frameOf({cam}, {item({0, 0, 0}, kRed, Vec3::one(), kind)}));
+    EXPECT_TRUE(reddish(centre())) << eng::meshKindName(kind) << ": " << centre();
+  }
+}
+
+// A plane seen from straight above, white; the ambient is 0.2 grey.
+struct LightingCase {
+  const char* name;
+  std::vector<LightView> lights;
+  std::optional<Color> emission;
+  Rgb expected;
+  friend void PrintTo(const LightingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GlLightingTest : public GlRenderBackendTest, public ::testing::WithParamInterface<LightingCase> {};
+
+TEST_P(GlLightingTest, DiffusePlusAmbientPlusEmission) {
+  const LightingCase& c = GetParam();
+  FrameDescription f = frameOf({camera({0, 5, 0}, Quat::euler(90, 0, 0))},
+                               {item({0, 0, 0}, Color::white(), Vec3::one(), MeshKind::Plane)});
+  f.lights = c.lights;
+  f.items[0].material.emission = c.emission;
+  draw(f);
+  EXPECT_TRUE(near(centre(), c.expected)) << centre() << " expected " << c.expected;
+}
+
+const LightView kUpwards{eng::LightType::Directional, {0, 1, 0}, Color::white(), 1};
+const LightView kDownwardsRedHalf{eng::LightType::Directional, {0, -1, 0}, {1, 0, 0, 1}, 0.5f};
+const LightView kSlanted{eng::LightType::Directional, Vec3{1, -1, 0}.normalized(), Color::white(), 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GlLightingTest,
+    ::testing::Values(
+        // No light: a default one shines from above, at 0.2 + n·l past full white.
+        LightingCase{"DefaultFromAbove", {}, std::nullopt, {255, 255, 255}},
+        LightingCase{"LitFromBelowShowsAmbientOnly", {kUpwards}, std::nullopt, {51, 51, 51}},
+        LightingCase{"ColourTimesIntensity", {kDownwardsRedHalf}, std::nullopt, {179, 51, 51}},
+        LightingCase{"SlantedLight", {kSlanted}, std::nullopt, {231, 231, 231}},  // 0.2 + cos 45°
+        LightingCase{
+            "OnlyTheFirstDirectionalLightCounts", {kUpwards, kDownwardsRedHalf}, std::nullopt, {51, 51, 51}},
+        LightingCase{"EmissionIgnoresLighting", {kUpwards}, Color{0, 0, 0.5f, 1}, {51, 51, 179}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlRenderBackendTest, FaceTurnedToTheLightIsBrighterThanTheOtherFace) {
+  // Yawed 45°, the box shows its −Z face on the left of the image and its +X face on the right;
+  // light travelling +X strikes only the left one.
+  FrameDescription f = frameOf({camera({0, 0, -4})}, {item({0, 0, 0}, Color::white())});
+  f.items[0].rotation = Quat::euler(0, 45, 0);
+  f.lights.push_back(LightView{eng::LightType::Directional, {1, 0, 0}, Color::white(), 1});
+  draw(f);
+  const Rgb lit = at(kW / 2 - 8, kH / 2), unlit = at(kW / 2 + 8, kH / 2);
+  EXPECT_TRUE(near(lit, toRgb({0.2f + 0.7071f, 0.2f + 0.7071f, 0.2f + 0.7071f, 1}))) << lit;
+  EXPECT_TRUE(near(unlit, {51, 51, 51})) << unlit;
+}
+
+TEST_F(GlRenderBackendTest, ScaledItemsKeepUnitNormals) {
+  // Seen from above under light from straight above: a stretched box and one flattened to nothing
+  // in Y both show their top at 0.2 ambient + 0.5 diffuse.
+  const LightView down{eng::LightType::Directional, {0, -1, 0}, {0.5f, 0.5f, 0.5f, 1}, 1};
+  for (Vec3 scale : {Vec3{4, 3, 0.5f}, Vec3{4, 0, 4}}) {
+    FrameDescription f =
+        frameOf({camera({0, 5, 0}, Quat::euler(90, 0, 0))}, {item({0, 0, 0}, Color::white(), scale)});
+    f.lights.push_back(down);
+    draw(f);
+    EXPECT_TRUE(near(centre(), {179, 179, 179})) << "scale y " << scale.y << ": " << centre();
+  }
+}
+
+TEST_F(GlRenderBackendTest, NearerBoxHidesFartherOneWhateverTheOrder) {
+  const DrawItem nearBox = item({0, 0, 0}, {0, 1, 0, 1});
+  const DrawItem farBox = item({0, 0, 4}, kRed, {8, 8, 1});  // larger on screen than the near one
+  for (bool nearFirst : {true, false}) {
+    draw(frameOf({camera()}, nearFirst ? std::vector{nearBox, farBox} : std::vector{farBox, nearBox}));
+    const Rgb c = centre();
+    EXPECT_TRUE(c.g > 40 && c.r < 10) << "near first " << nearFirst << ": " << c;
+    EXPECT_TRUE(reddish(at(kW / 2, 25))) << "the far box shows around the near one: " << at(kW / 2, 25);
+  }
+}
+
+TEST_F(GlRenderBackendTest, LaterCameraClearsDepthOnlyAndDrawsOverTheFirst) {
+  // The green box is a unit in front of the first camera and behind the second; the red box far
+  // ahead of both, hidden by the green one for the first camera. The second camera's image of the
+  // red box lands on the green one only if the depth was cleared in between.
+  CameraView first = camera({0, 0, -5});
+  CameraView second = camera({0, 0, -3}, Quat::identity(), {1, 1, 0, 1});
+  const DrawItem green = item({0, 0, -4}, {0, 1, 0, 1}, {0.2f, 0.2f, 0.2f});
+  const DrawItem red = item({0, 0, 5});
+  draw(frameOf({first, second}, {green, red}));
+  EXPECT_TRUE(reddish(centre())) << centre();
+  const Rgb edgeOfGreen = at(kW / 2, kH / 2 - 7);  // outside the red box's image, inside the green's
+  EXPECT_TRUE(edgeOfGreen.g > 40 && edgeOfGreen.r < 10) << edgeOfGreen;
+  EXPECT_TRUE(near(at(0, 0), toRgb(kSky), 1)) << "only the first camera clears colour: " << at(0, 0);
+}
+
+TEST_F(GlRenderBackendTest, TranslucentItemsBlendOverOpaqueOnesWhateverTheOrder) {
+  const DrawItem glass = glowing({0, 0, 0}, {1, 0, 0, 0.5f});
+  const DrawItem wall = glowing({0, 0, 3}, {0, 0, 1, 1}, {6, 6, 1});
+  for (bool glassFirst : {true, false}) {
+    draw(darkFrame({camera()}, glassFirst ? std::vector{glass, wall} : std::vector{wall, glass}));
+    EXPECT_TRUE(near(centre(), {128, 0, 128}, 2)) << "glass first " << glassFirst << ": " << centre();
+  }
+  // Two panes, farther drawn first: the nearer tints last.
+  const DrawItem farPane = glowing({0, 0, 1}, {0, 1, 0, 0.5f}, {2, 2, 0.1f});
+  draw(darkFrame({camera()}, {glass, farPane, wall}));
+  EXPECT_TRUE(near(centre(), {128, 64, 64}, 2)) << centre();
+  // Fully transparent: nothing.
+  draw(darkFrame({camera()}, {glowing({0, 0, 0}, {1, 0, 0, 0}), wall}));
+  EXPECT_TRUE(near(centre(), {0, 0, 255}, 1)) << centre();
+}
+
+TEST_F(GlRenderBackendTest, BackFacesAreCulledAndMirroredItemsKeepTheirOutside) {
+  for (Vec3 sign : {Vec3{1, 1, 1}, Vec3{-1, 1, 1}, Vec3{-1, -1, 1}}) {
+    draw(frameOf({camera()}, {item({0, 0, 0}, kRed, sign)}));
+    EXPECT_TRUE(reddish(centre())) << "outside, scale x " << sign.x << ": " << centre();
+    // From inside a box only its back faces face the camera.
+    draw(frameOf({camera()}, {item({0, 0, -5}, kRed, sign * 4)}));
+    EXPECT_TRUE(near(centre(), toRgb(kSky), 1)) << "inside, scale x " << sign.x << ": " << centre();
+  }
+}
+
+TEST_F(GlRenderBackendTest, LeavesTheStateA2dPassSetsForItselfAtItsDefaults) {
+  // With cameras and without; whatever the caller left enabled before.
+  for (const FrameDescription& f : {frameOf({camera()}, {item({0, 0, 0}), item({1, 0, 0}, {0, 1, 0, 0.5f})}),
+                                    frameOf({}, {item({0, 0, 0})})}) {
+    for (GLenum cap : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_SCISSOR_TEST}) glEnable(cap);
+    glDepthMask(GL_FALSE);
+    draw(f);
+    const bool withCameras = !f.cameras.empty();
+    for (GLenum cap : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_SCISSOR_TEST})
+      EXPECT_FALSE(glIsEnabled(cap)) << "cap " << cap << ", cameras " << withCameras;
+    GLint value = -1;
+    glGetIntegerv(GL_DEPTH_WRITEMASK, &value);
+    EXPECT_EQ(value, GL_TRUE);
+    glGetIntegerv(GL_FRONT_FACE, &value);
+    EXPECT_EQ(value, GL_CCW);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
+    EXPECT_EQ(value, 0);
+  }
+}
+
+TEST_F(GlRenderBackendTest, UnusableCameraIsReportedOnceAndStillDraws) {
+  eng::LogCapture log;
+  CameraView cam = camera();
+  cam.fieldOfView = 0;
+  cam.nearClip = -1;
+  for (int i = 0; i < 3; ++i) draw(frameOf({cam}, {item({0, 0, 0})}));
+  EXPECT_TRUE(reddish(centre())) << centre();
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("field of view 0"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(GlRenderBackendTest, ScreenshotWritesThePngTopRowFirst) {
+  // A box high in the image: the top of the PNG is red, the bottom sky.
+  draw(frameOf({camera()}, {item({0, 1.5f, 0})}));
+  const std::filesystem::path file = gbtest::freshTempDir("gl-screenshot") / "shot.png";
+  std::string error;
+  ASSERT_TRUE(backend_->screenshot(file, error)) << error;
+
+  int w = 0, h = 0, channels = 0;
+  unsigned char* png = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(png, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  auto pixel = [&](int x, int y) {
+    const unsigned char* p = png + (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 3;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  for (int y : {20, 70})
+    EXPECT_TRUE(near(pixel(kW / 2, y), at(kW / 2, y), 0)) << y << ": " << pixel(kW / 2, y);
+  EXPECT_TRUE(reddish(pixel(kW / 2, 20))) << pixel(kW / 2, 20);
+  EXPECT_TRUE(near(pixel(kW / 2, 70), toRgb(kSky), 1)) << pixel(kW / 2, 70);
+  stbi_image_free(png);
+}
+
+TEST_F(GlRenderBackendTest, ScreenshotFailsWithAReason) {
+  draw(frameOf({camera()}, {}));
+  std::string error;
+  EXPECT_FALSE(
+      backend_->screenshot(gbtest::freshTempDir("gl-screenshot") / "missing-dir" / "shot.png", error));
+  EXPECT_NE(error.find("could not write"), std::string::npos) << error;
+
+  backend_->setViewport(0, 0);
+  error.clear();
+  EXPECT_FALSE(backend_->screenshot(gbtest::freshTempDir("gl-screenshot") / "shot.png", error));
+  EXPECT_NE(error.find("empty"), std::string::npos) << error;
+}
+
+}  // namespace
