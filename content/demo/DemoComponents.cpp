@@ -77,7 +77,11 @@ void DemoMenu::refreshPlays() {
 }
 
 void DemoSpinner::update() {
-  if (target) target->transform().rotate({0, degreesPerSecond * eng::Time::deltaTime(), 0}, true);
+  if (!target) return;
+  // The keys' horizontal axis speeds the spin up or turns it back; the mouse axis turns it by hand.
+  const float keys = eng::Input::getAxis("Horizontal") * 120.0f;
+  const float mouse = eng::Input::getAxis("Mouse X") * 10.0f;
+  target->transform().rotate({0, (degreesPerSecond + keys) * eng::Time::deltaTime() + mouse, 0}, true);
 }
 
 void DemoSpinner::onDrag(const eng::PointerEvent& event) {
