@@ -56,7 +56,10 @@ bool SequenceHandle::running() const {
 }
 
 void SequenceHandle::stop() {
-  if (auto s = state_.lock()) s->stopped = true;
+  if (auto s = state_.lock()) {
+    s->stopped = true;
+    if (s->schedulerDirty) *s->schedulerDirty = true;
+  }
 }
 
 Scheduler::~Scheduler() { entries_.clear(); }
@@ -65,6 +68,7 @@ SequenceHandle Scheduler::start(Component* owner, Sequence sequence) {
   if (!sequence.valid()) return {};
   Entry e{std::move(sequence), std::make_shared<SequenceState>()};
   e.state->owner = owner;
+  e.state->schedulerDirty = &dirty_;
   e.root.handle().promise().state = e.state.get();
   e.state->leaf = e.root.handle();
   SequenceHandle handle(e.state);
@@ -117,6 +121,7 @@ void Scheduler::finish(Entry& e) {
     }
   }
   s.done = true;
+  dirty_ = true;
   if (s.owner) {
     --s.owner->sequences_;
     s.owner = nullptr;
@@ -136,6 +141,7 @@ void Scheduler::runPhase() {
     } catch (const std::exception& ex) {
       Log::write(std::string("Exception in a sequence's wait condition: ") + ex.what());
       s.stopped = true;
+      dirty_ = true;
       continue;
     }
     if (isReady && resume(entries_[i])) finish(entries_[i]);
@@ -148,17 +154,24 @@ void Scheduler::stopOwnedBy(Component* owner) {
   if (!owner || owner->sequences_ == 0) return;
   for (auto& e : entries_)
     if (e.state->owner == owner) e.state->stopped = true;
+  dirty_ = true;
 }
 
 void Scheduler::stopAll() {
   for (auto& e : entries_) e.state->stopped = true;
+  dirty_ = true;
 }
 
 void Scheduler::collect() {
-  if (inPhase_) return;
-  for (auto& e : entries_)
-    if ((e.state->done || e.state->stopped) && !e.state->running && e.root.valid()) finish(e);
+  if (inPhase_ || !dirty_) return;
+  bool leftover = false;  // an ended entry still on the stack is collected next time
+  for (auto& e : entries_) {
+    if (!(e.state->done || e.state->stopped) || !e.root.valid()) continue;
+    if (e.state->running) leftover = true;
+    else finish(e);
+  }
   std::erase_if(entries_, [](const Entry& e) { return !e.root.valid(); });
+  dirty_ = leftover;
 }
 
 }  // namespace eng

@@ -42,6 +42,7 @@ class Scheduler {
   const Clock& clock_;
   std::vector<Entry> entries_;
   bool inPhase_ = false;
+  bool dirty_ = false;  // some entry finished or was stopped since the last collect()
 };
 
 }  // namespace eng

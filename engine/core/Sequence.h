@@ -38,6 +38,7 @@ struct SequenceState {
   bool done = false;
   bool stopped = false;
   bool running = false;
+  bool* schedulerDirty = nullptr;  // tells the scheduler that an entry ended
 };
 
 class Sequence {
