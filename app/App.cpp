@@ -9,7 +9,13 @@
 
 #include "content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Web.h"
 #include "engine/platform/backend/WindowFrontEnd.h"
+#include "services/ads/Ads.h"
+#include "services/analytics/AnalyticsSystem.h"
+#include "services/emulator/ServicesEmulator.h"
+#include "services/remote_config/RemoteConfigSystem.h"
 
 namespace app {
 namespace {
@@ -32,13 +38,50 @@ App::App(Options options) : options_(std::move(options)) {
   }
   ScriptCommands::addBuiltins();
   ScriptCommands::addWindowCommands();
+  ScriptCommands::addServiceCommands();
+  startServices();
   createRuntime();
 }
 
 App::~App() {
   window_.reset();  // puts the null backends back before the runtime goes
   runtime_.reset();
+  emulator_.reset();
   if (traceSink_) eng::Log::removeSink(traceSink_);
+}
+
+void App::startServices() {
+  if (!options_.servicesUrl.empty()) {
+    servicesUrl_ = options_.servicesUrl;
+    return;
+  }
+  services::EmulatorOptions eo;
+  eo.remoteConfigFile = options_.remoteConfig.empty() ? content::contentPath("config/remote_config.json")
+                                                      : options_.remoteConfig;
+  std::string error;
+  emulator_ = services::ServicesEmulator::start(eo, error);
+  if (!emulator_) {
+    eng::Log::write("Services emulator could not start (" + error + "); the game runs offline");
+    return;
+  }
+  services::EmulatorMode mode = services::EmulatorMode::Online;
+  services::emulatorModeFromName(options_.servicesMode, mode);
+  emulator_->setMode(mode);
+  servicesUrl_ = emulator_->baseUrl();
+}
+
+void App::installServices(eng::Runtime& rt) {
+  if (!options_.deviceFile.empty()) eng::loadDeviceFile(rt, options_.deviceFile);
+  if (options_.network == "none") eng::Web::setReachability(eng::NetworkReachability::NotReachable);
+  else if (options_.network == "carrier") eng::Web::setReachability(eng::NetworkReachability::ReachableViaCarrierDataNetwork);
+  else if (options_.network == "lan") eng::Web::setReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+  services::remote_config::install(rt, servicesUrl_);
+  services::analytics::install(rt, servicesUrl_);
+  services::ads::AdsOptions ads;
+  ads.configFile = options_.adsConfig.empty() ? content::contentPath("config/ads.json") : options_.adsConfig;
+  ads.callbacksOnMainThread = options_.adsCallbacksOnMainThread;
+  ads.seed = options_.seed;
+  services::ads::install(rt, ads);
 }
 
 void App::createRuntime() {
@@ -46,7 +89,8 @@ void App::createRuntime() {
   ro.dataDir = options_.dataDir;
   ro.seed = options_.seed;
   ro.firstScene = options_.scene.empty() ? content::kBootScene : options_.scene;
-  ro.install = [](eng::Runtime& rt) {
+  ro.install = [this](eng::Runtime& rt) {
+    installServices(rt);
     content::registerContent(rt);
     rt.world().onSceneLoaded = [](const std::string& name) { eng::Log::write("Scene loaded: " + name); };
   };

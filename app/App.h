@@ -12,6 +12,10 @@ namespace eng {
 class WindowFrontEnd;
 }
 
+namespace services {
+class ServicesEmulator;
+}
+
 namespace app {
 
 class App final : public ScriptHost {
@@ -30,10 +34,13 @@ class App final : public ScriptHost {
   std::string screenshot(const std::filesystem::path& file) override;
   std::vector<std::string> logLines() const override { return log_.lines(); }
   eng::WindowFrontEnd* window() override { return window_.get(); }
+  services::ServicesEmulator* emulator() override { return emulator_.get(); }
 
   bool quit() const;
 
  private:
+  void startServices();
+  void installServices(eng::Runtime& runtime);
   void createRuntime();
   bool openWindow();
   void frame(double dt);
@@ -44,6 +51,9 @@ class App final : public ScriptHost {
   eng::LogCapture log_;
   int traceSink_ = 0;
   std::atomic<double> traceTime_{0};
+  // The emulator stands for servers outside the app: it outlives the runtime and its restarts.
+  std::unique_ptr<services::ServicesEmulator> emulator_;
+  std::string servicesUrl_;
   std::unique_ptr<eng::Runtime> runtime_;
   std::unique_ptr<eng::WindowFrontEnd> window_;
   bool screenshotTaken_ = false;

@@ -24,6 +24,13 @@ std::string usage() {
          "  --script FILE       run a driver script (see README); the exit status tells if it passed\n"
          "  --scene NAME        the first scene (default: the game's boot scene)\n"
          "  --trace             print scene loads, panel changes and every log line as the run goes\n"
+         "  --device FILE       a JSON device description, to simulate a phone (content/devices/)\n"
+         "  --ads-config FILE   the simulated ads SDK's fill rates, latencies and adapters\n"
+         "  --ads-main-thread   deliver the ads SDK's callbacks on the main thread\n"
+         "  --services URL      use another services emulator (gearbolt-services) instead of our own\n"
+         "  --services-mode M   online|offline|slow|throttled|failing for our own emulator\n"
+         "  --remote-config F   the remote-configuration values our own emulator serves\n"
+         "  --network N         none|carrier|lan: the device's network reachability\n"
          "  --size WxH          window size in pixels (default 1280x720)\n"
          "  --safe-area X,Y,W,H the safe area in window pixels, to simulate a notch\n"
          "  --screenshot-after SECONDS FILE   write a PNG of the window after SECONDS of play\n"
@@ -78,6 +85,39 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     } else if (a == "--seconds") {
       if (!number(d, 0)) return false;
       out.seconds = d;
+    } else if (a == "--device") {
+      if (!value(s)) return false;
+      out.deviceFile = s;
+    } else if (a == "--ads-config") {
+      if (!value(s)) return false;
+      out.adsConfig = s;
+    } else if (a == "--ads-main-thread") {
+      out.adsCallbacksOnMainThread = true;
+    } else if (a == "--services") {
+      if (!value(out.servicesUrl)) return false;
+      if (!out.servicesUrl.starts_with("http://127.") && !out.servicesUrl.starts_with("http://localhost")) {
+        error = "--services: expected a loopback URL (http://127.x.x.x:PORT or http://localhost:PORT), found " +
+                out.servicesUrl;
+        return false;
+      }
+    } else if (a == "--services-mode") {
+      if (!value(out.servicesMode)) return false;
+      static const char* kModes[] = {"online", "offline", "slow", "throttled", "failing"};
+      bool known = false;
+      for (const char* m : kModes) known = known || out.servicesMode == m;
+      if (!known) {
+        error = "--services-mode: expected online, offline, slow, throttled or failing, found " + out.servicesMode;
+        return false;
+      }
+    } else if (a == "--remote-config") {
+      if (!value(s)) return false;
+      out.remoteConfig = s;
+    } else if (a == "--network") {
+      if (!value(out.network)) return false;
+      if (out.network != "none" && out.network != "carrier" && out.network != "lan") {
+        error = "--network: expected none, carrier or lan, found " + out.network;
+        return false;
+      }
     } else if (a == "--size") {
       if (!value(s)) return false;
       int w = 0, h = 0;

@@ -18,6 +18,14 @@ struct Options {
   std::string scene;  // first scene; default: the game's boot scene
   bool trace = false;
   bool help = false;
+  // Platform services.
+  std::filesystem::path deviceFile;      // a JSON device description (simulates a phone)
+  std::filesystem::path adsConfig;       // the simulated ads SDK's behaviour (default: content/config/ads.json)
+  bool adsCallbacksOnMainThread = false;
+  std::string servicesUrl;               // another services emulator; empty: start one in this process
+  std::string servicesMode = "online";   // the in-process emulator's behaviour at start
+  std::filesystem::path remoteConfig;    // values it serves (default: content/config/remote_config.json)
+  std::string network;                   // none|carrier|lan; empty: from the host
   // Window mode.
   int width = 1280;
   int height = 720;

@@ -1,8 +1,16 @@
 #include "content/Content.h"
 
+#include <cstdlib>
+
 #include "content/demo/DemoScene.h"
 
 namespace content {
+
+std::filesystem::path contentPath(std::string_view relative) {
+  const char* dir = std::getenv("GEARBOLT_CONTENT_DIR");
+  const std::filesystem::path root = dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(GB_CONTENT_DIR);
+  return root / relative;
+}
 
 void registerContent(eng::Runtime& runtime) { registerDemoScene(runtime); }
 

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/WebSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -12,6 +13,7 @@ namespace eng {
 
 void installEngineSystems(Runtime& runtime) {
   runtime.addSystem<PlatformSystem>();
+  runtime.addSystem<WebSystem>();
   runtime.addSystem<InputSystem>();
   runtime.addSystem<PhysicsSystem>();
   runtime.addSystem<AudioSystem>();

@@ -17,6 +17,10 @@ class Runtime;
 class WindowFrontEnd;
 }  // namespace eng
 
+namespace services {
+class ServicesEmulator;
+}
+
 namespace app {
 
 // What a script drives: the running app.
@@ -33,6 +37,8 @@ class ScriptHost {
   virtual std::vector<std::string> logLines() const = 0;
   // The window, in window mode.
   virtual eng::WindowFrontEnd* window() { return nullptr; }
+  // The services emulator this run started in its own process (none with --services URL).
+  virtual services::ServicesEmulator* emulator() { return nullptr; }
 };
 
 // State a command may keep between lines of one run.
@@ -61,6 +67,8 @@ class ScriptCommands {
   // The window's commands: `tap X Y` (a real pointer press and release at window pixel X,Y) and
   // `expect pixel X Y R G B [TOLERANCE]` (a pixel of the last presented frame, 0-255 per channel).
   static void addWindowCommands();
+  // The platform services' commands: network, services, remote, ad, expect ad|banner|event.
+  static void addServiceCommands();
 };
 
 struct ScriptLine {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "engine/platform/Device.h"
 
 namespace eng {
 
@@ -24,6 +25,8 @@ class PlatformSystem final : public System {
   std::string version = "0.1.0";
   std::string productName = "Gearbolt";
   std::vector<std::string> openedUrls;
+  // The host's until a device file replaces it (loadDeviceFile); kept across a restart.
+  DeviceInfo device = DeviceInfo::fromHost();
 
   // Sets the size; the safe area follows unless one was set on purpose.
   void resize(int w, int h);

@@ -23,6 +23,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace eng {
+namespace sqlitefile {
+enum class OpenResult;
+}
 
 class PreferenceStore {
  public:
@@ -56,9 +59,8 @@ class PreferenceStore {
 
  private:
   enum class ValueType : int { Int = 1, Float = 2, String = 3 };
-  enum class OpenResult { Ok, Damaged, Failed };
 
-  OpenResult openFile(std::string& problem);
+  sqlitefile::OpenResult openFile(std::string& problem);
   void openMemory();
   void close();
   int prepareStatements();  // an SQLite result code

@@ -19,6 +19,10 @@ class UiCanvas final : public Component {
   // screens show more reference units horizontally.
   UiScaleMatch match = UiScaleMatch::Height;
   int sortOrder = 0;
+  // While the UiSystem's inputBlockedReason is set, the widgets of this canvas's tree still take
+  // pointer input and headless actions, and only they are hit: for the controls of whatever
+  // blocks the rest of the UI (a full-screen ad's close control).
+  bool exemptFromInputBlock = false;
 
   void awake() override;
   void onDestroy() override;

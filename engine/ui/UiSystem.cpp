@@ -54,6 +54,14 @@ UiSlider* enabledSlider(const SceneObject& o) {
   return nullptr;
 }
 
+// Whether the object's UI tree belongs to a canvas exempt from the input block (the nearest
+// canvas from the object up: a canvas below another starts a tree of its own).
+bool exemptFromBlock(const SceneObject* object) {
+  for (const SceneObject* o = object; o; o = o->parent())
+    if (const auto* canvas = o->getComponent<UiCanvas>()) return canvas->exemptFromInputBlock;
+  return false;
+}
+
 // The nearest object from object up that carries an enabled slider or onDrag hook.
 SceneObject* dragTargetUp(SceneObject* object) {
   for (SceneObject* o = object; o; o = o->parent())
@@ -138,27 +146,30 @@ void UiSystem::visit(SceneObject& object, const UiSpace& parent, const Color* ti
   }
   if (canvas && !treeRoot) return;  // a tree of its own
   const UiSpace space = uiSpaceIn(object, canvas, rect, parent);
+  const bool exempt = space.canvas && space.canvas->exemptFromInputBlock;
 
   for (const auto& owned : object.components()) {
     Component* c = owned.get();
     if (!c->enabled() || c->destroying()) continue;
     if (is<UiImage>(*c))
-      out.push_back({c, UiDrawKind::Image, space.rect, space.scale, tint, static_cast<UiImage*>(c)->raycastTarget});
+      out.push_back({c, UiDrawKind::Image, space.rect, space.scale, tint, static_cast<UiImage*>(c)->raycastTarget, exempt});
     else if (is<UiText>(*c))
-      out.push_back({c, UiDrawKind::Text, space.rect, space.scale, tint, static_cast<UiText*>(c)->raycastTarget});
+      out.push_back({c, UiDrawKind::Text, space.rect, space.scale, tint, static_cast<UiText*>(c)->raycastTarget, exempt});
     else if (is<UiSlider>(*c))
-      out.push_back({c, UiDrawKind::Slider, space.rect, space.scale, tint, true});
+      out.push_back({c, UiDrawKind::Slider, space.rect, space.scale, tint, true, exempt});
   }
   for (size_t i = 0; i < object.children().size(); ++i)
     visit(*object.children()[i], space, tint, false, out);
 }
 
-SceneObject* UiSystem::hitTest(Vec2 p) {
+SceneObject* UiSystem::hitTest(Vec2 p) { return hitTest(p, false); }
+
+SceneObject* UiSystem::hitTest(Vec2 p, bool exemptOnly) {
   widgets_.clear();
   collect(widgets_);
   SceneObject* hit = nullptr;
   for (auto it = widgets_.rbegin(); it != widgets_.rend() && !hit; ++it)
-    if (it->raycastTarget && it->rect.contains(p)) hit = &it->graphic->gameObject();
+    if (it->raycastTarget && (it->exempt || !exemptOnly) && it->rect.contains(p)) hit = &it->graphic->gameObject();
   widgets_.clear();
   return hit;
 }
@@ -221,7 +232,7 @@ void UiSystem::drawUi() {
 // ---- actions
 
 std::string UiSystem::unavailable(const SceneObject& object) const {
-  if (!inputBlockedReason.empty())
+  if (!inputBlockedReason.empty() && !exemptFromBlock(&object))
     return "'" + object.path() + "' can't take input: input is blocked (" + inputBlockedReason + ")";
   return whyInactive(object);
 }
@@ -288,22 +299,25 @@ void UiSystem::beginFrame() {
   if (!input) return;
   const Vec2 p = input->pointer();
   const bool down = input->pointerDown();
-  if (!inputBlockedReason.empty()) {
+  // While blocked, only the trees of exempt canvases take the pointer.
+  const bool blocked = !inputBlockedReason.empty();
+  if (blocked && ((pressed_ && !exemptFromBlock(&pressed_->gameObject())) ||
+                  (dragTarget_ && !exemptFromBlock(dragTarget_.get()))))
     cancelGesture();
-  } else if (down && !wasDown_) {
-    press(p);
+  if (down && !wasDown_) {
+    press(p, blocked);
   } else if (down && wasDown_) {
     if (!(p == lastPointer_)) move(p, p - lastPointer_);
   } else if (!down && wasDown_) {
-    release(p);
+    release(p, blocked);
   }
   wasDown_ = down;
   lastPointer_ = p;
 }
 
-void UiSystem::press(Vec2 p) {
+void UiSystem::press(Vec2 p, bool exemptOnly) {
   cancelGesture();
-  SceneObject* hit = hitTest(p);
+  SceneObject* hit = hitTest(p, exemptOnly);
   if (!hit) return;
   if (UiButton* b = nearestUp<UiButton>(hit); b && b->interactable) pressed_ = b;
   SceneObject* target = dragTargetUp(hit);
@@ -319,11 +333,11 @@ void UiSystem::move(Vec2 p, Vec2 delta) {
   else sendDrag(*target, PointerEvent{p, delta});
 }
 
-void UiSystem::release(Vec2 p) {
+void UiSystem::release(Vec2 p, bool exemptOnly) {
   Ref<UiButton> pressed = pressed_;
   cancelGesture();
   if (!pressed) return;
-  SceneObject* hit = hitTest(p);
+  SceneObject* hit = hitTest(p, exemptOnly);
   if (hit && nearestUp<UiButton>(hit) == pressed.get()) click(*pressed);
 }
 

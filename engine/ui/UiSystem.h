@@ -18,7 +18,8 @@
 //    target's object gets a PointerEvent with the movement since the previous frame;
 //  - release: a click when the topmost button under the pointer is the pressed one and it is
 //    still active and interactable.
-// While inputBlockedReason is set no gesture starts and one under way is dropped.
+// While inputBlockedReason is set no gesture starts and one under way is dropped, except on the
+// trees of canvases marked exemptFromInputBlock: the pointer then hits only their widgets.
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ class UiSystem final : public System {
   void setRenderer(std::unique_ptr<UiRenderer> renderer);
 
   // When not empty (say, a full-screen ad is up), the UI takes no pointer input and the headless
-  // actions fail, naming this reason. Cleared by a simulated restart.
+  // actions fail, naming this reason (canvases exempt from the block excepted). Cleared by a
+  // simulated restart.
   std::string inputBlockedReason;
 
   // The object of the topmost active raycast target at a screen point (pixels), or nullptr.
@@ -79,8 +81,8 @@ class UiSystem final : public System {
   // width; otherwise its enabled onDrag hooks get one event from the rect's centre, moved by dx.
   UiResult drag(SceneObject& object, float dx);
 
-  // Why the object cannot take input now ("" when it can): blocked input, or one of
-  // whyInactive's reasons.
+  // Why the object cannot take input now ("" when it can): blocked input (unless its canvas is
+  // exempt from the block), or one of whyInactive's reasons.
   std::string unavailable(const SceneObject& object) const;
   // "" for an object that is active in the hierarchy and not being destroyed; else why not
   // (naming the hidden object nearest the root).
@@ -103,14 +105,16 @@ class UiSystem final : public System {
     Vec2 scale;
     const Color* tint;  // null: untinted
     bool raycastTarget;
+    bool exempt;  // its canvas is exempt from the input block
   };
   void collect(std::vector<Widget>& out);
   void fillDrawList(std::vector<UiDrawItem>& items);
   void visit(SceneObject& object, const UiSpace& parent, const Color* tint, bool treeRoot,
              std::vector<Widget>& out);
-  void press(Vec2 p);
+  SceneObject* hitTest(Vec2 screenPoint, bool exemptOnly);
+  void press(Vec2 p, bool exemptOnly);
   void move(Vec2 p, Vec2 delta);
-  void release(Vec2 p);
+  void release(Vec2 p, bool exemptOnly);
   void cancelGesture();
   void sliderFromPointer(UiSlider& slider, Vec2 p);
   void sendDrag(SceneObject& target, const PointerEvent& event);

@@ -1,0 +1,191 @@
+#include "services/ads/AdsConfig.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace services::ads {
+namespace {
+
+using nlohmann::json;
+
+// Reads the members of one JSON object into typed values, logging what does not fit.
+class Reader {
+ public:
+  Reader(const json& object, std::string where) : object_(object), where_(std::move(where)) {}
+
+  void number(const char* key, double& out, double lo, double hi) {
+    const json* v = find(key);
+    if (!v) return;
+    if (!v->is_number() || v->get<double>() < lo || v->get<double>() > hi) {
+      bad(key, "a number from " + fmt(lo) + " to " + fmt(hi));
+      return;
+    }
+    out = v->get<double>();
+  }
+  void integer(const char* key, uint64_t& out) {
+    const json* v = find(key);
+    if (!v) return;
+    if (!v->is_number_integer() || v->get<int64_t>() < 0) return bad(key, "a whole number of 0 or more");
+    out = v->get<uint64_t>();
+  }
+  void text(const char* key, std::string& out) {
+    const json* v = find(key);
+    if (!v) return;
+    if (!v->is_string()) return bad(key, "a text");
+    out = v->get<std::string>();
+  }
+  void flag(const char* key, bool& out) {
+    const json* v = find(key);
+    if (!v) return;
+    if (!v->is_boolean()) return bad(key, "true or false");
+    out = v->get<bool>();
+  }
+  // [lo, hi] of numbers with 0 <= lo <= hi.
+  template <class T>
+  void range(const char* key, T& lo, T& hi) {
+    const json* v = find(key);
+    if (!v) return;
+    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
+        (*v)[0].get<double>() < 0 || (*v)[0].get<double>() > (*v)[1].get<double>())
+      return bad(key, "a pair [min, max] of numbers with 0 <= min <= max");
+    lo = (*v)[0].get<T>();
+    hi = (*v)[1].get<T>();
+  }
+  const json* find(const char* key) const {
+    auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+  }
+  void bad(const std::string& key, const std::string& wanted) const {
+    eng::Log::write("Ads config " + where_ + ": '" + key + "' must be " + wanted + "; keeping the default");
+  }
+  const std::string& where() const { return where_; }
+
+ private:
+  static std::string fmt(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  }
+  const json& object_;
+  std::string where_;
+};
+
+void readUnit(const json& j, UnitConfig& unit, const std::string& where) {
+  if (!j.is_object()) {
+    eng::Log::write("Ads config " + where + " must be an object; using the default unit");
+    return;
+  }
+  Reader r(j, where);
+  r.number("fillRate", unit.fillRate, 0, 1);
+  r.range("loadLatencySeconds", unit.minLatencySeconds, unit.maxLatencySeconds);
+  r.number("showFailureRate", unit.showFailureRate, 0, 1);
+  r.range("paidMicros", unit.minPaidMicros, unit.maxPaidMicros);
+  r.text("adapter", unit.adapterClassName);
+  r.text("rewardType", unit.rewardType);
+  r.number("rewardAmount", unit.rewardAmount, 0, 1e9);
+}
+
+void readAdapter(const json& j, std::vector<AdapterConfig>& out, const std::string& where) {
+  if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+    eng::Log::write("Ads config " + where + " needs a non-empty \"name\"; skipping it");
+    return;
+  }
+  AdapterConfig a;
+  a.name = j["name"].get<std::string>();
+  a.status.state = AdapterState::Ready;
+  Reader r(j, where + " ('" + a.name + "')");
+  std::string state = "ready";
+  r.text("state", state);
+  if (state == "not ready" || state == "notReady" || state == "NotReady") a.status.state = AdapterState::NotReady;
+  else if (state != "ready" && state != "Ready") r.bad("state", "\"ready\" or \"not ready\"");
+  r.text("description", a.status.description);
+  double latency = a.status.latencyMillis;
+  r.number("latencyMillis", latency, 0, 1e7);
+  a.status.latencyMillis = static_cast<int>(latency);
+  out.push_back(std::move(a));
+}
+
+}  // namespace
+
+AdsConfig AdsConfig::defaults() {
+  AdsConfig c;
+  c.adapters = {
+      {"com.gearbolt.ads.SimulatedNetwork", {AdapterState::Ready, "Ready", 35}},
+      {"com.gearbolt.ads.mediation.BoltExchangeAdapter", {AdapterState::Ready, "Ready", 120}},
+      {"com.gearbolt.ads.mediation.LanternMediaAdapter", {AdapterState::NotReady, "Timeout", 0}},
+  };
+  return c;
+}
+
+const UnitConfig& AdsConfig::unit(const std::string& adUnitId) const {
+  auto it = units.find(adUnitId);
+  return it == units.end() ? defaultUnit : it->second;
+}
+
+AdsConfig AdsConfig::fromJson(const std::string& text, const std::string& source) {
+  AdsConfig c = defaults();
+  const json root = json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    eng::Log::write("Ads config " + source + " is not a JSON object; using the built-in defaults");
+    return c;
+  }
+  Reader r(root, source);
+  r.integer("seed", c.seed);
+  r.number("initLatencySeconds", c.initLatencySeconds, 0, 600);
+  r.text("currencyCode", c.currencyCode);
+  std::string precision = precisionName(c.precision);
+  r.text("precision", precision);
+  if (!precisionFromName(precision, c.precision)) r.bad("precision", "Unknown, Estimated, PublisherProvided or Precise");
+  r.number("closeDelaySeconds", c.closeDelaySeconds, 0, 600);
+  r.number("rewardSeconds", c.rewardSeconds, 0, 600);
+
+  if (const json* adapters = r.find("adapters")) {
+    if (!adapters->is_array()) {
+      r.bad("adapters", "a list");
+    } else {
+      c.adapters.clear();
+      for (size_t i = 0; i < adapters->size(); ++i)
+        readAdapter((*adapters)[i], c.adapters, source + " adapters[" + std::to_string(i) + "]");
+    }
+  }
+  if (const json* d = r.find("defaultUnit")) readUnit(*d, c.defaultUnit, source + " defaultUnit");
+  if (const json* units = r.find("units")) {
+    if (!units->is_object()) {
+      r.bad("units", "an object of ad unit id -> unit");
+    } else {
+      for (const auto& [id, unit] : units->items()) {
+        UnitConfig u = c.defaultUnit;
+        readUnit(unit, u, source + " unit '" + id + "'");
+        c.units[id] = u;
+      }
+    }
+  }
+  if (const json* faults = r.find("faults")) {
+    if (!faults->is_object()) {
+      r.bad("faults", "an object");
+    } else {
+      Reader f(*faults, source + " faults");
+      f.flag("duplicate", c.faults.duplicate);
+      f.flag("outOfOrder", c.faults.outOfOrder);
+      f.number("delaySeconds", c.faults.delaySeconds, 0, 600);
+      f.number("holdSeconds", c.faults.holdSeconds, 0, 600);
+    }
+  }
+  return c;
+}
+
+AdsConfig AdsConfig::fromFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    eng::Log::write("Ads config '" + file.string() + "' couldn't be read; using the built-in defaults");
+    return defaults();
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return fromJson(text.str(), "'" + file.string() + "'");
+}
+
+}  // namespace services::ads

@@ -1,0 +1,327 @@
+#include "services/emulator/ServicesEmulator.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cassert>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+namespace services {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kLoopback = "127.0.0.1";
+// Enough workers that a handful of idle keep-alive connections cannot starve a new client.
+constexpr size_t kWorkerThreads = 16;
+
+struct ModeName {
+  EmulatorMode mode;
+  const char* name;
+};
+constexpr ModeName kModeNames[] = {{EmulatorMode::Online, "online"},
+                                   {EmulatorMode::Offline, "offline"},
+                                   {EmulatorMode::Slow, "slow"},
+                                   {EmulatorMode::Throttled, "throttled"},
+                                   {EmulatorMode::Failing, "failing"}};
+
+void logLine(const std::string& text) { eng::Log::write("Services emulator: " + text); }
+
+int64_t unixMillisNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void answerJson(httplib::Response& res, int status, const json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+// Reads key -> text|bool|number; anything else is logged and leaves no (or only the good) values.
+std::map<std::string, std::string> loadRemoteValues(const std::filesystem::path& file) {
+  std::map<std::string, std::string> values;
+  if (file.empty()) return values;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    logLine("cannot read the remote-configuration file " + file.string() + "; serving no values");
+    return values;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    logLine("the remote-configuration file " + file.string() +
+            " is not a JSON object of values; serving no values");
+    return values;
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (value.is_string()) {
+      values[key] = value.get<std::string>();
+    } else if (value.is_boolean()) {
+      values[key] = value.get<bool>() ? "true" : "false";
+    } else if (value.is_number()) {
+      values[key] = value.dump();
+    } else {
+      logLine("remote-configuration value '" + key + "' in " + file.string() +
+              " is not text, a boolean or a number; skipped");
+    }
+  }
+  return values;
+}
+
+class Emulator final : public ServicesEmulator {
+ public:
+  explicit Emulator(const EmulatorOptions& options)
+      : options_(options), port_(options.port), values_(loadRemoteValues(options.remoteConfigFile)) {}
+
+  ~Emulator() override {
+    std::lock_guard control(controlMutex_);
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      ++abortGeneration_;
+    }
+    wake_.notify_all();
+    stopListener();
+  }
+
+  bool open(std::string& error) {
+    std::lock_guard control(controlMutex_);
+    return startListener(error);
+  }
+
+  std::string baseUrl() const override { return std::string("http://") + kLoopback + ":" + std::to_string(port_); }
+  uint16_t port() const override { return port_; }
+
+  void setMode(EmulatorMode mode) override {
+    std::lock_guard control(controlMutex_);
+    {
+      std::lock_guard lock(mutex_);
+      if (mode == EmulatorMode::Offline && mode_ != EmulatorMode::Offline) ++abortGeneration_;
+      if (mode == EmulatorMode::Throttled && mode_ != EmulatorMode::Throttled) throttleEndMs_ = 0;
+      mode_ = mode;
+    }
+    wake_.notify_all();
+    if (mode == EmulatorMode::Offline) {
+      stopListener();
+    } else if (!server_) {
+      std::string error;
+      if (!startListener(error)) logLine(error + "; it stays unreachable until the next change of mode");
+    }
+  }
+
+  EmulatorMode mode() const override {
+    std::lock_guard lock(mutex_);
+    return mode_;
+  }
+
+  void setRemoteValue(const std::string& key, const std::string& value) override {
+    std::lock_guard lock(mutex_);
+    values_[key] = value;
+  }
+
+  std::map<std::string, std::string> remoteValues() const override {
+    std::lock_guard lock(mutex_);
+    return values_;
+  }
+
+  std::vector<std::string> analyticsReceived() const override {
+    std::lock_guard lock(mutex_);
+    return analytics_;
+  }
+
+  int requestCount(const std::string& path) const override {
+    std::lock_guard lock(mutex_);
+    const auto it = counts_.find(path);
+    return it == counts_.end() ? 0 : it->second;
+  }
+
+ private:
+  // Both run with controlMutex_ held, never from a handler (stopping waits for the handlers).
+  bool startListener(std::string& error) {
+    assert(!server_ && "ServicesEmulator: the listener is already running");
+    auto server = std::make_unique<httplib::Server>();
+    server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // Not the library's default SO_REUSEPORT, which lets a second server share the port and take
+    // part of its connections: a port in use must fail to bind. SO_REUSEADDR still allows binding
+    // again at once after going offline.
+    server->set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    installRoutes(*server);
+    if (port_ == 0) {
+      const int bound = server->bind_to_any_port(kLoopback);
+      if (bound <= 0) {
+        error = std::string("cannot bind a free port on ") + kLoopback;
+        return false;
+      }
+      port_ = static_cast<uint16_t>(bound);
+    } else if (!server->bind_to_port(kLoopback, port_)) {
+      error = std::string("cannot bind ") + kLoopback + ":" + std::to_string(port_) + " (in use?)";
+      return false;
+    }
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    httplib::Server* raw = server.get();
+    thread_ = std::thread([raw, ended] {
+      raw->listen_after_bind();
+      ended->store(true);
+    });
+    // stop() before the accept loop has started would be lost: wait until it runs.
+    while (!raw->is_running() && !ended->load()) std::this_thread::yield();
+    if (ended->load()) {
+      thread_.join();
+      error = std::string("the listener on ") + kLoopback + ":" + std::to_string(port_) + " ended at once";
+      return false;
+    }
+    server_ = std::move(server);
+    return true;
+  }
+
+  void stopListener() {
+    if (!server_) return;
+    server_->stop();
+    thread_.join();
+    server_.reset();
+  }
+
+  void installRoutes(httplib::Server& server) {
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+      std::lock_guard lock(mutex_);
+      ++counts_[req.path];
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
+      const auto mode = admit(res);
+      if (!mode) return;
+      if (*mode == EmulatorMode::Failing) {
+        res.status = 503;
+        res.set_content("unavailable", "text/plain");
+        return;
+      }
+      res.set_content("ok", "text/plain");
+    });
+    server.Get("/remote-config", [this](const httplib::Request&, httplib::Response& res) {
+      const auto mode = admit(res);
+      if (!mode) return;
+      if (*mode == EmulatorMode::Failing) return answerJson(res, 500, {{"error", "internal error"}});
+      std::lock_guard lock(mutex_);
+      if (*mode == EmulatorMode::Throttled) {
+        // One throttle window from the first throttled request; a new one once it has passed.
+        const int64_t now = unixMillisNow();
+        if (throttleEndMs_ <= now) throttleEndMs_ = now + static_cast<int64_t>(options_.throttleSeconds * 1000);
+        return answerJson(res, 429, {{"throttleEndTimeMs", throttleEndMs_}});
+      }
+      answerJson(res, 200, {{"values", values_}});
+    });
+    server.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res) {
+      const auto mode = admit(res);
+      if (!mode) return;
+      if (*mode == EmulatorMode::Failing) return answerJson(res, 500, {{"error", "internal error"}});
+      takeAnalytics(req.body, res);
+    });
+  }
+
+  // The mode a request is answered in, after the slow delay; nullopt when it was answered already
+  // because the emulator is stopping or offline, or became so while the request waited.
+  std::optional<EmulatorMode> admit(httplib::Response& res) {
+    std::unique_lock lock(mutex_);
+    const uint64_t generation = abortGeneration_;
+    bool answer = !stopping_ && mode_ != EmulatorMode::Offline;
+    if (answer && mode_ == EmulatorMode::Slow) {
+      const auto delay = std::chrono::duration<float>(options_.slowSeconds);
+      answer = !wake_.wait_for(lock, delay, [&] { return abortGeneration_ != generation; });
+      if (answer) return EmulatorMode::Online;
+    }
+    if (answer) return mode_;
+    res.status = 503;
+    res.set_header("Connection", "close");
+    res.set_content("going away", "text/plain");
+    return std::nullopt;
+  }
+
+  void takeAnalytics(const std::string& body, httplib::Response& res) {
+    std::vector<std::string> events;
+    int malformed = 0;
+    size_t start = 0;
+    while (start < body.size()) {
+      size_t end = body.find('\n', start);
+      if (end == std::string::npos) end = body.size();
+      std::string_view line(body.data() + start, end - start);
+      start = end + 1;
+      const auto first = line.find_first_not_of(" \t\r");
+      if (first == std::string_view::npos) continue;  // blank lines are no events
+      const json event = json::parse(line, nullptr, false);
+      if (event.is_discarded() || !event.is_object()) {
+        ++malformed;
+        continue;
+      }
+      events.push_back(event.dump());
+    }
+    if (malformed > 0) logLine("analytics batch: " + std::to_string(malformed) + " malformed line(s) skipped");
+    const int accepted = static_cast<int>(events.size());
+    if (accepted == 0) {
+      return answerJson(res, 400, {{"accepted", 0}, {"rejected", malformed}, {"error", "no valid event line"}});
+    }
+    {
+      std::lock_guard lock(mutex_);
+      analytics_.insert(analytics_.end(), std::make_move_iterator(events.begin()),
+                        std::make_move_iterator(events.end()));
+    }
+    answerJson(res, 200, {{"accepted", accepted}, {"rejected", malformed}});
+  }
+
+  const EmulatorOptions options_;
+  std::mutex controlMutex_;  // the listener's lifecycle: start, setMode, destruction
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  std::atomic<uint16_t> port_;  // fixed once first bound; re-bound after offline
+
+  mutable std::mutex mutex_;  // everything below; handlers take only this one
+  std::condition_variable wake_;
+  EmulatorMode mode_ = EmulatorMode::Online;
+  bool stopping_ = false;
+  uint64_t abortGeneration_ = 0;  // changes when slow requests must stop waiting
+  int64_t throttleEndMs_ = 0;
+  std::map<std::string, std::string> values_;
+  std::vector<std::string> analytics_;
+  std::map<std::string, int> counts_;
+};
+
+}  // namespace
+
+const char* emulatorModeName(EmulatorMode mode) {
+  for (const auto& entry : kModeNames) {
+    if (entry.mode == mode) return entry.name;
+  }
+  return "unknown";
+}
+
+bool emulatorModeFromName(const std::string& name, EmulatorMode& out) {
+  for (const auto& entry : kModeNames) {
+    if (name == entry.name) {
+      out = entry.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<ServicesEmulator> ServicesEmulator::start(const EmulatorOptions& options, std::string& error) {
+  auto emulator = std::make_unique<Emulator>(options);
+  if (!emulator->open(error)) return nullptr;
+  return emulator;
+}
+
+}  // namespace services

@@ -1,0 +1,63 @@
+// The ads SDK's JSON configuration: the shipped file, and bad values kept out with a log line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "services/ads/AdsConfig.h"
+
+namespace gbtest {
+namespace {
+
+namespace ads = services::ads;
+
+TEST(AdsConfig, TheShippedConfigurationReadsCleanly) {
+  eng::LogCapture log;
+  const auto file = std::filesystem::path(__FILE__).parent_path() / "../../../content/config/ads.json";
+  const ads::AdsConfig c = ads::AdsConfig::fromFile(file);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_EQ(c.seed, 7u);
+  EXPECT_EQ(c.adapters.size(), 3u);
+  const ads::UnitConfig& rewarded = c.unit("gearbolt-test/rewarded");
+  EXPECT_DOUBLE_EQ(rewarded.fillRate, 0.8);
+  EXPECT_DOUBLE_EQ(rewarded.minLatencySeconds, 0.6);
+  EXPECT_EQ(rewarded.maxPaidMicros, 40000);
+  EXPECT_EQ(c.unit("gearbolt-test/interstitial").adapterClassName, "com.gearbolt.ads.mediation.BoltExchangeAdapter");
+  EXPECT_EQ(c.unit("some/other/unit").adapterClassName, c.defaultUnit.adapterClassName);
+}
+
+TEST(AdsConfig, BadValuesAreLoggedAndTheDefaultsKept) {
+  eng::LogCapture log;
+  const ads::AdsConfig c = ads::AdsConfig::fromJson(R"({
+      "seed": -3,
+      "precision": "Roughly",
+      "adapters": [{"name": "a.Ready"}, {"state": "ready"}, {"name": "b.Slow", "state": "not ready"}],
+      "defaultUnit": {"fillRate": 1.5, "loadLatencySeconds": [2, 1], "paidMicros": [10, 20]},
+      "units": {"u": {"fillRate": 0.25}, "v": 7},
+      "faults": {"duplicate": "yes", "outOfOrder": true}
+    })", "test");
+  const ads::AdsConfig d = ads::AdsConfig::defaults();
+  EXPECT_EQ(c.seed, d.seed);
+  EXPECT_EQ(c.precision, d.precision);
+  ASSERT_EQ(c.adapters.size(), 2u);
+  EXPECT_EQ(c.adapters[0].status.state, ads::AdapterState::Ready);
+  EXPECT_EQ(c.adapters[1].status.state, ads::AdapterState::NotReady);
+  EXPECT_DOUBLE_EQ(c.defaultUnit.fillRate, d.defaultUnit.fillRate);
+  EXPECT_DOUBLE_EQ(c.defaultUnit.maxLatencySeconds, d.defaultUnit.maxLatencySeconds);
+  EXPECT_EQ(c.defaultUnit.maxPaidMicros, 20);
+  EXPECT_DOUBLE_EQ(c.unit("u").fillRate, 0.25);
+  EXPECT_EQ(c.unit("u").maxPaidMicros, 20) << "a unit's missing members come from defaultUnit";
+  EXPECT_FALSE(c.faults.duplicate);
+  EXPECT_TRUE(c.faults.outOfOrder);
+  for (const char* bad : {"'seed'", "'precision'", "adapters[1]", "'fillRate'", "'loadLatencySeconds'", "unit 'v'",
+                          "'duplicate'"})
+    EXPECT_TRUE(log.contains(bad)) << bad;
+
+  log.clear();
+  const ads::AdsConfig broken = ads::AdsConfig::fromJson("{ not json", "broken");
+  EXPECT_TRUE(log.contains("Ads config broken is not a JSON object"));
+  EXPECT_EQ(broken.adapters.size(), d.adapters.size());
+}
+
+}  // namespace
+}  // namespace gbtest
