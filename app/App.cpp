@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Web.h"
+#include "engine/platform/WebSystem.h"
 #include "engine/platform/backend/WindowFrontEnd.h"
 #include "services/ads/Ads.h"
 #include "services/analytics/AnalyticsSystem.h"
@@ -125,6 +126,14 @@ bool App::openWindow() {
 bool App::quit() const { return runtime_->quitRequested(); }
 
 void App::frame(double dt) {
+  if (!window_) {
+    // Headless frames run faster than real time, but the services answer in real time (the web,
+    // the ads SDK's latencies). While any of their work is under way, a frame lasts up to its dt
+    // of real time, so time-outs and latencies keep their meaning in game time.
+    const int ms = std::max(1, static_cast<int>(dt * 1000));
+    if (auto* web = runtime_->findSystem<eng::WebSystem>(); web && web->activeCount() > 0) web->waitForActivity(ms);
+    if (services::ads::installed()) services::ads::waitForIdle(std::chrono::milliseconds(ms));
+  }
   runtime_->step(dt);
   traceTime_.store(runtime_->clock().realtime);
 #ifdef GB_HAVE_WINDOW

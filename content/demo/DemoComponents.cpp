@@ -11,6 +11,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
+#include "services/analytics/AnalyticsClient.h"
+#include "services/remote_config/RemoteConfig.h"
 
 namespace content {
 namespace {
@@ -29,6 +31,25 @@ void DemoMenu::start() {
   refreshPlays();
   showPanel(mainPanel.get());
   startSequence(keepStatus());
+  startSequence(fetchRemoteConfig());
+}
+
+eng::Sequence DemoMenu::fetchRemoteConfig() {
+  namespace rc = services::remote_config;
+  if (servicesLabel) servicesLabel->text = "Remote config: fetching";
+  rc::Task<void> fetch = rc::RemoteConfig::defaultInstance().fetch(0);
+  co_await eng::WaitUntil{[fetch] { return fetch.isCompleted(); }};
+  if (!fetch.isCompletedSuccessfully()) {
+    const auto reason = rc::RemoteConfig::defaultInstance().info().lastFetchFailureReason;
+    if (servicesLabel)
+      servicesLabel->text = std::string("Remote config: fetch failed (") +
+                            (reason == rc::FetchFailureReason::Throttled ? "throttled" : "error") + ")";
+    co_return;
+  }
+  rc::Task<bool> activation = rc::RemoteConfig::defaultInstance().activate();
+  co_await eng::WaitUntil{[activation] { return activation.isCompleted(); }};
+  const size_t count = rc::RemoteConfig::defaultInstance().allValues().size();
+  if (servicesLabel) servicesLabel->text = "Remote config: " + std::to_string(count) + " values";
 }
 
 void DemoMenu::update() {
@@ -54,7 +75,13 @@ eng::Sequence DemoMenu::keepStatus() {
 void DemoMenu::Play() {
   eng::Prefs::setInt(kPlaysKey, eng::Prefs::getInt(kPlaysKey, 0) + 1);
   refreshPlays();
-  eng::Log::write("Demo: play " + std::to_string(eng::Prefs::getInt(kPlaysKey, 0)));
+  const int plays = eng::Prefs::getInt(kPlaysKey, 0);
+  eng::Log::write("Demo: play " + std::to_string(plays));
+  try {
+    services::analytics::AnalyticsClient::logEvent("demo_play", "plays", plays);
+  } catch (const std::exception& e) {
+    eng::Log::write(std::string("Exception: ") + e.what());
+  }
 }
 
 void DemoMenu::OpenSettings() { showPanel(settingsPanel.get()); }

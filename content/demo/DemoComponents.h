@@ -21,6 +21,7 @@ class DemoMenu final : public eng::Component {
   eng::Ref<eng::UiText> statusLabel;
   eng::Ref<eng::UiText> volumeLabel;
   eng::Ref<eng::UiSlider> volumeSlider;
+  eng::Ref<eng::UiText> servicesLabel;
 
   void awake() override;
   void start() override;
@@ -37,6 +38,8 @@ class DemoMenu final : public eng::Component {
 
  private:
   eng::Sequence keepStatus();
+  // Fetches and activates the remote configuration and reports the outcome on servicesLabel.
+  eng::Sequence fetchRemoteConfig();
   void showPanel(eng::SceneObject* panel);
   void refreshPlays();
   int lowMemoryId_ = 0;

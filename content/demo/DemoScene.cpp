@@ -58,6 +58,8 @@ void buildDemo() {
                                         {0.85f, 0.9f, 1, 1});
   menu->playsLabel = eng::ui::makeText(main, "Plays", Place::at({0.5f, 0}, {0, 175}, {600, 40}), "", 26,
                                        {0.85f, 0.9f, 1, 1});
+  menu->servicesLabel = eng::ui::makeText(main, "Services", Place::at({1, 0}, {-40, 40}, {420, 36}), "", 22,
+                                          {1, 1, 1, 1}, eng::UiHAlign::Right);
   auto* play = eng::ui::makeButton(main, "PlayButton", Place::at({0.5f, 1}, {-360, -60}, {300, 90}), "Play",
                                    {0.2f, 0.75f, 0.35f, 1});
   play->onClick.add(menu, &DemoMenu::Play);

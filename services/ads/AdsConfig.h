@@ -13,7 +13,8 @@
 //                     "paidMicros": [1000, 20000], "adapter": "com.example.SomeAdapter",
 //                     "rewardType": "Reward", "rewardAmount": 1},
 //     "units": {"ad-unit-id": {...the same members; missing ones come from defaultUnit}},
-//     "faults": {"duplicate": false, "outOfOrder": false, "delaySeconds": 0}
+//     (an ad unit not listed under "units" behaves as defaultUnit)
+//     "faults": {"duplicate": false, "outOfOrder": false, "delaySeconds": 0, "holdSeconds": 0.25}
 //   }
 //
 // Every member is optional. A value of the wrong type or out of range is logged and the default

@@ -455,8 +455,13 @@ void Core::finishPresentation() {
 }
 
 void Core::overlayGone(const FullScreenAdOverlay* overlay) {
-  // Torn down from outside (a restart, the runtime's end): nothing is on screen any more.
-  if (presentation_ && presentation_->overlay.get() == overlay) presentation_.reset();
+  // Torn down from outside (a restart, the runtime's end, a destroy of the object): nothing is on
+  // screen any more and no callback follows. The focus is left alone: during a teardown there is
+  // nobody to tell, and a restart gives it back anyway.
+  if (!presentation_ || presentation_->overlay.get() != overlay) return;
+  presentation_.reset();
+  if (auto* ui = runtime_.findSystem<eng::UiSystem>(); ui && ui->inputBlockedReason == kInputBlockedReason)
+    ui->inputBlockedReason.clear();
 }
 
 // ---- banners

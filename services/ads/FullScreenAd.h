@@ -1,9 +1,10 @@
 #pragma once
 // What every full-screen format shares (interstitial, rewarded, rewarded interstitial, app-open):
-// its ad unit, its load state, its response info and destroy. An ad is loaded at most once per
-// load and shown at most once: a show uses the loaded ad up, whether it reaches the screen or
-// fails to show, and isLoaded() is false from then until a new load (where the format allows
-// one) completes. Callbacks are delivered as Ads.h describes; none reaches a destroyed ad.
+// its ad unit, its load state, its response info and destroy. A loaded ad is shown at most once:
+// a show uses it up, whether it reaches the screen or fails to (only a show refused because
+// another full-screen ad is on screen leaves it loaded), and isLoaded() is false from then until
+// a new load (where the format has one) completes. Callbacks are delivered as Ads.h describes;
+// none reaches a destroyed ad.
 #include <functional>
 #include <memory>
 #include <mutex>

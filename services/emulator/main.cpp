@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: gearbolt-services [options]\n"
-    "  --port N               the loopback port (default: a free one)\n"
+    "  --port N               the loopback port (default, or 0: a free one)\n"
     "  --remote-config FILE   remote-configuration values to serve\n"
     "                         (default: content/config/remote_config.json)\n"
     "  --mode MODE            online|offline|slow|throttled|failing (default: online)\n"
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     double number = 0;
     bool ok = false;
     if (arg == "--port") {
-      ok = parseNumber(value, number) && number >= 1 && number <= 65535 && number == static_cast<int>(number);
+      ok = parseNumber(value, number) && number >= 0 && number <= 65535 && number == static_cast<int>(number);
       options.port = static_cast<uint16_t>(ok ? number : 0);
     } else if (arg == "--remote-config") {
       options.remoteConfigFile = value;

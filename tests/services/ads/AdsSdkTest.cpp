@@ -301,10 +301,18 @@ struct ShowFailure {
 };
 
 TEST_F(AdsSdk, AShowThatCannotReachTheScreenFailsWithItsReason) {
-  installAds();
+  ads::AdsConfig config = testConfig();
+  ads::UnitConfig failing = config.defaultUnit;
+  failing.showFailureRate = 1;
+  config.units["u/failing"] = failing;
+  installAds(config);
   std::shared_ptr<ads::InterstitialAd> other;
   const ShowFailure cases[] = {
       {"failNextShow", [](auto&) { ads::failNextShow(); }, ads::AdErrorCode::InternalError},
+      {"the unit's show-failure rate", [](auto& ad) {
+         ad = ads::InterstitialAd::create("u/failing");
+         ad->load({});
+       }, ads::AdErrorCode::InternalError},
       {"not loaded", [](auto& ad) { ad = ads::InterstitialAd::create("u/fresh"); }, ads::AdErrorCode::AdNotReady},
       {"shown before", [](auto& ad) {
          ad->show();
@@ -337,10 +345,11 @@ TEST_F(AdsSdk, AShowThatCannotReachTheScreenFailsWithItsReason) {
     EXPECT_EQ(error->code, c.code) << error->toString();
     EXPECT_EQ(ads::fullScreenFormat(), before) << "nothing new on screen";
     EXPECT_EQ(rt().focused(), focused);
+    EXPECT_EQ(ad->isLoaded(), c.code == ads::AdErrorCode::AnotherAdShowing) << "refused for another ad, it stays loaded";
     ads::closeFullScreen();
     settle();
   }
-  // failNextShow fails one show only.
+  // failNextShow failed one show only.
   auto ad = ads::InterstitialAd::create("u/interstitial");
   ad->load({});
   settle();
