@@ -65,28 +65,33 @@ void Core::start() {
 }
 
 void Core::shutdown() {
+  Dropped dropped;
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
-    tasks_.clear();
-    held_.reset();
-    mainQueue_.clear();
+    dropped = dropQueuedLocked();
   }
   workCv_.notify_all();
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
   idleCv_.notify_all();
 }
 
+Core::Dropped Core::dropQueuedLocked() {
+  Dropped d;
+  d.tasks.swap(tasks_);
+  if (held_) d.work.push_back(std::move(*held_));
+  held_.reset();
+  for (auto& fn : mainQueue_) d.work.push_back(std::move(fn));
+  mainQueue_.clear();
+  return d;
+}
+
 void Core::reset() {
   std::unique_lock lock(mutex_);
   ++generation_;
-  tasks_.clear();
-  held_.reset();
-  mainQueue_.clear();
+  Dropped before = dropQueuedLocked();
   idleCv_.wait(lock, [this] { return !running_; });
-  tasks_.clear();  // what the task that was running handed on
-  held_.reset();
-  mainQueue_.clear();
+  Dropped handedOn = dropQueuedLocked();  // what the task that was running queued
   random_.seed(config_.seed);
   responseCounter_ = 0;
   faults_ = config_.faults;
@@ -130,15 +135,6 @@ void Core::workerLoop() {
 
 void Core::postLocked(SteadyClock::duration delay, std::function<void()> fn) {
   tasks_.emplace(TaskKey{SteadyClock::now() + delay, seq_++}, Task{generation_, std::move(fn)});
-}
-
-void Core::post(double delaySeconds, std::function<void()> fn) {
-  {
-    std::lock_guard lock(mutex_);
-    if (stop_) return;
-    postLocked(toDuration(delaySeconds * latencyScale_), std::move(fn));
-  }
-  workCv_.notify_all();
 }
 
 void Core::postCallback(double delaySeconds, std::function<void()> callback) {

@@ -72,8 +72,6 @@ class Core : public std::enable_shared_from_this<Core> {
   bool callbacksOnMainThread() const { return mainDelivery_; }
 
   // ---- worker and delivery
-  // Runs fn on the worker after delaySeconds (scaled by the latency scale).
-  void post(double delaySeconds, std::function<void()> fn);
   // Delivers a callback after delaySeconds (already scaled) plus any injected delay, on the
   // worker or the main thread as configured, duplicated or reordered by the injected faults.
   void postCallback(double delaySeconds, std::function<void()> callback);
@@ -137,6 +135,13 @@ class Core : public std::enable_shared_from_this<Core> {
     eng::Ref<eng::SceneObject> object;
   };
 
+  // Queued work taken out under the lock, to be freed after it: what the closures hold may
+  // call into the SDK as it goes.
+  struct Dropped {
+    std::map<TaskKey, Task> tasks;
+    std::vector<std::function<void()>> work;
+  };
+  Dropped dropQueuedLocked();
   void workerLoop();
   void postLocked(std::chrono::steady_clock::duration delay, std::function<void()> fn);
   void deliver(std::function<void()> callback);  // worker

@@ -128,16 +128,17 @@ TEST_F(AdsSdkThreads, InjectedFaultsDuplicateAndReorderCallbacks) {
 TEST_F(AdsSdkThreads, InjectedDelaysHoldEveryCallbackBack) {
   installAds(testConfig(), false, 1);
   ads::FaultInjection delayed;
-  delayed.delaySeconds = 1;
+  delayed.delaySeconds = 0.3;
   ads::setFaultInjection(delayed);
   std::atomic<bool> loaded{false};
   auto ad = ads::InterstitialAd::create("u/interstitial");
   ad->onLoaded.add([&loaded] { loaded = true; });
+  const auto start = std::chrono::steady_clock::now();
   ad->load({});
-  EXPECT_FALSE(ads::waitForIdle(50ms)) << "a 0 s load came before its injected second";
-  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(loaded) << "a 0 s load came before its injected delay";
   ASSERT_TRUE(ads::waitForIdle(10s));
   EXPECT_TRUE(loaded);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
 }
 
 // Four threads load interstitials and banners, chain a second load from each first loaded
