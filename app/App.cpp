@@ -75,7 +75,9 @@ void App::installServices(eng::Runtime& rt) {
   if (!options_.deviceFile.empty()) eng::loadDeviceFile(rt, options_.deviceFile);
   if (options_.network == "none") eng::Web::setReachability(eng::NetworkReachability::NotReachable);
   else if (options_.network == "carrier") eng::Web::setReachability(eng::NetworkReachability::ReachableViaCarrierDataNetwork);
-  else if (options_.network == "lan") eng::Web::setReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+  else if (options_.network == "lan" || (options_.network.empty() && emulator_))
+    // The emulator this run started is the device's internet: the network is up unless told otherwise.
+    eng::Web::setReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
   services::remote_config::install(rt, servicesUrl_);
   services::analytics::install(rt, servicesUrl_);
   services::ads::AdsOptions ads;
@@ -125,11 +127,11 @@ bool App::openWindow() {
 
 bool App::quit() const { return runtime_->quitRequested(); }
 
-void App::frame(double dt) {
-  if (!window_) {
-    // Headless frames run faster than real time, but the services answer in real time (the web,
-    // the ads SDK's latencies). While any of their work is under way, a frame lasts up to its dt
-    // of real time, so time-outs and latencies keep their meaning in game time.
+void App::frame(double dt, bool fixedStep) {
+  if (fixedStep) {
+    // Fixed-step frames run faster than real time, but the services answer in real time (the
+    // web, the ads SDK's latencies). While any of their work is under way, a frame lasts up to its
+    // dt of real time, so time-outs and latencies keep their meaning in game time.
     const int ms = std::max(1, static_cast<int>(dt * 1000));
     if (auto* web = runtime_->findSystem<eng::WebSystem>(); web && web->activeCount() > 0) web->waitForActivity(ms);
     if (services::ads::installed()) services::ads::waitForIdle(std::chrono::milliseconds(ms));
@@ -150,7 +152,7 @@ void App::frame(double dt) {
 }
 
 void App::runFrames(int frames) {
-  for (int i = 0; i < frames && !quit(); ++i) frame(options_.dt);
+  for (int i = 0; i < frames && !quit(); ++i) frame(options_.dt, true);
 }
 
 void App::restart() {
@@ -200,11 +202,11 @@ int App::runFree() {
       const auto now = Clock::now();
       const double dt = std::chrono::duration<double>(now - last).count();
       last = now;
-      frame(std::clamp(dt, 1e-4, 0.1));
+      frame(std::clamp(dt, 1e-4, 0.1), false);
       if (options_.seconds && runtime_->clock().unscaledTime >= *options_.seconds) break;
       --i;
     } else {
-      frame(options_.dt);
+      frame(options_.dt, true);
     }
   }
   std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames (" << runtime_->clock().unscaledTime

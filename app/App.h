@@ -43,7 +43,8 @@ class App final : public ScriptHost {
   void installServices(eng::Runtime& runtime);
   void createRuntime();
   bool openWindow();
-  void frame(double dt);
+  // One frame; a fixed-step frame keeps pace with services work in flight.
+  void frame(double dt, bool fixedStep);
   int runScript();
   int runFree();
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/demo/AdsDemo.h"
 #include "content/demo/DemoScene.h"
 
 namespace content {
@@ -12,6 +13,9 @@ std::filesystem::path contentPath(std::string_view relative) {
   return root / relative;
 }
 
-void registerContent(eng::Runtime& runtime) { registerDemoScene(runtime); }
+void registerContent(eng::Runtime& runtime) {
+  registerDemoScene(runtime);
+  registerAdsDemoScene(runtime);
+}
 
 }  // namespace content

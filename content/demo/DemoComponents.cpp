@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -87,6 +88,7 @@ void DemoMenu::Play() {
 void DemoMenu::OpenSettings() { showPanel(settingsPanel.get()); }
 void DemoMenu::CloseSettings() { showPanel(mainPanel.get()); }
 void DemoMenu::Quit() { eng::Application::quit(); }
+void DemoMenu::OpenAds() { eng::Scenes::load("AdsDemo"); }
 
 void DemoMenu::VolumeChanged(float value) {
   eng::Prefs::setFloat(kVolumeKey, value);

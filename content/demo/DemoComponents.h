@@ -34,6 +34,7 @@ class DemoMenu final : public eng::Component {
   void OpenSettings();
   void CloseSettings();
   void Quit();
+  void OpenAds();
   void VolumeChanged(float value);
 
  private:

@@ -70,6 +70,8 @@ void buildDemo() {
                                      "Locked", {0.9f, 0.4f, 0.2f, 1});
   locked->interactable = false;
   locked->onClick.add(menu, &DemoMenu::Play);  // never fires: the button is not interactable
+  eng::ui::makeButton(main, "AdsButton", Place::at({1, 0}, {-40, 90}, {220, 64}), "Test ads", {0.55f, 0.4f, 0.85f, 1})
+      ->onClick.add(menu, &DemoMenu::OpenAds);
   auto* dragArea = eng::ui::makePanel(main, "DragArea", Place::center({360, 260}, {0, 40}), {1, 1, 1, 0.08f});
   auto* spinner = dragArea->gameObject().addComponent<DemoSpinner>();
   spinner->target = piece;
