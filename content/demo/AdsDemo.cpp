@@ -44,6 +44,8 @@ void DemoAds::onDestroy() {
   if (banner_) banner_->destroy();
   if (interstitial_) interstitial_->destroy();
   if (rewarded_) rewarded_->destroy();
+  if (rewardedInterstitial_) rewardedInterstitial_->destroy();
+  if (appOpen_) appOpen_->destroy();
 }
 
 void DemoAds::Shared::setStatus(std::string text) {
@@ -137,11 +139,13 @@ eng::Sequence DemoAds::loadAndShow(std::string kind) {
   } else if (kind == "rewarded") {
     rewarded_->show();
   } else if (kind == "rewarded interstitial") {
-    (*rewardedInterstitial)->onDismissed.add([shared] { shared->setStatus("Rewarded interstitial closed"); });
-    (*rewardedInterstitial)->show(earned);
+    rewardedInterstitial_ = *rewardedInterstitial;
+    rewardedInterstitial_->onDismissed.add([shared] { shared->setStatus("Rewarded interstitial closed"); });
+    rewardedInterstitial_->show(earned);
   } else {
-    (*appOpen)->onDismissed.add([shared] { shared->setStatus("App open closed"); });
-    (*appOpen)->show();
+    appOpen_ = *appOpen;
+    appOpen_->onDismissed.add([shared] { shared->setStatus("App open closed"); });
+    appOpen_->show();
   }
 }
 

@@ -15,8 +15,10 @@ class UiText;
 }  // namespace eng
 namespace services::ads {
 class BannerView;
+class AppOpenAd;
 class InterstitialAd;
 class RewardedAd;
+class RewardedInterstitialAd;
 }  // namespace services::ads
 
 namespace content {
@@ -54,6 +56,9 @@ class DemoAds final : public eng::Component {
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   std::shared_ptr<services::ads::InterstitialAd> interstitial_;
   std::shared_ptr<services::ads::RewardedAd> rewarded_;
+  // Kept while on screen: an ad whose last owner lets go is gone, callbacks and all.
+  std::shared_ptr<services::ads::RewardedInterstitialAd> rewardedInterstitial_;
+  std::shared_ptr<services::ads::AppOpenAd> appOpen_;
   std::shared_ptr<services::ads::BannerView> banner_;
 };
 
