@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/ChildProcess.h"
 
 namespace eng {
 namespace {
@@ -107,22 +108,7 @@ TEST_F(DurableQueueTest, IdsAreNeverReusedAfterRemovingTheNewest) {
   EXPECT_GT(reopened.append("d"), newest);
 }
 
-// A forked child that is killed and reaped on every way out of the test.
-struct Child {
-  pid_t pid;
-  int status = 0;
-  bool reaped = false;
-  int wait() {
-    if (!reaped) ::waitpid(pid, &status, 0);
-    reaped = true;
-    return status;
-  }
-  ~Child() {
-    if (reaped) return;
-    ::kill(pid, SIGKILL);
-    wait();
-  }
-};
+using gbtest::Child;
 
 // What the child reports after each call returned: an append (its number and id) or a removal.
 struct Report {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/ChildProcess.h"
 
 namespace eng {
 namespace {
@@ -225,33 +226,9 @@ TEST_F(PreferenceStoreTest, FlushPutsEveryWriteIntoTheMainFile) {
   EXPECT_EQ(store->getInt("score", 0), 8);
 }
 
-// A forked child that is killed and reaped on every way out of the test.
-struct Child {
-  pid_t pid;
-  int status = 0;
-  bool reaped = false;
-  int wait() {
-    if (!reaped) ::waitpid(pid, &status, 0);
-    reaped = true;
-    return status;
-  }
-  ~Child() {
-    if (reaped) return;
-    ::kill(pid, SIGKILL);
-    wait();
-  }
-};
+using gbtest::Child;
 
-bool readInt(int fd, int& value) {
-  char* out = reinterpret_cast<char*>(&value);
-  std::size_t got = 0;
-  while (got < sizeof value) {
-    ssize_t n = ::read(fd, out + got, sizeof value - got);
-    if (n <= 0) return false;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+using gbtest::readInt;
 
 TEST_F(PreferenceStoreTest, AcknowledgedWritesSurviveKill) {
   std::map<std::string, int> acknowledged;

@@ -13,6 +13,7 @@
 #include "engine/prefs/DurableQueue.h"
 #include "services/analytics/AnalyticsClient.h"
 #include "services/analytics/EngineAnalytics.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -20,33 +21,9 @@ using gbtest::json;
 using services::analytics::AnalyticsClient;
 using services::analytics::EngineAnalytics;
 
-// A forked child that is killed and reaped on every way out of the test.
-struct Child {
-  pid_t pid;
-  int status = 0;
-  bool reaped = false;
-  int wait() {
-    if (!reaped) ::waitpid(pid, &status, 0);
-    reaped = true;
-    return status;
-  }
-  ~Child() {
-    if (reaped) return;
-    ::kill(pid, SIGKILL);
-    wait();
-  }
-};
+using gbtest::Child;
 
-bool readInt(int fd, int& value) {
-  char* out = reinterpret_cast<char*>(&value);
-  std::size_t got = 0;
-  while (got < sizeof value) {
-    ssize_t n = ::read(fd, out + got, sizeof value - got);
-    if (n <= 0) return false;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+using gbtest::readInt;
 
 // The child: a run of the app that logs events (of both services) as fast as it can and reports
 // each one once its call returned. It sends nothing.
