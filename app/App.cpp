@@ -13,6 +13,7 @@
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
 #include "engine/platform/backend/WindowFrontEnd.h"
+#include "services/Endpoints.h"
 #include "services/ads/Ads.h"
 #include "services/analytics/AnalyticsSystem.h"
 #include "services/emulator/ServicesEmulator.h"
@@ -72,6 +73,7 @@ void App::startServices() {
 }
 
 void App::installServices(eng::Runtime& rt) {
+  services::setServicesBaseUrl(servicesUrl_);
   if (!options_.deviceFile.empty()) eng::loadDeviceFile(rt, options_.deviceFile);
   if (options_.network == "none") eng::Web::setReachability(eng::NetworkReachability::NotReachable);
   else if (options_.network == "carrier") eng::Web::setReachability(eng::NetworkReachability::ReachableViaCarrierDataNetwork);
