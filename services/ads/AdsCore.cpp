@@ -378,13 +378,13 @@ void Core::present(const std::shared_ptr<FullScreenAd>& ad) {
     if (auto a = weak.lock(); a && !a->destroyed()) a->emitPaid(value);
   });
 
-  FullScreenAdOverlay::Spec spec;
-  spec.format = ad->format();
-  spec.adUnitId = ad->adUnitId();
-  spec.adapterClassName = ad->responseInfo().mediationAdapterClassName;
-  spec.closeDelaySeconds = config_.closeDelaySeconds;
-  spec.rewardSeconds = config_.rewardSeconds;
-  spec.sortOrder = kFullScreenSortOrder;
+  FullScreenAdOverlay::Setup setup;
+  setup.format = ad->format();
+  setup.adUnitId = ad->adUnitId();
+  setup.adapterClassName = ad->responseInfo().mediationAdapterClassName;
+  setup.closeDelaySeconds = config_.closeDelaySeconds;
+  setup.rewardSeconds = config_.rewardSeconds;
+  setup.sortOrder = kFullScreenSortOrder;
   const std::weak_ptr<Core> self = weak_from_this();
   presentation_ = Presentation{ad, nullptr, nullptr, false};
   FullScreenAdOverlay::Handlers handlers;
@@ -394,7 +394,7 @@ void Core::present(const std::shared_ptr<FullScreenAd>& ad) {
   handlers.rewardEarned = [self] {
     if (auto c = self.lock()) c->rewardEarned();
   };
-  FullScreenAdOverlay* overlay = FullScreenAdOverlay::build(spec);
+  FullScreenAdOverlay* overlay = FullScreenAdOverlay::build(setup);
   handlers.gone = [self, overlay] {
     if (auto c = self.lock()) c->overlayGone(overlay);
   };

@@ -26,22 +26,22 @@ std::string seconds(double s) { return std::to_string(static_cast<int>(std::ceil
 
 }  // namespace
 
-FullScreenAdOverlay* FullScreenAdOverlay::build(const Spec& spec) {
-  eng::UiCanvas* canvas = ui::makeCanvas("AdsFullScreen", spec.sortOrder);
+FullScreenAdOverlay* FullScreenAdOverlay::build(const Setup& setup) {
+  eng::UiCanvas* canvas = ui::makeCanvas("AdsFullScreen", setup.sortOrder);
   canvas->exemptFromInputBlock = true;
   eng::SceneObject& root = canvas->gameObject();
   eng::dontDestroyOnLoad(&root);
   auto* overlay = root.addComponent<FullScreenAdOverlay>();
-  overlay->spec_ = spec;
+  overlay->setup_ = setup;
 
   const eng::Color white{1, 1, 1, 1}, grey{0.72f, 0.74f, 0.78f, 1};
   auto* backdrop = ui::makePanel(canvas, "Backdrop", ui::Place::fill(), {0.06f, 0.07f, 0.1f, 1});
   auto* badge = ui::makePanel(backdrop, "TestAdBadge", ui::Place::at({0, 0}, {20, 20}, {150, 46}),
                               {0.98f, 0.78f, 0.1f, 1});
   ui::makeText(badge, "Text", ui::Place::fill(), "Test Ad", 26, {0.1f, 0.1f, 0.1f, 1})->bold = true;
-  ui::makeText(backdrop, "Title", ui::Place::center({1100, 90}, {0, -130}), title(spec.format), 60, white)->bold = true;
+  ui::makeText(backdrop, "Title", ui::Place::center({1100, 90}, {0, -130}), title(setup.format), 60, white)->bold = true;
   ui::makeText(backdrop, "Details", ui::Place::center({1160, 80}, {0, -40}),
-               "Ad unit: " + spec.adUnitId + "\nServed by: " + spec.adapterClassName, 24, grey);
+               "Ad unit: " + setup.adUnitId + "\nServed by: " + setup.adapterClassName, 24, grey);
   overlay->status_ = ui::makeText(backdrop, "Status", ui::Place::center({1100, 60}, {0, 90}), "", 36, white);
   eng::UiButton* close = ui::makeButton(backdrop, "AdClose", ui::Place::at({1, 0}, {-20, 20}, {170, 66}), "Close");
   close->onClick.add(overlay, &FullScreenAdOverlay::requestClose);
@@ -50,7 +50,7 @@ FullScreenAdOverlay* FullScreenAdOverlay::build(const Spec& spec) {
 }
 
 bool FullScreenAdOverlay::rewardedKind() const {
-  return spec_.format == FullScreenFormat::Rewarded || spec_.format == FullScreenFormat::RewardedInterstitial;
+  return setup_.format == FullScreenFormat::Rewarded || setup_.format == FullScreenFormat::RewardedInterstitial;
 }
 
 bool FullScreenAdOverlay::closeShown() const { return close_ && close_->activeSelf(); }
@@ -63,7 +63,7 @@ void FullScreenAdOverlay::advance(double s) {
 }
 
 void FullScreenAdOverlay::watchToEnd() {
-  elapsed_ = std::max(elapsed_, rewardedKind() ? spec_.rewardSeconds : spec_.closeDelaySeconds);
+  elapsed_ = std::max(elapsed_, rewardedKind() ? setup_.rewardSeconds : setup_.closeDelaySeconds);
   refresh();
 }
 
@@ -75,14 +75,14 @@ void FullScreenAdOverlay::refresh() {
   std::string status;
   bool closeVisible = true;
   if (rewardedKind()) {
-    if (!rewardEarned_ && elapsed_ + 1e-9 >= spec_.rewardSeconds) {
+    if (!rewardEarned_ && elapsed_ + 1e-9 >= setup_.rewardSeconds) {
       rewardEarned_ = true;
       if (handlers_.rewardEarned) handlers_.rewardEarned();
     }
-    status = rewardEarned_ ? "Reward earned" : "Reward in " + seconds(spec_.rewardSeconds - elapsed_);
+    status = rewardEarned_ ? "Reward earned" : "Reward in " + seconds(setup_.rewardSeconds - elapsed_);
   } else {
-    closeVisible = elapsed_ + 1e-9 >= spec_.closeDelaySeconds;
-    if (!closeVisible) status = "Close in " + seconds(spec_.closeDelaySeconds - elapsed_);
+    closeVisible = elapsed_ + 1e-9 >= setup_.closeDelaySeconds;
+    if (!closeVisible) status = "Close in " + seconds(setup_.closeDelaySeconds - elapsed_);
   }
   if (status_) status_->text = status;
   if (close_ && close_->activeSelf() != closeVisible) close_->setActive(closeVisible);

@@ -24,7 +24,7 @@ namespace services::ads {
 
 class FullScreenAdOverlay final : public eng::Component {
  public:
-  struct Spec {
+  struct Setup {
     FullScreenFormat format = FullScreenFormat::Interstitial;
     std::string adUnitId;
     std::string adapterClassName;
@@ -39,7 +39,7 @@ class FullScreenAdOverlay final : public eng::Component {
   };
   // Builds the overlay as a root object kept across scene loads (main thread). Its controls and
   // texts are set by the first advance(), once the owner has set the handlers.
-  static FullScreenAdOverlay* build(const Spec& spec);
+  static FullScreenAdOverlay* build(const Setup& setup);
   void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
   void update() override;
@@ -60,7 +60,7 @@ class FullScreenAdOverlay final : public eng::Component {
  private:
   void refresh();
 
-  Spec spec_;
+  Setup setup_;
   Handlers handlers_;
   double elapsed_ = 0;
   bool rewardEarned_ = false;
