@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -71,13 +72,14 @@ void TessikAnalysisManager::awake() {
   eng::dontDestroyOnLoad(&gameObject());
 }
 
-void TessikAnalysisManager::AdAnalysis(const std::string& adType) {
+void TessikAnalysisManager::sendByType(const std::function<void()>& engine,
+                                       const std::function<void()>& service) const {
   switch (analyticsType) {
     case AnalyticsType::ENGINE:
-      ea::EngineAnalytics::customEvent("Ads_Analysis", {{eng::Application::version(), adType}});
+      engine();
       break;
     case AnalyticsType::SERVICE:
-      guarded([&] { ea::AnalyticsClient::logEvent("Ads_Analysis", "Ads", adType); });
+      guarded(service);
       break;
     case AnalyticsType::NONE:
       eng::Log::write("No analytics sent");
@@ -85,6 +87,11 @@ void TessikAnalysisManager::AdAnalysis(const std::string& adType) {
     case AnalyticsType::SOCIAL:
       break;
   }
+}
+
+void TessikAnalysisManager::AdAnalysis(const std::string& adType) {
+  sendByType([&] { ea::EngineAnalytics::customEvent("Ads_Analysis", {{eng::Application::version(), adType}}); },
+             [&] { ea::AnalyticsClient::logEvent("Ads_Analysis", "Ads", adType); });
   if (isFirstTime) GameVersion();
 }
 
@@ -96,79 +103,29 @@ void TessikAnalysisManager::GameVersion() {
 }
 
 void TessikAnalysisManager::miniEvents(const std::string& eventType) {
-  switch (analyticsType) {
-    case AnalyticsType::ENGINE:
-      ea::EngineAnalytics::customEvent("Mini_Events", {{"Events", eventType}});
-      break;
-    case AnalyticsType::SERVICE:
-      guarded([&] { ea::AnalyticsClient::logEvent("Mini_Events", "Events", eventType); });
-      break;
-    case AnalyticsType::NONE:
-      eng::Log::write("No analytics sent");
-      break;
-    case AnalyticsType::SOCIAL:
-      break;
-  }
+  sendByType([&] { ea::EngineAnalytics::customEvent("Mini_Events", {{"Events", eventType}}); },
+             [&] { ea::AnalyticsClient::logEvent("Mini_Events", "Events", eventType); });
 }
 
-namespace {
-
-// The four level events: engine name, service parameter name.
-void levelEvent(TessikAnalysisManager::AnalyticsType type, const std::string& engineName,
-                const std::string& serviceParameter, const std::string& level,
-                const std::function<void(const std::string&, const ea::Dictionary&)>& engineSend) {
-  using T = TessikAnalysisManager::AnalyticsType;
-  switch (type) {
-    case T::ENGINE:
-      engineSend(engineName, {{"level_index", level}});
-      break;
-    case T::SERVICE:
-      guarded([&] { ea::AnalyticsClient::logEvent("Levels", serviceParameter, level); });
-      break;
-    case T::NONE:
-      eng::Log::write("No analytics sent");
-      break;
-    case T::SOCIAL:
-      break;
-  }
+// The four level events: an engine event of its own name, or "Levels" with one parameter.
+void TessikAnalysisManager::levelEvent(const std::string& engineName, const std::string& serviceParameter,
+                                       const std::string& level) {
+  sendByType([&] { AddEngineEvent(engineName, {{"level_index", level}}); },
+             [&] { ea::AnalyticsClient::logEvent("Levels", serviceParameter, level); });
 }
-
-}  // namespace
-
-#define GB_LEVEL_EVENT(engineName, parameter, level)                                  \
-  levelEvent(analyticsType, engineName, parameter, level,                             \
-             [this](const std::string& name, const ea::Dictionary& data) {            \
-               AddEngineEvent(name, data);                                            \
-             })
 
 void TessikAnalysisManager::LevelStartAnalysis(const std::string& level) {
-  GB_LEVEL_EVENT("level_start", "Started", level);
+  levelEvent("level_start", "Started", level);
 }
 void TessikAnalysisManager::LevelCompleteAnalysis(const std::string& level) {
-  GB_LEVEL_EVENT("level_complete", "Completed", level);
+  levelEvent("level_complete", "Completed", level);
 }
-void TessikAnalysisManager::LevelWinAnalysis(const std::string& level) {
-  GB_LEVEL_EVENT("level_Win", "Win", level);
-}
-void TessikAnalysisManager::LevelLoseAnalysis(const std::string& level) {
-  GB_LEVEL_EVENT("level_Lose", "Lose", level);
-}
-#undef GB_LEVEL_EVENT
+void TessikAnalysisManager::LevelWinAnalysis(const std::string& level) { levelEvent("level_Win", "Win", level); }
+void TessikAnalysisManager::LevelLoseAnalysis(const std::string& level) { levelEvent("level_Lose", "Lose", level); }
 
 void TessikAnalysisManager::DeviceSettings(const std::string& Analysis) {
-  switch (analyticsType) {
-    case AnalyticsType::ENGINE:
-      ea::EngineAnalytics::customEvent("Device_Settings", {{"Type", Analysis}});
-      break;
-    case AnalyticsType::SERVICE:
-      guarded([&] { ea::AnalyticsClient::logEvent("Device_Settings", "Device_Type", Analysis); });
-      break;
-    case AnalyticsType::NONE:
-      eng::Log::write("No analytics sent");
-      break;
-    case AnalyticsType::SOCIAL:
-      break;
-  }
+  sendByType([&] { ea::EngineAnalytics::customEvent("Device_Settings", {{"Type", Analysis}}); },
+             [&] { ea::AnalyticsClient::logEvent("Device_Settings", "Device_Type", Analysis); });
 }
 
 void TessikAnalysisManager::checkGraphicMemory(const std::string& deviceModel,
