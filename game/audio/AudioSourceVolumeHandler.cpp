@@ -1,0 +1,21 @@
+#include "game/audio/AudioSourceVolumeHandler.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
+#include "game/state/PlayerPrefsKeys.h"
+
+namespace gb {
+
+void AudioSourceVolumeHandler::awake() {
+  auto* source = gameObject().getComponent<eng::AudioSource>();
+  if (!source) {
+    eng::Log::write("AudioSourceVolumeHandler: no audio source on " + gameObject().name());
+    return;
+  }
+  source->setVolume(music ? eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault)
+                          : eng::Prefs::getFloat(keys::kGameVolume, keys::kGameVolumeDefault));
+}
+
+}  // namespace gb
