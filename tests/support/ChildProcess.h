@@ -1,6 +1,6 @@
 #pragma once
-// Test support for kill tests: a forked child that is killed and reaped on every way out of the
-// test, and a blocking read of one int a child reports through a pipe.
+// Test support for kill tests: a child process that reports each acknowledged step through a
+// pipe and is killed with SIGKILL in the middle of its work.
 #include <csignal>
 #include <cstddef>
 #include <sys/types.h>
@@ -9,6 +9,7 @@
 
 namespace gbtest {
 
+// A forked child that is killed and reaped on every way out of the test.
 struct Child {
   pid_t pid;
   int status = 0;
@@ -25,8 +26,9 @@ struct Child {
   }
 };
 
-// False at the end of the pipe (the child died or closed it).
-inline bool readInt(int fd, int& value) {
+// One value of trivially copyable type T from fd; false at the end of the pipe.
+template <class T>
+bool readValue(int fd, T& value) {
   char* out = reinterpret_cast<char*>(&value);
   std::size_t got = 0;
   while (got < sizeof value) {
@@ -36,5 +38,38 @@ inline bool readInt(int fd, int& value) {
   }
   return true;
 }
+
+// The child's side: reports one step; ends the child when the parent is gone.
+template <class T>
+void report(int fd, const T& value) {
+  if (::write(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) ::_exit(1);
+}
+
+// Forks a child that runs work(fd), writing one Report per acknowledged step with report(), and
+// then exits. The parent hands every report to seen() and kills the child after killAfter of them.
+// Returns the child's wait status, or -1 when no child could be started.
+template <class Report, class Work, class Seen>
+int runUntilKilled(int killAfter, Work work, Seen seen) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::close(fds[0]);
+    work(fds[1]);
+    ::_exit(0);
+  }
+  Child child{pid};
+  ::close(fds[1]);
+  Report value{};
+  for (int count = 1; readValue(fds[0], value); ++count) {
+    seen(value);
+    if (count == killAfter) ::kill(pid, SIGKILL);
+  }
+  ::close(fds[0]);
+  return child.wait();
+}
+
+inline bool killedBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
 }  // namespace gbtest

@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "support/ChildProcess.h"
+#include "support/RuntimeFixture.h"
 
 namespace eng {
 namespace {
@@ -49,12 +50,7 @@ std::vector<std::string> payloads(const std::vector<DurableQueue::Entry>& entrie
 class DurableQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("GB_TEST_TMP");
-    fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
-    dir_ = base / ("queue-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = gbtest::freshTempDir();
   }
   void TearDown() override {
     std::error_code ignored;
@@ -108,24 +104,11 @@ TEST_F(DurableQueueTest, IdsAreNeverReusedAfterRemovingTheNewest) {
   EXPECT_GT(reopened.append("d"), newest);
 }
 
-using gbtest::Child;
-
 // What the child reports after each call returned: an append (its number and id) or a removal.
 struct Report {
   int64_t appended;  // the payload's number, or -1 for a removal
   int64_t id;
 };
-
-bool readReport(int fd, Report& report) {
-  char* out = reinterpret_cast<char*>(&report);
-  std::size_t got = 0;
-  while (got < sizeof report) {
-    ssize_t n = ::read(fd, out + got, sizeof report - got);
-    if (n <= 0) return false;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A consumer at work (append, and every third call remove the oldest) is killed at a random
 // moment: every append it was told of is there, and every removal it was told of is gone.
@@ -134,40 +117,28 @@ TEST_F(DurableQueueTest, AcknowledgedAppendsAndRemovalsSurviveKill) {
   const int killAfter[] = {1, 300, 3000};
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      DurableQueue queue(file());
-      for (int64_t i = 0; i < 10'000'000; ++i) {
-        Report report{i, queue.append("r" + std::to_string(round) + "-" + std::to_string(i))};
-        if (report.id == 0) ::_exit(2);
-        if (::write(fds[1], &report, sizeof report) != sizeof report) ::_exit(1);
-        if (i % 3 == 2) {
-          auto oldest = queue.peek(1);
-          const int64_t id = oldest.at(0).id;
-          if (queue.remove({&id, 1}) != 1) ::_exit(3);
-          Report removal{-1, id};
-          if (::write(fds[1], &removal, sizeof removal) != sizeof removal) ::_exit(1);
-        }
-      }
-      ::_exit(0);
-    }
-    Child child{pid};
-    ::close(fds[1]);
-    Report report{};
-    for (int count = 1; readReport(fds[0], report); ++count) {
-      if (report.appended >= 0)
-        expected[report.id] = "r" + std::to_string(round) + "-" + std::to_string(report.appended);
-      else
-        expected.erase(report.id);
-      if (count == killAfter[round]) ::kill(pid, SIGKILL);
-    }
-    ::close(fds[0]);
-    int status = child.wait();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    const int status = gbtest::runUntilKilled<Report>(
+        killAfter[round],
+        [&](int fd) {
+          DurableQueue queue(file());
+          for (int64_t i = 0; i < 10'000'000; ++i) {
+            const Report appended{i, queue.append("r" + std::to_string(round) + "-" + std::to_string(i))};
+            if (appended.id == 0) ::_exit(2);
+            gbtest::report(fd, appended);
+            if (i % 3 == 2) {
+              const int64_t id = queue.peek(1).at(0).id;
+              if (queue.remove({&id, 1}) != 1) ::_exit(3);
+              gbtest::report(fd, Report{-1, id});
+            }
+          }
+        },
+        [&](const Report& report) {
+          if (report.appended >= 0)
+            expected[report.id] = "r" + std::to_string(round) + "-" + std::to_string(report.appended);
+          else
+            expected.erase(report.id);
+        });
+    ASSERT_TRUE(gbtest::killedBySigkill(status)) << "status " << status;
 
     LogCapture log;
     DurableQueue queue(file());

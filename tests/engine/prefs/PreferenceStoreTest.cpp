@@ -22,6 +22,7 @@
 
 #include "engine/core/Log.h"
 #include "support/ChildProcess.h"
+#include "support/RuntimeFixture.h"
 
 namespace eng {
 namespace {
@@ -74,12 +75,7 @@ fs::path plus(fs::path path, std::string_view suffix) {
 class PreferenceStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("GB_TEST_TMP");
-    fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
-    dir_ = base / ("prefs-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = gbtest::freshTempDir();
   }
   void TearDown() override {
     std::error_code ignored;
@@ -226,9 +222,7 @@ TEST_F(PreferenceStoreTest, FlushPutsEveryWriteIntoTheMainFile) {
   EXPECT_EQ(store->getInt("score", 0), 8);
 }
 
-using gbtest::Child;
 
-using gbtest::readInt;
 
 TEST_F(PreferenceStoreTest, AcknowledgedWritesSurviveKill) {
   std::map<std::string, int> acknowledged;
@@ -236,29 +230,17 @@ TEST_F(PreferenceStoreTest, AcknowledgedWritesSurviveKill) {
   const int killAfter[] = {1, 200, 3000};
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      PreferenceStore store(file());
-      for (int i = 0; i < 10'000'000; ++i) {
-        store.setInt(key(round, i), i);
-        if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    Child child{pid};
-    ::close(fds[1]);
-    int value = 0;
-    for (int count = 1; readInt(fds[0], value); ++count) {
-      acknowledged.emplace(key(round, value), value);
-      if (count == killAfter[round]) ::kill(pid, SIGKILL);
-    }
-    ::close(fds[0]);
-    int status = child.wait();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    const int status = gbtest::runUntilKilled<int>(
+        killAfter[round],
+        [&](int fd) {
+          PreferenceStore store(file());
+          for (int i = 0; i < 10'000'000; ++i) {
+            store.setInt(key(round, i), i);
+            gbtest::report(fd, i);
+          }
+        },
+        [&](int value) { acknowledged.emplace(key(round, value), value); });
+    ASSERT_TRUE(gbtest::killedBySigkill(status)) << "status " << status;
     ASSERT_GE(acknowledged.size(), static_cast<std::size_t>(killAfter[round]));
 
     LogCapture log;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SceneObject.h"
+#include "game/analytics/TessikAnalysisManager.h"
 #include "services/analytics/AnalyticsSystem.h"
 #include "support/RuntimeFixture.h"
 
@@ -17,6 +19,16 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 class AnalyticsTest : public RuntimeTest {
  protected:
   void install(eng::Runtime& runtime) override { services::analytics::install(runtime, ""); }
+
+  // A reporter with the given backend, alone in a fresh scene "Boot".
+  gb::TessikAnalysisManager* make(gb::TessikAnalysisManager::AnalyticsType type) {
+    gb::TessikAnalysisManager* manager = nullptr;
+    loadScene("Boot", [&] {
+      manager = eng::SceneObject::create("Analytics")->addComponent<gb::TessikAnalysisManager>();
+    });
+    manager->analyticsType = type;
+    return manager;
+  }
 
   static std::vector<services::analytics::RecordedEvent> events() {
     return services::analytics::recordedEvents();

@@ -20,14 +20,6 @@ using services::ads::ResponseInfo;
 
 class PaidAdAnalyticsTest : public gbtest::AnalyticsTest {
  protected:
-  TessikAnalysisManager* make(T type) {
-    TessikAnalysisManager* manager = nullptr;
-    loadScene("Boot", [&] {
-      manager = eng::SceneObject::create("Analytics")->addComponent<TessikAnalysisManager>();
-    });
-    manager->analyticsType = type;
-    return manager;
-  }
   static void pay(TessikAnalysisManager& m, const std::string& kind, int64_t micros,
                   std::string currency = "USD") {
     m.PaidAdAnalytics(kind, ResponseInfo{"r1", "SimAdapter"},

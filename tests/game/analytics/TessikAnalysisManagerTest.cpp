@@ -18,14 +18,6 @@ using Strings = std::vector<std::string>;
 
 class TessikAnalysisManagerTest : public gbtest::AnalyticsTest {
  protected:
-  TessikAnalysisManager* make(T type) {
-    TessikAnalysisManager* manager = nullptr;
-    loadScene("Boot", [&] {
-      manager = eng::SceneObject::create("Analytics")->addComponent<TessikAnalysisManager>();
-    });
-    manager->analyticsType = type;
-    return manager;
-  }
   std::string v() const { return eng::Application::version(); }
 };
 

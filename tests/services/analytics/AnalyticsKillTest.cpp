@@ -21,9 +21,7 @@ using gbtest::json;
 using services::analytics::AnalyticsClient;
 using services::analytics::EngineAnalytics;
 
-using gbtest::Child;
 
-using gbtest::readInt;
 
 // The child: a run of the app that logs events (of both services) as fast as it can and reports
 // each one once its call returned. It sends nothing.
@@ -48,24 +46,10 @@ TEST(AnalyticsKill, EventsAcknowledgedAsLoggedSurviveKillAndAreSentAfterwards) {
   const int killAfter[] = {1, 400};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      logUntilKilled(dataDir, round, fds[1]);
-    }
-    Child child{pid};
-    ::close(fds[1]);
-    int value = 0;
-    for (int count = 1; readInt(fds[0], value); ++count) {
-      acknowledged.insert("r" + std::to_string(round) + "_" + std::to_string(value));
-      if (count == killAfter[round]) ::kill(pid, SIGKILL);
-    }
-    ::close(fds[0]);
-    const int status = child.wait();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    const int status = gbtest::runUntilKilled<int>(
+        killAfter[round], [&](int fd) { logUntilKilled(dataDir, round, fd); },
+        [&](int value) { acknowledged.insert("r" + std::to_string(round) + "_" + std::to_string(value)); });
+    ASSERT_TRUE(gbtest::killedBySigkill(status)) << "status " << status;
 
     eng::LogCapture log;
     eng::DurableQueue queue(dataDir / "analytics-queue.db");
