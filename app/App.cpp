@@ -41,6 +41,7 @@ App::App(Options options) : options_(std::move(options)) {
   ScriptCommands::addBuiltins();
   ScriptCommands::addWindowCommands();
   ScriptCommands::addServiceCommands();
+  ScriptCommands::addAdCommands();
   startServices();
   createRuntime();
 }

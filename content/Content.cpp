@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "content/boot/BootScene.h"
 #include "content/demo/AdsDemo.h"
 #include "content/demo/DemoScene.h"
+#include "content/standin/StandInMenu.h"
 
 namespace content {
 
@@ -14,6 +16,8 @@ std::filesystem::path contentPath(std::string_view relative) {
 }
 
 void registerContent(eng::Runtime& runtime) {
+  registerBootScene(runtime);
+  registerStandInMenu(runtime);
   registerDemoScene(runtime);
   registerAdsDemoScene(runtime);
 }

@@ -10,7 +10,7 @@ class Runtime;
 namespace content {
 
 // The scene the app starts in.
-inline constexpr const char* kBootScene = "Demo";
+inline constexpr const char* kBootScene = "Boot";
 
 void registerContent(eng::Runtime& runtime);
 

@@ -69,6 +69,9 @@ class ScriptCommands {
   static void addWindowCommands();
   // The platform services' commands: network, services, remote, ad, expect ad|banner|event.
   static void addServiceCommands();
+  // The game's ad commands: `inspector` (toggles the ad inspector overlay) and
+  // `expect inspector TEXT` (its report contains TEXT).
+  static void addAdCommands();
 };
 
 struct ScriptLine {

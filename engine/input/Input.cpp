@@ -8,11 +8,12 @@
 namespace eng {
 namespace {
 
-constexpr std::array<std::pair<Key, const char*>, 19> kKeyNames{{
+constexpr std::array<std::pair<Key, const char*>, 20> kKeyNames{{
     {Key::Escape, "Escape"}, {Key::Space, "Space"}, {Key::Return, "Return"}, {Key::Tab, "Tab"},
     {Key::LeftShift, "LeftShift"}, {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Left, "Left"},
     {Key::Right, "Right"}, {Key::W, "W"}, {Key::A, "A"}, {Key::S, "S"}, {Key::D, "D"},
     {Key::E, "E"}, {Key::F, "F"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::P, "P"}, {Key::M, "M"},
+    {Key::F2, "F2"},
 }};
 
 }  // namespace

@@ -1,12 +1,20 @@
 # Runs one driver script in a fresh data directory: headless, or in a window under xvfb-run when
 # XVFB_RUN is given. See CMakeLists.txt for *.fail.gbs.
+# Lines "# options: ARGS" of a script (anywhere in it) add options to the command line.
+file(STRINGS ${SCRIPT} _option_lines REGEX "^# options: ")
+set(extra)
+foreach(_line ${_option_lines})
+  string(REGEX REPLACE "^# options: " "" _args "${_line}")
+  separate_arguments(_args UNIX_COMMAND "${_args}")
+  list(APPEND extra ${_args})
+endforeach()
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
 if(XVFB_RUN)
-  set(cmd ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --data-dir ${DATA} --script ${SCRIPT})
+  set(cmd ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --data-dir ${DATA} --script ${SCRIPT} ${extra})
 else()
   set(ENV{DISPLAY} "")
-  set(cmd ${GAME} --headless --data-dir ${DATA} --script ${SCRIPT})
+  set(cmd ${GAME} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra})
 endif()
 execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${DATA}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -30,6 +30,7 @@ std::optional<Key> keyOf(SDL_Keycode sym) {
     case SDLK_r: return Key::R;
     case SDLK_p: return Key::P;
     case SDLK_m: return Key::M;
+    case SDLK_F2: return Key::F2;
     default: return std::nullopt;
   }
 }

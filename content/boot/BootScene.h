@@ -1,0 +1,17 @@
+#pragma once
+// The boot scene "Boot": the app's first scene. It holds the long-lived managers — the ad manager
+// with its cross-promotion manager, banner painter, in-app review component, session-time tracker,
+// ad inspector and dialogs; the analytics reporter — and moves on to "MainMenu" at its first
+// frame. The managers survive that load (and ignore a later load of "Boot": a second ad manager
+// removes itself).
+namespace eng {
+class Runtime;
+}
+
+namespace content {
+
+inline constexpr const char* kBootSceneName = "Boot";
+
+void registerBootScene(eng::Runtime& runtime);
+
+}  // namespace content

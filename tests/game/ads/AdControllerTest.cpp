@@ -1,0 +1,440 @@
+// The ad manager: creation, start-up, the dispatch table, static and interstitial ads through the
+// counter, the deferral rule, app-open decisions, focus, low memory, events and ChangeState.
+#include "game/ads/AdController.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "game/ads/AdControllerTestSupport.h"
+#include "game/ads/BannerBgManager.h"
+#include "services/ads/AppOpenAd.h"
+#include "services/ads/BannerView.h"
+#include "services/ads/InterstitialAd.h"
+
+namespace gbtest {
+namespace {
+
+using gb::AdConstants;
+using gb::AdController;
+using AdType = AdController::AdType;
+namespace sads = services::ads;
+
+TEST_F(AdControllerTest, StartUpInitializesTheSdkAndPreloadsTwoSecondsApart) {
+  installAds();
+  makeManager();
+  step();  // first frame: the check answers at once (a working connection is already known)
+  settle();
+  EXPECT_TRUE(log.contains("------ Adapter: "));
+  EXPECT_EQ(logCount("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"), 1);
+  EXPECT_EQ(eng::Screen::sleepTimeout(), eng::Screen::kNeverSleep);
+  const auto ids = sads::requestConfiguration().testDeviceIds;
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0], "SIMULATOR");
+  EXPECT_FALSE(ads->canShowAds);
+
+  runFor(2.05);
+  EXPECT_TRUE(ads->canShowAds);
+  EXPECT_TRUE(ads->isFirstAdsFlowdone);
+  EXPECT_EQ(logCount("------ REQUESTING INTERSITIAL AD -------"), 1);
+  EXPECT_EQ(logCount("------ REQUESTING STATIC AD -------"), 0);
+  settle();
+  runFor(2.05);
+  settle();
+  EXPECT_EQ(logCount("------ REQUESTING STATIC AD -------"), 1);
+  EXPECT_TRUE(ads->IsInterstitialLoaded());
+  EXPECT_TRUE(ads->IsStaticAdLoaded());
+
+  // The device-setting report 10 s after ads started; a low-memory warning first makes it
+  // "TrimMemory" and switches the kinds to the profile's low-memory controls.
+  rt().lowMemory();
+  EXPECT_EQ(ads->deviceSettingMode, AdController::DeviceSetting::TrimMemory);
+  EXPECT_EQ(rt().resources().unloadCalls(), 1);
+  rt().lowMemory();  // unsubscribed after the first warning
+  EXPECT_EQ(rt().resources().unloadCalls(), 1);
+  runFor(6.1);
+  EXPECT_TRUE(services::analytics::wasRecorded("Device_Settings", {{"Type", "TrimMemory"}}));
+}
+
+TEST_F(AdControllerTest, SecondManagerRemovesItselfAndLeavesTheFirstInCharge) {
+  installAds();
+  makeManager();
+  AdController* first = ads;
+  step();
+  eng::SceneObject* second = eng::SceneObject::create("AdController (2)");
+  second->addComponent<AdController>();
+  step(2);
+  EXPECT_EQ(AdController::instance.get().get(), first);
+  EXPECT_EQ(rt().world().findByPath("//AdController (2)"), nullptr);
+}
+
+TEST_F(AdControllerTest, NoInternetStartsAdsWithoutTheSdkAndFallsBack) {
+  installAds();
+  makeManager({}, /*internet=*/false);
+  step();  // empty probe list: the check fails at once
+  step();
+  EXPECT_TRUE(log.contains("------No Internet Available------"));
+  EXPECT_EQ(logCount("------ ADS INITIALIZING FAILED -------"), 1);
+  EXPECT_TRUE(ads->canShowAds);
+  EXPECT_FALSE(sads::isInitialized());
+  runFor(2.1);
+  EXPECT_EQ(logCount("------ REQUESTING INTERSITIAL AD -------"), 0);  // stopped at its internet gate
+  ads->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_FALSE(ads->AdsCounterPanel->activeSelf());
+}
+
+TEST_F(AdControllerTest, LowEndProfileStopsPreloadingAndFullScreenAds) {
+  installAds();
+  makeManager();
+  AdConstants::isLowEndDevice = true;
+  startUpNoAssert();
+  EXPECT_FALSE(ads->canShowAds);
+  EXPECT_EQ(logCount("------ REQUESTING INTERSITIAL AD -------"), 0);
+  ads->ShowAd(AdType::OPEN_AD);
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);
+}
+
+// ---- the dispatch table
+
+struct DispatchCase {
+  const char* name;
+  AdType type;
+  bool canShow, internet, showStatic, showInterstitial, showRewarded, showRewardedInterstitial;
+  const char* expect;  // "counter", "confirm", "noad", "none"
+};
+
+class ShowAdDispatch : public AdControllerTest, public ::testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(ShowAdDispatch, PicksTheKindOrItsFallback) {
+  const DispatchCase& c = GetParam();
+  installAds();
+  makeManager();
+  startUp();
+  runFor(2.1);
+  settle();  // both plain kinds loaded
+  ads->canShowAds = c.canShow;
+  AdConstants::isInternetAvaialble = c.internet;
+  AdConstants::showStaticAd = c.showStatic;
+  AdConstants::showInterstitialAd = c.showInterstitial;
+  AdConstants::showRewardedAd = c.showRewarded;
+  AdConstants::showRewardedInterstitialAd = c.showRewardedInterstitial;
+  ads->ShowAd(c.type);
+  const std::string expect = c.expect;
+  EXPECT_EQ(ads->AdsCounterPanel->activeSelf(), expect == "counter-static" || expect == "counter-interstitial");
+  if (expect == "counter-static") EXPECT_EQ(AdController::adtypeToShow.get(), "Static");
+  if (expect == "counter-interstitial") EXPECT_EQ(AdController::adtypeToShow.get(), "Interstial");
+  EXPECT_EQ(ads->RewardConfirmationPanel->activeSelf(), expect == "confirm");
+  runFor(0.3);
+  EXPECT_EQ(log.contains("------ NO REWARDED AD AVAILABLE -------"), expect == "noad");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdController, ShowAdDispatch,
+    ::testing::Values(DispatchCase{"StaticAllowed", AdType::STATIC, true, true, true, true, true, true, "counter-static"},
+                      DispatchCase{"StaticBeforeStartUpEnds", AdType::STATIC, false, true, true, true, true, true, "none"},
+                      DispatchCase{"Interstitial", AdType::INTERSTITIAL, true, true, true, true, true, true,
+                                   "counter-interstitial"},
+                      DispatchCase{"InterstitialOffFallsBackToStatic", AdType::INTERSTITIAL, true, true, true, false,
+                                   true, true, "counter-static"},
+                      DispatchCase{"InterstitialWithoutInternet", AdType::INTERSTITIAL, true, false, true, true, true,
+                                   true, "none"},
+                      DispatchCase{"RewardedOffUsesConfirmation", AdType::REWARDED, true, true, true, true, false, true,
+                                   "confirm"},
+                      DispatchCase{"RewardedBothOffNoAd", AdType::REWARDED, true, true, true, true, false, false,
+                                   "noad"},
+                      DispatchCase{"RewardedInterstitialAlwaysConfirms", AdType::REWARDED_INTERSTITIAL, false, false,
+                                   true, true, true, true, "confirm"},
+                      DispatchCase{"OutOfRange", static_cast<AdType>(9), true, true, true, true, true, true, "none"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- static and interstitial ads
+
+TEST_F(AdControllerTest, InterstitialGoesThroughTheCounterAndReloadsAfterItsClose) {
+  installAds();
+  makeManager();
+  startUp();
+  ASSERT_TRUE(ads->IsInterstitialAdAvailable());
+  ads->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_TRUE(ads->AdsCounterPanel->activeSelf());
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);  // nothing until the counter ends
+
+  ads->AdsCounterPanel->setActive(false);
+  ads->ShowAdAfterTheCounter();
+  EXPECT_TRUE(AdConstants::IsAdWasShowing);
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::Interstitial);
+  EXPECT_TRUE(log.contains("(------ SHOWING INTERSTITIAL AD ------"));
+  EXPECT_TRUE(services::analytics::wasRecorded("Ads_Analysis", {{eng::Application::version(), "INTERSTITIAL"}}));
+
+  int closedEvents = 0;
+  int key = 0;
+  AdController::videoAdClosedMethod->add(&key, [&] { ++closedEvents; });
+  ASSERT_TRUE(sads::closeFullScreen());
+  settle();
+  EXPECT_EQ(logCount("(------ CLOSED INTERSTITIAL AD ------"), 1);
+  EXPECT_EQ(closedEvents, 1);
+  EXPECT_EQ(logCount("------ REQUESTING INTERSITIAL AD -------"), 2);
+  AdController::videoAdClosedMethod->remove(&key);
+}
+
+TEST_F(AdControllerTest, MissingInterstitialOffersCrossPromotionAndStartsOneLoad) {
+  installAds();
+  makeManager();
+  startUp();
+  settle();
+  ads->DestroyInterstitialAd();
+  ads->ShowInterstitialAd(false);
+  EXPECT_FALSE(ads->AdsCounterPanel->activeSelf());
+  EXPECT_TRUE(ads->isInterstitialAdBeingRequested);
+  ads->ShowInterstitialAd(false);  // a load in flight is neither doubled nor destroyed
+  EXPECT_EQ(logCount("------ REQUESTING INTERSITIAL AD -------"), 2);
+  EXPECT_EQ(logCount("------ INTERSTITIAL AD IS NOT READY YET -------"), 2);
+}
+
+TEST_F(AdControllerTest, CounterWithoutAnyShowRequestTargetsTheInterstitial) {
+  installAds();
+  makeManager();
+  ads->ShowAdAfterTheCounter();  // nothing loaded: nothing shown, nothing fails
+  EXPECT_EQ(AdController::adtypeToShow.get(), "Interstial");
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);
+}
+
+TEST_F(AdControllerTest, PlainAndRewardedLoadsNeverOverlapAfterTheFirstFlow) {
+  installAds();
+  makeManager();
+  startUp();
+  settle();
+  runFor(2.1);
+  settle();
+  ads->DestroyStaticAd();
+  ads->RequestAndLoadRewardedAd();
+  ASSERT_TRUE(ads->isRewardedAdBeingRequested);  // its callback has not reached the main thread yet
+  for (int i = 0; i < 3; ++i) ads->RequestAndLoadStaticlAd();
+  EXPECT_EQ(ads->methodstobeloaded, std::vector<AdType>{AdType::STATIC});
+  EXPECT_EQ(ads->staticAd, nullptr);
+  settle();  // the rewarded load ends: the held static request goes out
+  EXPECT_TRUE(ads->methodstobeloaded.empty());
+  EXPECT_NE(ads->staticAd, nullptr);
+
+  // And the other way round: a rewarded request held behind a static load.
+  ads->DestroyStaticAd();
+  ads->isStaticAdBeingRequested = false;
+  ads->RequestAndLoadStaticlAd();
+  ads->isRewardedAdBeingRequested = false;
+  ads->RequestAndLoadRewardedInterstitialAd();
+  EXPECT_EQ(ads->methodstobeloaded, std::vector<AdType>{AdType::REWARDED_INTERSTITIAL});
+  settle();
+  EXPECT_TRUE(ads->methodstobeloaded.empty());
+  EXPECT_TRUE(ads->IsRewardedInterstitialAdAvailable());
+}
+
+TEST_F(AdControllerTest, StaticRequestWithoutNetworkClearsItsFlagAndFailedLoadsMarkTheAttempt) {
+  sads::AdsConfig config = instantAds();
+  config.units["gearbolt-test/static"].fillRate = 0;
+  config.units["gearbolt-test/static"].minLatencySeconds = config.units["gearbolt-test/static"].maxLatencySeconds = 0;
+  installAds(config);
+  makeManager();
+  startUp();
+  runFor(2.1);
+  settle();
+  EXPECT_EQ(ads->staticAd, nullptr);
+  EXPECT_TRUE(ads->IsStaticAdLoaded());
+  EXPECT_TRUE(log.contains("(------  LOAD FAILED STATIC AD ------"));
+
+  ads->isStaticAdBeingRequested = true;
+  AdConstants::isInternetAvaialble = false;
+  ads->RequestAndLoadStaticlAd();
+  EXPECT_FALSE(ads->isStaticAdBeingRequested);
+}
+
+TEST_F(AdControllerTest, PaidEventsReachRevenueOnlyWhenSubscribed) {
+  installAds();
+  for (bool paid : {false, true}) {
+    SCOPED_TRACE(paid);
+    makeManager([&](AdController& a) { a.sendAdPaidEvents = paid; });
+    startUp();
+    ads->ShowInterstitialAd(false);
+    ads->ShowAdAfterTheCounter();
+    settle();
+    ASSERT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::Interstitial);
+    settle();
+    EXPECT_EQ(log.contains("(------ PAID EVENT INTERSTITIAL AD ------"), paid);
+    sads::closeFullScreen();
+    settle();
+    restart();
+    log.clear();
+  }
+}
+
+// ---- app-open
+
+TEST_F(AdControllerTest, AppOpenSkipsTheReturnAfterAnotherFullScreenAd) {
+  installAds();
+  makeManager();
+  startUp();
+  ads->RequestAppOpenAtStartOfGame();
+  settle();
+  ASSERT_TRUE(ads->IsAdAvailable());
+
+  AdConstants::IsAdWasShowing = true;  // an interstitial was just closed
+  ads->ShowAd(AdType::OPEN_AD);
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);
+  EXPECT_FALSE(AdConstants::IsAdWasShowing);
+
+  ads->ShowAd(AdType::OPEN_AD);
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::AppOpen);
+  EXPECT_TRUE(ads->isOpenAdBeingRequested);
+  ads->ShowAd(AdType::OPEN_AD);  // refused while one is on screen
+  sads::closeFullScreen();
+  settle();
+  EXPECT_FALSE(ads->isOpenAdBeingRequested);
+  EXPECT_EQ(logCount("---------- REQUESTING OPEN ADS ----------"), 2);  // the gated reload after the close
+}
+
+TEST_F(AdControllerTest, FirstStartOfferNeedsOnlyALoadedAd) {
+  installAds();
+  makeManager({}, /*internet=*/false);
+  step(2);
+  ads->canShowAds = false;
+  ads->ShowAppOpenAdAtFirstTimeIfAvailable();  // nothing loaded: the ungated load starts
+  EXPECT_EQ(logCount("---------- REQUESTING OPEN ADS ----------"), 1);
+  settle();
+  ads->ShowAppOpenAdAtFirstTimeIfAvailable();
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::AppOpen);
+}
+
+TEST_F(AdControllerTest, FocusGainAtLaunchShowsNoAppOpenAd) {
+  installAds();
+  makeManager();
+  step();
+  settle();
+  ads->RequestAppOpenAtStartOfGame();
+  settle();
+  rt().setFocus(false);
+  rt().setFocus(true);  // canShowAds is still false
+  settle();
+  EXPECT_TRUE(log.contains("=============== GAME PAUSED ==================="));
+  EXPECT_TRUE(log.contains("=============== GAME UNPAUSED ==================="));
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);
+}
+
+// ---- events and ChangeState
+
+TEST_F(AdControllerTest, EventsAddRemoveAndRaiseInOrder) {
+  std::vector<int> calls;
+  int a = 0, b = 0;
+  auto& event = *AdController::staticAdLoadMethod;
+  event.add(&a, [&] { calls.push_back(1); });
+  event.add(&b, [&] { calls.push_back(2); });
+  event.add(&a, [&] { calls.push_back(3); });
+  installAds();
+  makeManager();
+  ads->StaticAdLoaded();
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+  event.remove(&a);  // the last equal handler
+  event.remove(&calls);  // never added: unchanged
+  calls.clear();
+  ads->StaticAdLoaded();
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  ads->StaticAdShowing();  // no handlers: nothing happens
+
+  // A disabled manager has left its own events: a reward reaches nobody.
+  menu->RewardVideoCoins = true;
+  ads->setEnabled(false);
+  ads->GaveReward();
+  EXPECT_EQ(menu->grants, 0);
+  ads->setEnabled(true);
+  ads->GaveReward();
+  EXPECT_EQ(menu->grants, 1);
+}
+
+TEST_F(AdControllerTest, ChangeStateAlternatesOnPauseAndIgnoresQuietStates) {
+  installAds();
+  makeManager();
+  startUp();
+  runFor(2.1);
+  settle();
+  std::vector<std::string> shown;
+  AdConstants::currentState = AdConstants::States::OnPause;
+  for (int i = 0; i < 3; ++i) {
+    ads->ChangeState();
+    shown.push_back(ads->cur_AdType == AdType::STATIC ? "static" : "interstitial");
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"static", "interstitial", "static"}));
+  for (auto state : {AdConstants::States::OnMoreGames, AdConstants::States::Default}) {
+    ads->AdsCounterPanel->setActive(false);
+    AdConstants::currentState = state;
+    ads->ChangeState();
+    EXPECT_FALSE(ads->AdsCounterPanel->activeSelf());
+  }
+}
+
+// ---- banners
+
+TEST_F(AdControllerTest, BannerShownTwiceLoadsOnceAndShowsTheExistingViewAfterwards) {
+  installAds();
+  makeManager([](AdController& a) { a.showBannerBackground = true; });
+  startUp();
+  int successes = 0;
+  int key = 0;
+  AdController::bannerLoadingSuccessfulMethod->add(&key, [&] { ++successes; });
+  ads->ShowBannerAd();
+  ads->ShowBannerAd();  // while it loads: only the placeholder frame
+  EXPECT_EQ(logCount("------ REQUESTING BANNER AD -------"), 1);
+  settle();
+  EXPECT_EQ(successes, 1);
+  EXPECT_TRUE(ads->IsBannerAdAvailable());
+  ads->HideBannerAd();
+  EXPECT_EQ(ads->bannerBGScript->bannerWidht, 0);
+  ads->ShowBannerAd();
+  EXPECT_EQ(successes, 2);
+  EXPECT_GT(ads->bannerBGScript->bannerWidht, 0);
+  AdController::bannerLoadingSuccessfulMethod->remove(&key);
+
+  AdConstants::showBannerAd = false;
+  ads->DestroyBannerAd(AdController::BannerAdTypes::BANNER);
+  ads->ShowBannerAd();
+  EXPECT_FALSE(ads->IsBannerAdAvailable());
+  EXPECT_GT(ads->bannerBGScript->bannerWidht, 0);  // the placeholder frame
+}
+
+TEST_F(AdControllerTest, FailedNativeLoadForgetsTheViewAndTheNextShowMakesANewOne) {
+  sads::AdsConfig config = instantAds();
+  config.units["gearbolt-test/native-banner"].fillRate = 0;
+  config.units["gearbolt-test/native-banner"].minLatencySeconds = 0;
+  config.units["gearbolt-test/native-banner"].maxLatencySeconds = 0;
+  installAds(config);
+  makeManager();
+  startUp();
+  ads->showNativeBannerAd();
+  EXPECT_TRUE(ads->IsNativeBannerAdAvailable());
+  settle();
+  EXPECT_FALSE(ads->IsNativeBannerAdAvailable());
+  EXPECT_TRUE(log.contains("------ LOAD FAILED NATIVE BANNER AD -------"));
+  ads->showNativeBannerAd();
+  EXPECT_TRUE(ads->IsNativeBannerAdAvailable());
+}
+
+TEST_F(AdControllerTest, RatingOnceStopsThePrompt) {
+  installAds();
+  makeManager();
+  int prompts = 0;
+  int key = 0;
+  AdController::reviewDialogMethod->add(&key, [&] { ++prompts; });
+  ads->PromptRateMenu(true);
+  EXPECT_EQ(prompts, 1);
+  AdConstants::userHasRatedApp();
+  EXPECT_EQ(eng::Prefs::getInt("RATE_KEY", 1), 0);
+  ads->PromptRateMenu(true);
+  EXPECT_EQ(prompts, 1);
+  AdController::reviewDialogMethod->remove(&key);
+}
+
+}  // namespace
+}  // namespace gbtest
