@@ -111,17 +111,14 @@ void buildNotice(eng::SceneObject& root, const std::string& title, const std::st
   eng::UiImage* face = eng::ui::makePanel(rim, "Face", Place::fill(3), kCard);
   face->sprite = "rounded";
   face->raycastTarget = false;
-  eng::UiImage* bar = eng::ui::makePanel(face, "Accent", Place::at({0, 0}, {14, 18}, {10, 86}), accent);
-  bar->sprite = "rounded";
-  bar->raycastTarget = false;
-  eng::UiImage* icon = eng::ui::makePanel(face, "Icon", Place::at({0, 0}, {40, 30}, {64, 64}), accent);
+  eng::UiImage* icon = eng::ui::makePanel(face, "Icon", Place::at({0, 0}, {28, 30}, {64, 64}), accent);
   icon->sprite = "rounded";
   icon->raycastTarget = false;
   label(icon, "Glyph", Place::fill(), "!", 40, kWhite, true);
-  eng::ui::makeText(face, "Title", Place::at({0, 0}, {124, 18}, {510, 46}), title, 30, kWhite, eng::UiHAlign::Left,
+  eng::ui::makeText(face, "Title", Place::at({0, 0}, {114, 18}, {520, 46}), title, 30, kWhite, eng::UiHAlign::Left,
                     eng::UiVAlign::Middle)
       ->bold = true;
-  eng::ui::makeText(face, "Message", Place::at({0, 0}, {124, 66}, {510, 40}), message, 23, kInk, eng::UiHAlign::Left,
+  eng::ui::makeText(face, "Message", Place::at({0, 0}, {114, 66}, {520, 40}), message, 23, kInk, eng::UiHAlign::Left,
                     eng::UiVAlign::Middle);
 }
 

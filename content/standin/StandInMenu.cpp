@@ -41,12 +41,14 @@ void StandInMenu::WatchVideoForCoins() {
   if (!ads) return;
   RewardVideoCoins = true;
   if (ads->RewardConfirmationText)
-    ads->RewardConfirmationText->text = "Are You Sure You Want To Watch Reward Video Ad ? \n To Get 500 Coins";
+    ads->RewardConfirmationText->text =
+        "Are You Sure You Want To Watch Reward Video Ad ? \n To Get 500 Coins";
   ads->ShowAd(gb::AdController::AdType::REWARDED_INTERSTITIAL);
 }
 
 void StandInMenu::ShowInterstitial() {
-  if (gb::AdController* ads = gb::AdController::instance.get().get()) ads->ShowAd(gb::AdController::AdType::INTERSTITIAL);
+  if (gb::AdController* ads = gb::AdController::instance.get().get())
+    ads->ShowAd(gb::AdController::AdType::INTERSTITIAL);
 }
 
 void StandInMenu::OpenDemo() { eng::Scenes::load("Demo"); }
@@ -93,14 +95,17 @@ void buildStandInMenu() {
   eng::UiCanvas* canvas = eng::ui::makeCanvas("Canvas");
   auto* menu = eng::SceneObject::create("MenuController")->addComponent<StandInMenu>();
   auto* main = eng::ui::makePanel(canvas, "mainPnl", Place::fill(), eng::Color::clear());
-  eng::ui::makeText(main, "Title", Place::at({0.5f, 0}, {0, 40}, {800, 90}), "GEARBOLT", 72, {1, 0.82f, 0.2f, 1})->bold =
-      true;
+  eng::ui::makeText(main, "Title", Place::at({0.5f, 0}, {0, 40}, {800, 90}), "GEARBOLT", 72,
+                    {1, 0.82f, 0.2f, 1})
+      ->bold = true;
   eng::ui::makeText(main, "Subtitle", Place::at({0.5f, 0}, {0, 125}, {800, 40}),
                     "Menus arrive with the next update - ads and rewards work now", 24, {0.85f, 0.9f, 1, 1});
-  auto* coinsPanel = eng::ui::makePanel(main, "CoinsPanel", Place::at({0, 0}, {30, 30}, {260, 60}), {0, 0, 0, 0.45f});
-  menu->coinText = eng::ui::makeText(coinsPanel, "mainCoinTxt", Place::fill(), "Coins: 0", 30, {1, 0.85f, 0.25f, 1});
-  eng::ui::makeButton(main, "WatchVideoForCoins", Place::at({0.5f, 1}, {-330, -150}, {300, 90}), "+500 COINS (VIDEO)",
-                      {0.2f, 0.72f, 0.35f, 1})
+  auto* coinsPanel =
+      eng::ui::makePanel(main, "CoinsPanel", Place::at({0, 0}, {30, 30}, {260, 60}), {0, 0, 0, 0.45f});
+  menu->coinText =
+      eng::ui::makeText(coinsPanel, "mainCoinTxt", Place::fill(), "Coins: 0", 30, {1, 0.85f, 0.25f, 1});
+  eng::ui::makeButton(main, "WatchVideoForCoins", Place::at({0.5f, 1}, {-330, -150}, {300, 90}),
+                      "+500 COINS (VIDEO)", {0.2f, 0.72f, 0.35f, 1})
       ->onClick.add(menu, &StandInMenu::WatchVideoForCoins);
   eng::ui::makeButton(main, "ShowInterstitial", Place::at({0.5f, 1}, {0, -150}, {300, 90}), "INTERSTITIAL",
                       {0.25f, 0.5f, 0.9f, 1})

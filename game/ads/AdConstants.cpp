@@ -15,7 +15,9 @@ bool AdConstants::isInternetReachable() {
   return eng::Web::reachability() != eng::NetworkReachability::NotReachable;
 }
 
-bool AdConstants::shouldDisplayRateMenu() { return eng::Prefs::getInt(keys::kRATE_KEY, keys::kRATE_KEYDefault) == 1; }
+bool AdConstants::shouldDisplayRateMenu() {
+  return eng::Prefs::getInt(keys::kRATE_KEY, keys::kRATE_KEYDefault) == 1;
+}
 
 void AdConstants::userHasRatedApp() {
   eng::Prefs::setInt(keys::kRATE_KEY, 0);
@@ -38,25 +40,38 @@ void AdConstants::EnableGC() { eng::Resources::collectGarbage(); }
 
 const char* AdConstants::stateName(States state) {
   switch (state) {
-    case States::OnGameOver: return "OnGameOver";
-    case States::OnPlaying: return "OnPlaying";
-    case States::OnBecomeActive: return "OnBecomeActive";
-    case States::OnPause: return "OnPause";
-    case States::OnMainMenu: return "OnMainMenu";
-    case States::OnMoreGames: return "OnMoreGames";
-    case States::OnHalfSummaryMenu: return "OnHalfSummaryMenu";
-    case States::Default: return "Default";
-    case States::OnRewarded: return "OnRewarded";
-    case States::OnRewardedInterstitial: return "OnRewardedInterstitial";
+    case States::OnGameOver:
+      return "OnGameOver";
+    case States::OnPlaying:
+      return "OnPlaying";
+    case States::OnBecomeActive:
+      return "OnBecomeActive";
+    case States::OnPause:
+      return "OnPause";
+    case States::OnMainMenu:
+      return "OnMainMenu";
+    case States::OnMoreGames:
+      return "OnMoreGames";
+    case States::OnHalfSummaryMenu:
+      return "OnHalfSummaryMenu";
+    case States::Default:
+      return "Default";
+    case States::OnRewarded:
+      return "OnRewarded";
+    case States::OnRewardedInterstitial:
+      return "OnRewardedInterstitial";
   }
   return "";
 }
 
 const char* AdConstants::showStateName(RewardedAdsShowState state) {
   switch (state) {
-    case RewardedAdsShowState::None: return "None";
-    case RewardedAdsShowState::Rewarded: return "Rewarded";
-    case RewardedAdsShowState::RewardedInterstitial: return "RewardedInterstitial";
+    case RewardedAdsShowState::None:
+      return "None";
+    case RewardedAdsShowState::Rewarded:
+      return "Rewarded";
+    case RewardedAdsShowState::RewardedInterstitial:
+      return "RewardedInterstitial";
   }
   return "";
 }

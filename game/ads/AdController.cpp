@@ -25,33 +25,48 @@ constexpr size_t kCallbackHistory = 10;
 
 const char* AdController::deviceSettingName(DeviceSetting value) {
   switch (value) {
-    case DeviceSetting::NONE: return "NONE";
-    case DeviceSetting::Device_8_1: return "Device_8_1";
-    case DeviceSetting::Device_8_1_LoWMemory: return "Device_8_1_LoWMemory";
-    case DeviceSetting::LowMemory: return "LowMemory";
-    case DeviceSetting::LowGraphicMemory: return "LowGraphicMemory";
-    case DeviceSetting::LowBattery: return "LowBattery";
-    case DeviceSetting::TrimMemory: return "TrimMemory";
+    case DeviceSetting::NONE:
+      return "NONE";
+    case DeviceSetting::Device_8_1:
+      return "Device_8_1";
+    case DeviceSetting::Device_8_1_LoWMemory:
+      return "Device_8_1_LoWMemory";
+    case DeviceSetting::LowMemory:
+      return "LowMemory";
+    case DeviceSetting::LowGraphicMemory:
+      return "LowGraphicMemory";
+    case DeviceSetting::LowBattery:
+      return "LowBattery";
+    case DeviceSetting::TrimMemory:
+      return "TrimMemory";
   }
   return "";
 }
 
 const char* AdController::adTypeName(AdType type) {
   switch (type) {
-    case AdType::STATIC: return "STATIC";
-    case AdType::INTERSTITIAL: return "INTERSTITIAL";
-    case AdType::REWARDED: return "REWARDED";
-    case AdType::REWARDED_INTERSTITIAL: return "REWARDED_INTERSTITIAL";
-    case AdType::OPEN_AD: return "OPEN_AD";
+    case AdType::STATIC:
+      return "STATIC";
+    case AdType::INTERSTITIAL:
+      return "INTERSTITIAL";
+    case AdType::REWARDED:
+      return "REWARDED";
+    case AdType::REWARDED_INTERSTITIAL:
+      return "REWARDED_INTERSTITIAL";
+    case AdType::OPEN_AD:
+      return "OPEN_AD";
   }
   return "";
 }
 
 const char* AdController::bannerTypeName(BannerAdTypes type) {
   switch (type) {
-    case BannerAdTypes::BANNER: return "BANNER";
-    case BannerAdTypes::ADAPTIVE: return "ADAPTIVE";
-    case BannerAdTypes::NATIVE: return "NATIVE";
+    case BannerAdTypes::BANNER:
+      return "BANNER";
+    case BannerAdTypes::ADAPTIVE:
+      return "ADAPTIVE";
+    case BannerAdTypes::NATIVE:
+      return "NATIVE";
   }
   return "";
 }
@@ -152,9 +167,10 @@ void AdController::start() {
   eng::Screen::setSleepTimeout(eng::Screen::kNeverSleep);
   iapInstance = gameObject().getComponent<InappReviewManager>();
   eng::Ref<AdController> self(this);
-  TessikInternetAvailability::Network::IsAvailable([self](TessikInternetAvailability::ConnectionResult result) {
-    if (AdController* ads = self.get()) ads->OnInternetProcessComplete(result);
-  });
+  TessikInternetAvailability::Network::IsAvailable(
+      [self](TessikInternetAvailability::ConnectionResult result) {
+        if (AdController* ads = self.get()) ads->OnInternetProcessComplete(result);
+      });
 }
 
 void AdController::OnInternetProcessComplete(TessikInternetAvailability::ConnectionResult result) {
@@ -218,7 +234,8 @@ eng::Sequence AdController::WaitAndLogAnalytics(float delay) {
   if (TessikAnalysisManager* analytics = TessikAnalysisManager::Instance.get().get())
     analytics->DeviceSettings(deviceSettingName(deviceSettingMode));
   if (TessikAnalysisManager* analytics = TessikAnalysisManager::Instance.get().get())
-    if (!deviceModel.empty() && !deviceGraphicsMemory.empty()) analytics->checkGraphicMemory(deviceModel, deviceGraphicsMemory);
+    if (!deviceModel.empty() && !deviceGraphicsMemory.empty())
+      analytics->checkGraphicMemory(deviceModel, deviceGraphicsMemory);
 }
 
 eng::Sequence AdController::LoadingAds() {
@@ -272,11 +289,21 @@ void AdController::ShowAd(AdType type) {
 
 void AdController::LoadAd(AdType type) {
   switch (type) {
-    case AdType::STATIC: RequestAndLoadStaticlAd(); return;
-    case AdType::INTERSTITIAL: RequestAndLoadInterstitialAd(); return;
-    case AdType::REWARDED: RequestAndLoadRewardedAd(); return;
-    case AdType::REWARDED_INTERSTITIAL: RequestAndLoadRewardedInterstitialAd(); return;
-    case AdType::OPEN_AD: RequestAndLoadOpenAd(); return;
+    case AdType::STATIC:
+      RequestAndLoadStaticlAd();
+      return;
+    case AdType::INTERSTITIAL:
+      RequestAndLoadInterstitialAd();
+      return;
+    case AdType::REWARDED:
+      RequestAndLoadRewardedAd();
+      return;
+    case AdType::REWARDED_INTERSTITIAL:
+      RequestAndLoadRewardedInterstitialAd();
+      return;
+    case AdType::OPEN_AD:
+      RequestAndLoadOpenAd();
+      return;
   }
 }
 

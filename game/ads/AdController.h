@@ -319,7 +319,8 @@ class AdController : public eng::Component {
   void RequestAppOpenAtStartOfGame();
   void ShowAdIfAvailable();
   void ShowAppOpenAdAtFirstTimeIfAvailable();
-  void LoadOpenAdCallBack(std::shared_ptr<services::ads::AppOpenAd> ad, std::optional<services::ads::AdError> error);
+  void LoadOpenAdCallBack(std::shared_ptr<services::ads::AppOpenAd> ad,
+                          std::optional<services::ads::AdError> error);
   void Callback_OpenAdAdShowing();
   void Callback_OpenAdShowingFailed(const services::ads::AdError& error);
   void Callback_OpenAdClosed();
@@ -411,9 +412,14 @@ class AdController : public eng::Component {
   // main thread, and fn does not run once it is gone. `what` goes into the callback history.
   static void onMain(eng::Ref<AdController> self, std::thread::id mainThread, std::string what,
                      std::function<void(AdController&)> fn);
-  // Wraps an SDK handler: fn(args...) on the main thread, as onMain says.
+  // Wraps an SDK handler: fn(args...) on the main thread, as onMain says. With `ad`, the
+  // callback is dropped when that ad (a full-screen ad or banner view) was destroyed before it
+  // reached the main thread: it belongs to an ad the manager has already replaced.
   template <class... A>
   std::function<void(A...)> sdk(std::string what, void (AdController::*fn)(A...));
+  template <class Ad, class... A>
+  std::function<void(A...)> sdk(std::string what, void (AdController::*fn)(A...),
+                                const std::shared_ptr<Ad>& ad);
   void noteCallback(std::string what);
   void log(const std::string& text) const;  // if showLogs
   void ensureDispatcher();
@@ -443,8 +449,25 @@ class AdController : public eng::Component {
 
 template <class... A>
 std::function<void(A...)> AdController::sdk(std::string what, void (AdController::*fn)(A...)) {
-  return [self = eng::Ref<AdController>(this), mainThread = mainThread_, what = std::move(what), fn](A... args) {
-    onMain(self, mainThread, what, [fn, args...](AdController& ads) { (ads.*fn)(args...); });
+  return
+      [self = eng::Ref<AdController>(this), mainThread = mainThread_, what = std::move(what), fn](A... args) {
+        onMain(self, mainThread, what, [fn, args...](AdController& ads) { (ads.*fn)(args...); });
+      };
+}
+
+template <class Ad, class... A>
+std::function<void(A...)> AdController::sdk(std::string what, void (AdController::*fn)(A...),
+                                            const std::shared_ptr<Ad>& ad) {
+  // The handler lives on the ad itself, so it holds the ad weakly; while the SDK calls it the ad
+  // is alive, and the queued work keeps it so until the main thread has looked at it.
+  return [self = eng::Ref<AdController>(this), mainThread = mainThread_, what = std::move(what), fn,
+          weak = std::weak_ptr<Ad>(ad)](A... args) {
+    std::shared_ptr<Ad> from = weak.lock();
+    if (!from) return;
+    onMain(self, mainThread, what, [fn, from = std::move(from), args...](AdController& ads) {
+      if (from->destroyed()) return;
+      (ads.*fn)(args...);
+    });
   };
 }
 

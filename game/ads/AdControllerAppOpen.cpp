@@ -41,10 +41,12 @@ void AdController::hideStandardAndNativeForAppOpen() {
 void AdController::ShowAdIfAvailable() {
   if (openAd && !AdConstants::IsAdWasShowing && !isOpenAdBeingRequested) {
     isOpenAdBeingRequested = true;
-    openAd->onDismissed.add(sdk("app-open dismissed", &AdController::Callback_OpenAdClosed));
-    openAd->onFailedToPresent.add(sdk("app-open failed to present", &AdController::Callback_OpenAdShowingFailed));
-    openAd->onPresented.add(sdk("app-open presented", &AdController::Callback_OpenAdAdShowing));
-    if (sendAdPaidEvents) openAd->onPaid.add(sdk("app-open paid", &AdController::CallBack_OpenAdPaidEvent));
+    openAd->onDismissed.add(sdk("app-open dismissed", &AdController::Callback_OpenAdClosed, openAd));
+    openAd->onFailedToPresent.add(
+        sdk("app-open failed to present", &AdController::Callback_OpenAdShowingFailed, openAd));
+    openAd->onPresented.add(sdk("app-open presented", &AdController::Callback_OpenAdAdShowing, openAd));
+    if (sendAdPaidEvents)
+      openAd->onPaid.add(sdk("app-open paid", &AdController::CallBack_OpenAdPaidEvent, openAd));
     hideStandardAndNativeForAppOpen();
     openAd->show();
     return;
@@ -56,10 +58,12 @@ void AdController::ShowAdIfAvailable() {
 void AdController::ShowAppOpenAdAtFirstTimeIfAvailable() {
   if (openAd && !AdConstants::IsAdWasShowing && !isOpenAdBeingRequested) {
     isOpenAdBeingRequested = true;
-    openAd->onDismissed.add(sdk("app-open dismissed", &AdController::Callback_OpenAdClosed));
-    openAd->onFailedToPresent.add(sdk("app-open failed to present", &AdController::Callback_OpenAdShowingFailed));
-    openAd->onPresented.add(sdk("app-open presented", &AdController::Callback_OpenAdAdShowing));
-    if (sendAdPaidEvents) openAd->onPaid.add(sdk("app-open paid", &AdController::CallBack_OpenAdPaidEvent));
+    openAd->onDismissed.add(sdk("app-open dismissed", &AdController::Callback_OpenAdClosed, openAd));
+    openAd->onFailedToPresent.add(
+        sdk("app-open failed to present", &AdController::Callback_OpenAdShowingFailed, openAd));
+    openAd->onPresented.add(sdk("app-open presented", &AdController::Callback_OpenAdAdShowing, openAd));
+    if (sendAdPaidEvents)
+      openAd->onPaid.add(sdk("app-open paid", &AdController::CallBack_OpenAdPaidEvent, openAd));
     openAd->show();
     return;
   }

@@ -17,18 +17,30 @@ TessikAnalysisManager* analytics() { return TessikAnalysisManager::Instance.get(
 void AdController::ShowBannerAd(BannerAdTypes type) {
   if (AdConstants::GetInternetStatus()) {
     switch (type) {
-      case BannerAdTypes::BANNER: RequestBannerAd(); break;
-      case BannerAdTypes::ADAPTIVE: RequestAdaptiveBannerAd(); break;
-      case BannerAdTypes::NATIVE: RequestNativeBannerAd(0, nativebannerPosition); break;
+      case BannerAdTypes::BANNER:
+        RequestBannerAd();
+        break;
+      case BannerAdTypes::ADAPTIVE:
+        RequestAdaptiveBannerAd();
+        break;
+      case BannerAdTypes::NATIVE:
+        RequestNativeBannerAd(0, nativebannerPosition);
+        break;
     }
     return;
   }
   BannerBgManager* painter = bannerBGScript.get();
   if (!AdConstants::isInternetReachable() || !painter) return;
   switch (type) {
-    case BannerAdTypes::BANNER: painter->SetDefaultBannerSize(); break;
-    case BannerAdTypes::ADAPTIVE: painter->SetDefaultAdaptiveBannerSize(); break;
-    case BannerAdTypes::NATIVE: painter->SetDefaultNativeSize(); break;
+    case BannerAdTypes::BANNER:
+      painter->SetDefaultBannerSize();
+      break;
+    case BannerAdTypes::ADAPTIVE:
+      painter->SetDefaultAdaptiveBannerSize();
+      break;
+    case BannerAdTypes::NATIVE:
+      painter->SetDefaultNativeSize();
+      break;
   }
 }
 
@@ -109,10 +121,12 @@ void AdController::RequestBannerAd() {
   Banner_adSize = size;
   bannerView = ads::BannerView::create(ANDROID_Banner, size, banner_Position);
   if (route && painter) painter->SetBannerSize(bannerView);
-  bannerView->onLoaded.add(sdk("banner loaded", &AdController::Callback_BannerAdLoaded));
-  bannerView->onFailedToLoad.add(sdk("banner failed to load", &AdController::Callback_BannerAdLoadFailed));
-  bannerView->onOpening.add(sdk("banner opening", &AdController::Callback_BannerAdShowing));
-  if (sendAdPaidEvents) bannerView->onPaid.add(sdk("banner paid", &AdController::Callback_BannerAdPaidEvent));
+  bannerView->onLoaded.add(sdk("banner loaded", &AdController::Callback_BannerAdLoaded, bannerView));
+  bannerView->onFailedToLoad.add(
+      sdk("banner failed to load", &AdController::Callback_BannerAdLoadFailed, bannerView));
+  bannerView->onOpening.add(sdk("banner opening", &AdController::Callback_BannerAdShowing, bannerView));
+  if (sendAdPaidEvents)
+    bannerView->onPaid.add(sdk("banner paid", &AdController::Callback_BannerAdPaidEvent, bannerView));
   isBannerAdBeingRequested = true;
   bannerView->load(CreateAdRequest());
 }
@@ -131,15 +145,20 @@ void AdController::RequestAdaptiveBannerAd() {
     AdaptiveBannerAdLoadingSuccessful();
     return;
   }
-  adaptiveBannerView = ads::BannerView::create(
-      ANDROID_Banner, ads::AdSize::landscapeAnchoredAdaptive(ads::AdSize::kFullWidth), adaptiveBannerPosition);
+  adaptiveBannerView =
+      ads::BannerView::create(ANDROID_Banner, ads::AdSize::landscapeAnchoredAdaptive(ads::AdSize::kFullWidth),
+                              adaptiveBannerPosition);
   if (route && painter) painter->SetAdaptivBannerSize(adaptiveBannerView);
-  adaptiveBannerView->onLoaded.add(sdk("adaptive banner loaded", &AdController::Callback_AdaptiveBannerAdLoaded));
-  adaptiveBannerView->onFailedToLoad.add(
-      sdk("adaptive banner failed to load", &AdController::Callback_AdaptiveBannerAdLoadFailed));
-  adaptiveBannerView->onOpening.add(sdk("adaptive banner opening", &AdController::Callback_AdaptiveBannerAdShowing));
+  adaptiveBannerView->onLoaded.add(
+      sdk("adaptive banner loaded", &AdController::Callback_AdaptiveBannerAdLoaded, adaptiveBannerView));
+  adaptiveBannerView->onFailedToLoad.add(sdk("adaptive banner failed to load",
+                                             &AdController::Callback_AdaptiveBannerAdLoadFailed,
+                                             adaptiveBannerView));
+  adaptiveBannerView->onOpening.add(
+      sdk("adaptive banner opening", &AdController::Callback_AdaptiveBannerAdShowing, adaptiveBannerView));
   if (sendAdPaidEvents)
-    adaptiveBannerView->onPaid.add(sdk("adaptive banner paid", &AdController::Callback_AdaptiveBannerPaidEvent));
+    adaptiveBannerView->onPaid.add(
+        sdk("adaptive banner paid", &AdController::Callback_AdaptiveBannerPaidEvent, adaptiveBannerView));
   isAdaptiveBannerBeingRequested = true;
   adaptiveBannerView->load(CreateAdRequest());
 }
@@ -158,14 +177,18 @@ void AdController::RequestNativeBannerAd(int, BannerPosition) {
     NativeBannerShow();
     return;
   }
-  nativeBannerView = ads::BannerView::create(ANDROID_NativeBanner, ads::AdSize::mediumRectangle(), nativebannerPosition);
+  nativeBannerView =
+      ads::BannerView::create(ANDROID_NativeBanner, ads::AdSize::mediumRectangle(), nativebannerPosition);
   if (route && painter) painter->SetNativeSize(nativeBannerView);
-  nativeBannerView->onLoaded.add(sdk("native banner loaded", &AdController::Callback_NativeBannerAdLoaded));
-  nativeBannerView->onFailedToLoad.add(
-      sdk("native banner failed to load", &AdController::Callback_NativeBannerAdLoadFailed));
-  nativeBannerView->onOpening.add(sdk("native banner opening", &AdController::Callback_NativeBannerAdShowing));
+  nativeBannerView->onLoaded.add(
+      sdk("native banner loaded", &AdController::Callback_NativeBannerAdLoaded, nativeBannerView));
+  nativeBannerView->onFailedToLoad.add(sdk(
+      "native banner failed to load", &AdController::Callback_NativeBannerAdLoadFailed, nativeBannerView));
+  nativeBannerView->onOpening.add(
+      sdk("native banner opening", &AdController::Callback_NativeBannerAdShowing, nativeBannerView));
   if (sendAdPaidEvents)
-    nativeBannerView->onPaid.add(sdk("native banner paid", &AdController::Callback_NativeBannerAdPaidEvent));
+    nativeBannerView->onPaid.add(
+        sdk("native banner paid", &AdController::Callback_NativeBannerAdPaidEvent, nativeBannerView));
   isNativeBannerAdBeingRequested = true;
   nativeBannerView->load(CreateAdRequest());
 }
@@ -221,8 +244,8 @@ void AdController::Callback_AdaptiveBannerAdShowing() {
 void AdController::Callback_AdaptiveBannerPaidEvent(const ads::AdValue& value) {
   eng::Log::write("------ PAID EVENT Adaptive BannerAd -------");
   if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("ADAPTIVE", adaptiveBannerView ? adaptiveBannerView->responseInfo() : ads::ResponseInfo{},
-                       value);
+    a->PaidAdAnalytics("ADAPTIVE",
+                       adaptiveBannerView ? adaptiveBannerView->responseInfo() : ads::ResponseInfo{}, value);
 }
 
 void AdController::Callback_NativeBannerAdLoaded() {
@@ -246,7 +269,8 @@ void AdController::Callback_NativeBannerAdShowing() {
 
 void AdController::Callback_NativeBannerAdPaidEvent(const ads::AdValue& value) {
   if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("NATIVE", nativeBannerView ? nativeBannerView->responseInfo() : ads::ResponseInfo{}, value);
+    a->PaidAdAnalytics("NATIVE", nativeBannerView ? nativeBannerView->responseInfo() : ads::ResponseInfo{},
+                       value);
   eng::Log::write("------ PAID EVENT NATIVE BANNER -------");
 }
 

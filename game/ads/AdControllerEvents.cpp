@@ -15,7 +15,9 @@ void AdController::LoadNextSceneMethod() { loadNextScene->raise(); }
 void AdController::RewardedInterstitialAdLoaded() { rewardedInterstitialAdLoadMethod->raise(); }
 void AdController::RewardedInterstitialAdLoadFailed() { rewardedInterstitialAdLoadFailedMethod->raise(); }
 void AdController::RewardedInterstitialAdShowing() { rewardedInterstitialAdShowingMethod->raise(); }
-void AdController::RewardedInterstitialAdShowingFailed() { rewardedInterstitialAdShowingFailedMethod->raise(); }
+void AdController::RewardedInterstitialAdShowingFailed() {
+  rewardedInterstitialAdShowingFailedMethod->raise();
+}
 void AdController::GaveReward() { gaveRewardMethod->raise(); }
 void AdController::RewardedAdLoaded() { rewardedAdLoadMethod->raise(); }
 void AdController::RewardedAdLoadFailed() { rewardedAdLoadFailedMethod->raise(); }
@@ -45,10 +47,14 @@ void AdController::RemoteConfigSuccess() { onRemoteConfigSuccess->raise(fetchVal
 void AdController::ChangeState() {
   using S = AdConstants::States;
   switch (AdConstants::currentState.get()) {
-    case S::OnGameOver: ShowAd(AdType::INTERSTITIAL); break;
+    case S::OnGameOver:
+      ShowAd(AdType::INTERSTITIAL);
+      break;
     case S::OnPlaying:
     case S::OnMainMenu:
-    case S::OnHalfSummaryMenu: ShowAd(AdType::STATIC); break;
+    case S::OnHalfSummaryMenu:
+      ShowAd(AdType::STATIC);
+      break;
     case S::OnBecomeActive:
       if (showAdsOnBecomeActive) ShowAd(AdType::STATIC);
       break;
@@ -57,9 +63,14 @@ void AdController::ChangeState() {
       ++staticAdCount;
       break;
     case S::OnMoreGames:
-    case S::Default: break;
-    case S::OnRewarded: ShowAd(AdType::REWARDED); break;
-    case S::OnRewardedInterstitial: ShowAd(AdType::REWARDED_INTERSTITIAL); break;
+    case S::Default:
+      break;
+    case S::OnRewarded:
+      ShowAd(AdType::REWARDED);
+      break;
+    case S::OnRewardedInterstitial:
+      ShowAd(AdType::REWARDED_INTERSTITIAL);
+      break;
   }
 }
 

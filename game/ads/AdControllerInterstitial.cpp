@@ -32,12 +32,15 @@ void AdController::RequestAndLoadStaticlAd() {
   log("------ REQUESTING STATIC AD -------");
   DestroyStaticAd();
   staticAd = ads::InterstitialAd::create(ANDROID_Static);
-  staticAd->onLoaded.add(sdk("static loaded", &AdController::Callback_StaticAdLoaded));
-  staticAd->onFailedToLoad.add(sdk("static failed to load", &AdController::Callback_StaticAdLoadFailed));
-  staticAd->onOpening.add(sdk("static opening", &AdController::Callback_StaticAdShowing));
-  staticAd->onFailedToShow.add(sdk("static failed to show", &AdController::Callback_StaticAdShowingFailed));
-  staticAd->onClosed.add(sdk("static closed", &AdController::Callback_StaticAdClosed));
-  if (sendAdPaidEvents) staticAd->onPaid.add(sdk("static paid", &AdController::Callback_StaticAdPaidEvent));
+  staticAd->onLoaded.add(sdk("static loaded", &AdController::Callback_StaticAdLoaded, staticAd));
+  staticAd->onFailedToLoad.add(
+      sdk("static failed to load", &AdController::Callback_StaticAdLoadFailed, staticAd));
+  staticAd->onOpening.add(sdk("static opening", &AdController::Callback_StaticAdShowing, staticAd));
+  staticAd->onFailedToShow.add(
+      sdk("static failed to show", &AdController::Callback_StaticAdShowingFailed, staticAd));
+  staticAd->onClosed.add(sdk("static closed", &AdController::Callback_StaticAdClosed, staticAd));
+  if (sendAdPaidEvents)
+    staticAd->onPaid.add(sdk("static paid", &AdController::Callback_StaticAdPaidEvent, staticAd));
   isStaticAdBeingRequested = true;
   staticAd->load(CreateAdRequest());
 }
@@ -56,15 +59,19 @@ void AdController::RequestAndLoadInterstitialAd() {
   log("------ REQUESTING INTERSITIAL AD -------");
   DestroyInterstitialAd();
   interstitialAd = ads::InterstitialAd::create(ANDROID_Interstitial);
-  interstitialAd->onLoaded.add(sdk("interstitial loaded", &AdController::Callback_InterstitialAdLoaded));
+  interstitialAd->onLoaded.add(
+      sdk("interstitial loaded", &AdController::Callback_InterstitialAdLoaded, interstitialAd));
   interstitialAd->onFailedToLoad.add(
-      sdk("interstitial failed to load", &AdController::Callback_InterstitialAdLoadFailed));
-  interstitialAd->onOpening.add(sdk("interstitial opening", &AdController::Callback_InterstitialAdShowing));
-  interstitialAd->onFailedToShow.add(
-      sdk("interstitial failed to show", &AdController::Callback_InterstitialAdShowingFailed));
-  interstitialAd->onClosed.add(sdk("interstitial closed", &AdController::Callback_InterstitialAdClosed));
+      sdk("interstitial failed to load", &AdController::Callback_InterstitialAdLoadFailed, interstitialAd));
+  interstitialAd->onOpening.add(
+      sdk("interstitial opening", &AdController::Callback_InterstitialAdShowing, interstitialAd));
+  interstitialAd->onFailedToShow.add(sdk(
+      "interstitial failed to show", &AdController::Callback_InterstitialAdShowingFailed, interstitialAd));
+  interstitialAd->onClosed.add(
+      sdk("interstitial closed", &AdController::Callback_InterstitialAdClosed, interstitialAd));
   if (sendAdPaidEvents)
-    interstitialAd->onPaid.add(sdk("interstitial paid", &AdController::Callback_InterstitialAdPaidEvent));
+    interstitialAd->onPaid.add(
+        sdk("interstitial paid", &AdController::Callback_InterstitialAdPaidEvent, interstitialAd));
   isInterstitialAdBeingRequested = true;
   interstitialAd->load(CreateAdRequest());
 }
@@ -247,7 +254,8 @@ void AdController::Callback_InterstitialAdClosed() {
 void AdController::Callback_InterstitialAdPaidEvent(const ads::AdValue& value) {
   eng::Log::write("(------ PAID EVENT INTERSTITIAL AD ------");
   if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("INTERSTITIAL", interstitialAd ? interstitialAd->responseInfo() : ads::ResponseInfo{}, value);
+    a->PaidAdAnalytics("INTERSTITIAL", interstitialAd ? interstitialAd->responseInfo() : ads::ResponseInfo{},
+                       value);
 }
 
 }  // namespace gb

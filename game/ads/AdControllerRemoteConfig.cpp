@@ -45,7 +45,8 @@ void AdController::FetchRemoteConfig() {
 }
 
 void AdController::FetchDataAsync() {
-  if (!remoteConfigInstalled()) throw std::runtime_error("Remote configuration is not available in this build");
+  if (!remoteConfigInstalled())
+    throw std::runtime_error("Remote configuration is not available in this build");
   eng::Ref<AdController> self(this);
   rc::RemoteConfig::defaultInstance().fetch(0).continueWithOnMainThread([self](rc::Task<void> task) {
     if (AdController* ads = self.get()) ads->FetchComplete(task);
@@ -78,7 +79,8 @@ void AdController::FetchComplete(const rc::Task<void>& task) {
       }
       case rc::LastFetchStatus::Failure:
         reportDeviceState("LOCAL_JSON");
-        eng::Log::write(AdConstants::Colorize("Remote configuration unavailable: using the local device profile", "Red", true));
+        eng::Log::write(AdConstants::Colorize(
+            "Remote configuration unavailable: using the local device profile", "Red", true));
         InitializeAds();
         if (info.lastFetchFailureReason == rc::FetchFailureReason::Throttled) {
           reportFetchState("FETCH_COMPLETED_UNZIPPING_THROTTLED");
@@ -117,7 +119,8 @@ void AdController::FetchKeysFromRemoteConfig() {
     eng::Log::write(e.what());
   }
   reportDeviceState("ONLINE_JSON");
-  eng::Log::write(AdConstants::Colorize("Remote configuration read: using the online device profile", "Green", true));
+  eng::Log::write(
+      AdConstants::Colorize("Remote configuration read: using the online device profile", "Green", true));
   InitializeAds();
 }
 

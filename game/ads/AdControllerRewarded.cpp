@@ -102,13 +102,16 @@ void AdController::CheckWhichAdToShow() {
     return;
   }
   switch (pick) {
-    case Pick::Rewarded: ShowRewardedAdAfterCounter(); break;
+    case Pick::Rewarded:
+      ShowRewardedAdAfterCounter();
+      break;
     case Pick::RewardedInterstitial:
       isRewardedInterstitialAdBeingRequested = false;
       AdConstants::IsAdWasShowing = true;
       AdConstants::sawRewarded = false;  // a reward earned from now on belongs to this ad
-      rewardedInterstitialAd->show(
-          sdk("rewarded interstitial earned reward", &AdController::Callback_RewardedInterstitialAdEarnedReward));
+      rewardedInterstitialAd->show(sdk("rewarded interstitial earned reward",
+                                       &AdController::Callback_RewardedInterstitialAdEarnedReward,
+                                       rewardedInterstitialAd));
       break;
     case Pick::None:
       AdConstants::previousRewardedAdShown = Show::None;
@@ -144,13 +147,17 @@ void AdController::RequestAndLoadRewardedAd() {
   log("------ REQUESTING REWARDED AD -------");
   if (rewardedAd) rewardedAd->destroy();
   rewardedAd = ads::RewardedAd::create(ANDROID_Rewarded);
-  rewardedAd->onLoaded.add(sdk("rewarded loaded", &AdController::Callback_RewardedAdLoaded));
-  rewardedAd->onFailedToLoad.add(sdk("rewarded failed to load", &AdController::Callback_RewardedAdLoadFailed));
-  rewardedAd->onOpening.add(sdk("rewarded opening", &AdController::Callback_RewardedAdShowing));
-  rewardedAd->onFailedToShow.add(sdk("rewarded failed to show", &AdController::Callback_RewardedAdShowingFailed));
-  rewardedAd->onClosed.add(sdk("rewarded closed", &AdController::Callback_RewardedAdClosed));
-  rewardedAd->onEarnedReward.add(sdk("rewarded earned reward", &AdController::Callback_RewardedAdEarnedReward));
-  if (sendAdPaidEvents) rewardedAd->onPaid.add(sdk("rewarded paid", &AdController::Callback_RewardedAdPaidEvent));
+  rewardedAd->onLoaded.add(sdk("rewarded loaded", &AdController::Callback_RewardedAdLoaded, rewardedAd));
+  rewardedAd->onFailedToLoad.add(
+      sdk("rewarded failed to load", &AdController::Callback_RewardedAdLoadFailed, rewardedAd));
+  rewardedAd->onOpening.add(sdk("rewarded opening", &AdController::Callback_RewardedAdShowing, rewardedAd));
+  rewardedAd->onFailedToShow.add(
+      sdk("rewarded failed to show", &AdController::Callback_RewardedAdShowingFailed, rewardedAd));
+  rewardedAd->onClosed.add(sdk("rewarded closed", &AdController::Callback_RewardedAdClosed, rewardedAd));
+  rewardedAd->onEarnedReward.add(
+      sdk("rewarded earned reward", &AdController::Callback_RewardedAdEarnedReward, rewardedAd));
+  if (sendAdPaidEvents)
+    rewardedAd->onPaid.add(sdk("rewarded paid", &AdController::Callback_RewardedAdPaidEvent, rewardedAd));
   isRewardedAdBeingRequested = true;
   rewardedAd->load(CreateAdRequest());
 }
@@ -166,7 +173,8 @@ void AdController::RequestAndLoadRewardedInterstitialAd() {
   }
   if (isFirstAdsFlowdone) {
     if (isStaticAdBeingRequested || isInterstitialAdBeingRequested) {
-      if (!deferred(AdType::REWARDED_INTERSTITIAL)) methodstobeloaded.push_back(AdType::REWARDED_INTERSTITIAL);
+      if (!deferred(AdType::REWARDED_INTERSTITIAL))
+        methodstobeloaded.push_back(AdType::REWARDED_INTERSTITIAL);
       return;
     }
     std::erase(methodstobeloaded, AdType::REWARDED_INTERSTITIAL);
@@ -193,15 +201,19 @@ void AdController::takeRewardedInterstitial(std::shared_ptr<ads::RewardedInterst
   rewardedInterstitialAd = std::move(ad);
   Callback_RewardedInterstitialAdLoaded();
   if (!rewardedInterstitialAd) return;
-  rewardedInterstitialAd->onPresented.add(
-      sdk("rewarded interstitial presented", &AdController::Callback_RewardedInterstitialAdShowing));
+  rewardedInterstitialAd->onPresented.add(sdk("rewarded interstitial presented",
+                                              &AdController::Callback_RewardedInterstitialAdShowing,
+                                              rewardedInterstitialAd));
   rewardedInterstitialAd->onFailedToPresent.add(
-      sdk("rewarded interstitial failed to present", &AdController::Callback_RewardedInterstitialAdShowingFailed));
-  rewardedInterstitialAd->onDismissed.add(
-      sdk("rewarded interstitial dismissed", &AdController::Callback_RewardedInterstitialAdClosed));
+      sdk("rewarded interstitial failed to present",
+          &AdController::Callback_RewardedInterstitialAdShowingFailed, rewardedInterstitialAd));
+  rewardedInterstitialAd->onDismissed.add(sdk("rewarded interstitial dismissed",
+                                              &AdController::Callback_RewardedInterstitialAdClosed,
+                                              rewardedInterstitialAd));
   if (sendAdPaidEvents)
-    rewardedInterstitialAd->onPaid.add(
-        sdk("rewarded interstitial paid", &AdController::Callback_RewardedInterstitialAdPaidEvents));
+    rewardedInterstitialAd->onPaid.add(sdk("rewarded interstitial paid",
+                                           &AdController::Callback_RewardedInterstitialAdPaidEvents,
+                                           rewardedInterstitialAd));
 }
 
 // ---- no-ad path
@@ -240,7 +252,9 @@ void AdController::RewardedAdNotAvailable() {
   DontRewardUser();
 }
 
-void AdController::ShowDialogue(eng::Prefab dialogue) { startSequence(ShowDialogueSequence(std::move(dialogue))); }
+void AdController::ShowDialogue(eng::Prefab dialogue) {
+  startSequence(ShowDialogueSequence(std::move(dialogue)));
+}
 
 eng::Sequence AdController::ShowDialogueSequence(eng::Prefab dialogue) {
   if (!dialogue) {
@@ -439,7 +453,8 @@ void AdController::Callback_RewardedInterstitialAdPaidEvents(const ads::AdValue&
   eng::Log::write("(------ PAID EVENT REWARDED INTERSTITIAL AD ------");
   if (TessikAnalysisManager* a = analytics())
     a->PaidAdAnalytics("REWARDED_INTERSTITIAL",
-                       rewardedInterstitialAd ? rewardedInterstitialAd->responseInfo() : ads::ResponseInfo{}, value);
+                       rewardedInterstitialAd ? rewardedInterstitialAd->responseInfo() : ads::ResponseInfo{},
+                       value);
 }
 
 void AdController::Callback_RewardedInterstitialAdEarnedReward(const ads::Reward&) {

@@ -30,10 +30,12 @@ class AdEventList {
   struct Handler {
     const void* target = nullptr;
     unsigned char op[2 * sizeof(void*)] = {};  // the operation's identity
-    std::shared_ptr<bool> life;                 // of a tracked target; none for a free handler
+    std::shared_ptr<bool> life;                // of a tracked target; none for a free handler
     std::function<void(Args...)> fn;
 
-    bool sameAs(const Handler& o) const { return target == o.target && std::memcmp(op, o.op, sizeof op) == 0; }
+    bool sameAs(const Handler& o) const {
+      return target == o.target && std::memcmp(op, o.op, sizeof op) == 0;
+    }
   };
 
   AdEventList() : list_(std::make_shared<const List>()) {}
@@ -93,7 +95,8 @@ class AdEventList {
     Handler h;
     h.target = target;
     std::memcpy(h.op, &op, sizeof(op));
-    if constexpr (std::is_base_of_v<eng::Tracked, T>) h.life = static_cast<const eng::Tracked*>(target)->lifeFlag();
+    if constexpr (std::is_base_of_v<eng::Tracked, T>)
+      h.life = static_cast<const eng::Tracked*>(target)->lifeFlag();
     h.fn = [target, op](Args... args) { (target->*op)(args...); };
     return h;
   }

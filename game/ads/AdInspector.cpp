@@ -83,9 +83,9 @@ std::string AdInspector::report() {
   out << "AD INSPECTOR\n";
   out << "canShowAds: " << yesNo(ads->canShowAds) << "   isFirstAdsFlowdone: " << yesNo(ads->isFirstAdsFlowdone)
       << "\n";
-  out << "internet: isInternetAvaialble " << yesNo(AdConstants::isInternetAvaialble) << ", isInternetBeingChecked "
-      << yesNo(AdConstants::isInternetBeingChecked) << ", GetInternetStatus " << yesNo(AdConstants::GetInternetStatus())
-      << "\n";
+  out << "internet: isInternetAvaialble " << yesNo(AdConstants::isInternetAvaialble) << ", GetInternetStatus "
+      << yesNo(AdConstants::GetInternetStatus()) << ",\n          isInternetBeingChecked "
+      << yesNo(AdConstants::isInternetBeingChecked) << "\n";
   out << "device: isLowEndDevice " << yesNo(AdConstants::isLowEndDevice) << ", limitAds "
       << yesNo(AdConstants::limitAds) << ", deviceSettingMode " << AdController::deviceSettingName(ads->deviceSettingMode)
       << "\n";
@@ -102,9 +102,9 @@ std::string AdInspector::report() {
     out << (i ? ", " : "") << AdController::adTypeName(ads->methodstobeloaded[i]);
   out << "\n";
   out << "reward: sawRewarded " << yesNo(AdConstants::sawRewarded) << ", isRewardedAdClosed "
-      << yesNo(AdConstants::isRewardedAdClosed) << ", previousRewardedAdShown "
-      << AdConstants::showStateName(AdConstants::previousRewardedAdShown) << ", decision pending "
-      << yesNo(ads->decisionPending()) << "\n";
+      << yesNo(AdConstants::isRewardedAdClosed) << ", decision pending " << yesNo(ads->decisionPending())
+      << ",\n        previousRewardedAdShown " << AdConstants::showStateName(AdConstants::previousRewardedAdShown)
+      << "\n";
 
   out << "-- ads\n";
   writeKind(out, {"static", ads->staticAd.get(), ads->isStaticAdBeingRequested, &ads->isStaticAdLoaded,
@@ -139,12 +139,14 @@ void AdInspector::update() {
 
 void AdInspector::onGui() {
   if (!visible) return;
+  constexpr float kFont = 15, kLine = 16;
+  const std::string text = report();
+  const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
   const eng::Vec2 screen = eng::uiScreenSize();
-  const float width = std::min(520.0f, screen.x * 0.45f);
-  const eng::Rect box{screen.x - width - 12, 12, width, screen.y - 24};
-  eng::Gui::box(box, {0.02f, 0.03f, 0.06f, 0.78f});
-  const eng::Rect text{box.x + 12, box.y + 10, box.width - 24, box.height - 20};
-  eng::Gui::label(text, report(), 14, {0.9f, 0.95f, 1, 1});
+  const float width = std::min(580.0f, screen.x * 0.48f);
+  const eng::Rect box{screen.x - width - 12, 12, width, std::min(screen.y - 24, lines * kLine + 20)};
+  eng::Gui::box(box, {0.02f, 0.03f, 0.06f, 0.8f});
+  eng::Gui::label({box.x + 12, box.y + 10, box.width - 24, box.height - 20}, text, kFont, {0.9f, 0.95f, 1, 1});
 }
 
 }  // namespace gb

@@ -121,7 +121,8 @@ TEST_P(ShowAdDispatch, PicksTheKindOrItsFallback) {
   AdConstants::showRewardedInterstitialAd = c.showRewardedInterstitial;
   ads->ShowAd(c.type);
   const std::string expect = c.expect;
-  EXPECT_EQ(ads->AdsCounterPanel->activeSelf(), expect == "counter-static" || expect == "counter-interstitial");
+  EXPECT_EQ(ads->AdsCounterPanel->activeSelf(),
+            expect == "counter-static" || expect == "counter-interstitial");
   if (expect == "counter-static") EXPECT_EQ(AdController::adtypeToShow.get(), "Static");
   if (expect == "counter-interstitial") EXPECT_EQ(AdController::adtypeToShow.get(), "Interstial");
   EXPECT_EQ(ads->RewardConfirmationPanel->activeSelf(), expect == "confirm");
@@ -131,21 +132,21 @@ TEST_P(ShowAdDispatch, PicksTheKindOrItsFallback) {
 
 INSTANTIATE_TEST_SUITE_P(
     AdController, ShowAdDispatch,
-    ::testing::Values(DispatchCase{"StaticAllowed", AdType::STATIC, true, true, true, true, true, true, "counter-static"},
-                      DispatchCase{"StaticBeforeStartUpEnds", AdType::STATIC, false, true, true, true, true, true, "none"},
-                      DispatchCase{"Interstitial", AdType::INTERSTITIAL, true, true, true, true, true, true,
-                                   "counter-interstitial"},
-                      DispatchCase{"InterstitialOffFallsBackToStatic", AdType::INTERSTITIAL, true, true, true, false,
-                                   true, true, "counter-static"},
-                      DispatchCase{"InterstitialWithoutInternet", AdType::INTERSTITIAL, true, false, true, true, true,
-                                   true, "none"},
-                      DispatchCase{"RewardedOffUsesConfirmation", AdType::REWARDED, true, true, true, true, false, true,
-                                   "confirm"},
-                      DispatchCase{"RewardedBothOffNoAd", AdType::REWARDED, true, true, true, true, false, false,
-                                   "noad"},
-                      DispatchCase{"RewardedInterstitialAlwaysConfirms", AdType::REWARDED_INTERSTITIAL, false, false,
-                                   true, true, true, true, "confirm"},
-                      DispatchCase{"OutOfRange", static_cast<AdType>(9), true, true, true, true, true, true, "none"}),
+    ::testing::Values(
+        DispatchCase{"StaticAllowed", AdType::STATIC, true, true, true, true, true, true, "counter-static"},
+        DispatchCase{"StaticBeforeStartUpEnds", AdType::STATIC, false, true, true, true, true, true, "none"},
+        DispatchCase{"Interstitial", AdType::INTERSTITIAL, true, true, true, true, true, true,
+                     "counter-interstitial"},
+        DispatchCase{"InterstitialOffFallsBackToStatic", AdType::INTERSTITIAL, true, true, true, false, true,
+                     true, "counter-static"},
+        DispatchCase{"InterstitialWithoutInternet", AdType::INTERSTITIAL, true, false, true, true, true, true,
+                     "none"},
+        DispatchCase{"RewardedOffUsesConfirmation", AdType::REWARDED, true, true, true, true, false, true,
+                     "confirm"},
+        DispatchCase{"RewardedBothOffNoAd", AdType::REWARDED, true, true, true, true, false, false, "noad"},
+        DispatchCase{"RewardedInterstitialAlwaysConfirms", AdType::REWARDED_INTERSTITIAL, false, false, true,
+                     true, true, true, "confirm"},
+        DispatchCase{"OutOfRange", static_cast<AdType>(9), true, true, true, true, true, true, "none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- static and interstitial ads
@@ -166,7 +167,8 @@ TEST_F(AdControllerTest, InterstitialGoesThroughTheCounterAndReloadsAfterItsClos
   settle();
   EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::Interstitial);
   EXPECT_TRUE(log.contains("(------ SHOWING INTERSTITIAL AD ------"));
-  EXPECT_TRUE(services::analytics::wasRecorded("Ads_Analysis", {{eng::Application::version(), "INTERSTITIAL"}}));
+  EXPECT_TRUE(
+      services::analytics::wasRecorded("Ads_Analysis", {{eng::Application::version(), "INTERSTITIAL"}}));
 
   int closedEvents = 0;
   int key = 0;
@@ -226,15 +228,16 @@ TEST_F(AdControllerTest, PlainAndRewardedLoadsNeverOverlapAfterTheFirstFlow) {
   ads->isRewardedAdBeingRequested = false;
   ads->RequestAndLoadRewardedInterstitialAd();
   EXPECT_EQ(ads->methodstobeloaded, std::vector<AdType>{AdType::REWARDED_INTERSTITIAL});
-  settle();
+  settle();  // the static load ends and releases the held request, whose load then ends too
   EXPECT_TRUE(ads->methodstobeloaded.empty());
-  EXPECT_TRUE(ads->IsRewardedInterstitialAdAvailable());
+  EXPECT_TRUE(runUntil([&] { return ads->IsRewardedInterstitialAdAvailable(); }, 0.5));
 }
 
 TEST_F(AdControllerTest, StaticRequestWithoutNetworkClearsItsFlagAndFailedLoadsMarkTheAttempt) {
   sads::AdsConfig config = instantAds();
   config.units["gearbolt-test/static"].fillRate = 0;
-  config.units["gearbolt-test/static"].minLatencySeconds = config.units["gearbolt-test/static"].maxLatencySeconds = 0;
+  config.units["gearbolt-test/static"].minLatencySeconds =
+      config.units["gearbolt-test/static"].maxLatencySeconds = 0;
   installAds(config);
   makeManager();
   startUp();
@@ -337,7 +340,7 @@ TEST_F(AdControllerTest, EventsAddRemoveAndRaiseInOrder) {
   makeManager();
   ads->StaticAdLoaded();
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
-  event.remove(&a);  // the last equal handler
+  event.remove(&a);      // the last equal handler
   event.remove(&calls);  // never added: unchanged
   calls.clear();
   ads->StaticAdLoaded();

@@ -111,7 +111,8 @@ class AdControllerTest : public RuntimeTest {
       ads->RewardAdsCounter = dialog(root, "RewardAdsCounter");
       ads->RewardConfirmationPanel = dialog(root, "RewardConfirmationPanel");
       ads->RewardConfirmationText =
-          eng::SceneObject::create("RewardConfirmationText", ads->RewardConfirmationPanel.get())->addComponent<eng::UiText>();
+          eng::SceneObject::create("RewardConfirmationText", ads->RewardConfirmationPanel.get())
+              ->addComponent<eng::UiText>();
       if (configure) configure(*ads);
       menu = eng::SceneObject::create("Menu")->addComponent<TestMenuReceiver>();
     });

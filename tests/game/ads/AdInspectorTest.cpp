@@ -56,7 +56,8 @@ TEST_F(AdInspectorTest, ReportShowsDeferralsRewardFlagsAndAtMostTenCallbacks) {
   gb::AdConstants::previousRewardedAdShown = gb::AdConstants::RewardedAdsShowState::Rewarded;
   const std::string r = gb::AdInspector::report();
   EXPECT_TRUE(has(r, "methodstobeloaded: STATIC, REWARDED")) << r;
-  EXPECT_TRUE(has(r, "sawRewarded yes, isRewardedAdClosed no, previousRewardedAdShown Rewarded")) << r;
+  EXPECT_TRUE(has(r, "sawRewarded yes, isRewardedAdClosed no")) << r;
+  EXPECT_TRUE(has(r, "previousRewardedAdShown Rewarded\n")) << r;
   const size_t from = r.find("-- last SDK callbacks\n");
   ASSERT_NE(from, std::string::npos);
   const std::string tail = r.substr(from);

@@ -23,7 +23,8 @@ class RewardFlowTest : public AdControllerTest {
   // The menu's coin button: pending flag, question, confirmation panel.
   void askForCoins() {
     menu->RewardVideoCoins = true;
-    ads->RewardConfirmationText->text = "Are You Sure You Want To Watch Reward Video Ad ? \n To Get 500 Coins";
+    ads->RewardConfirmationText->text =
+        "Are You Sure You Want To Watch Reward Video Ad ? \n To Get 500 Coins";
     ads->ShowAd(AdType::REWARDED_INTERSTITIAL);
   }
   // The panel's confirm control, then the reward counter's end once the fresh load is in.
@@ -54,7 +55,8 @@ TEST_F(RewardFlowTest, WatchedToTheEndGrantsOnceAQuarterSecondAfterTheClose) {
   ads->CheckWhichAdToShow();
   settle();
   ASSERT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::RewardedInterstitial);
-  EXPECT_EQ(AdConstants::previousRewardedAdShown.get(), AdConstants::RewardedAdsShowState::RewardedInterstitial);
+  EXPECT_EQ(AdConstants::previousRewardedAdShown.get(),
+            AdConstants::RewardedAdsShowState::RewardedInterstitial);
 
   ASSERT_TRUE(sads::watchToEnd());
   settle();
@@ -69,7 +71,8 @@ TEST_F(RewardFlowTest, WatchedToTheEndGrantsOnceAQuarterSecondAfterTheClose) {
   runFor(1);
   EXPECT_EQ(menu->grants, 1);
   EXPECT_EQ(menu->refusals, 0);
-  EXPECT_TRUE(services::analytics::wasRecorded("Ads_Analysis", {{eng::Application::version(), "REWARDED_INTERSTITIAL"}}));
+  EXPECT_TRUE(services::analytics::wasRecorded("Ads_Analysis",
+                                               {{eng::Application::version(), "REWARDED_INTERSTITIAL"}}));
 }
 
 TEST_F(RewardFlowTest, ClosedEarlyRefusesAndAddsNothing) {
@@ -115,9 +118,12 @@ TEST_F(RewardFlowTest, NothingLoadedRunsTheNoAdPathOnceAndShowsTheNotice) {
   config.units["gearbolt-test/rewarded-interstitial"].minLatencySeconds = 0;
   config.units["gearbolt-test/rewarded-interstitial"].maxLatencySeconds = 0;
   installAds(config);
-  rt().resources().registerPrefab("Notice/rewardedAdNotAvailable",
-                                  [](eng::SceneObject& root) { eng::SceneObject::create("NoVideoNotice", &root); });
-  makeManager([](AdController& a) { a.rewardedAdNotAvailable = eng::Resources::loadPrefab("Notice/rewardedAdNotAvailable"); });
+  rt().resources().registerPrefab("Notice/rewardedAdNotAvailable", [](eng::SceneObject& root) {
+    eng::SceneObject::create("NoVideoNotice", &root);
+  });
+  makeManager([](AdController& a) {
+    a.rewardedAdNotAvailable = eng::Resources::loadPrefab("Notice/rewardedAdNotAvailable");
+  });
   startUp();
   askForCoins();
   confirmAndCount();
@@ -161,7 +167,8 @@ TEST_F(RewardFlowTest, GameplaySceneGoesToTheHudAndOtherScenesToNobody) {
   makeManager();
   startUp();
   TestHudReceiver* hud = nullptr;
-  loadScene("GamePlay 3-New", [&] { hud = eng::SceneObject::create("Hud")->addComponent<TestHudReceiver>(); });
+  loadScene("GamePlay 3-New",
+            [&] { hud = eng::SceneObject::create("Hud")->addComponent<TestHudReceiver>(); });
   hud->Reward2x = true;
   ads->GaveReward();
   EXPECT_EQ(hud->grants, 1);
@@ -171,7 +178,8 @@ TEST_F(RewardFlowTest, GameplaySceneGoesToTheHudAndOtherScenesToNobody) {
   EXPECT_FALSE(hud->Reward2x);
 
   TestMenuReceiver* elsewhere = nullptr;
-  loadScene("Splash", [&] { elsewhere = eng::SceneObject::create("Menu")->addComponent<TestMenuReceiver>(); });
+  loadScene("Splash",
+            [&] { elsewhere = eng::SceneObject::create("Menu")->addComponent<TestMenuReceiver>(); });
   elsewhere->RewardVideoCoins = true;
   ads->GaveReward();
   ads->CancelRewardedAd();
