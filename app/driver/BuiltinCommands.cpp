@@ -194,6 +194,15 @@ void ScriptCommands::addBuiltins() {
     return "expected a log line containing " + quoted(a[0]) + " after the last one matched, found none (" +
            std::to_string(lines.size() - std::min(lines.size(), c.logCursor)) + " lines since, the last " + last + ")";
   });
+  // No line after the last one `expect log` matched contains TEXT (the cursor does not move).
+  addCommand("expect no-log", "expect no-log TEXT", 1, 1, true, [](ScriptContext& c, const auto& a) -> std::string {
+    const auto lines = c.host.logLines();
+    for (size_t i = c.logCursor; i < lines.size(); ++i)
+      if (lines[i].find(a[0]) != std::string::npos)
+        return "expected no log line containing " + quoted(a[0]) + " after the last one matched, found " +
+               quoted(lines[i]);
+    return {};
+  });
   addCommand("screenshot", "screenshot FILE", 1, 1, true,
       [](ScriptContext& c, const auto& a) { return c.host.screenshot(a[0]); });
 }

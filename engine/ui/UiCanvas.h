@@ -23,6 +23,9 @@ class UiCanvas final : public Component {
   // pointer input and headless actions, and only they are hit: for the controls of whatever
   // blocks the rest of the UI (a full-screen ad's close control).
   bool exemptFromInputBlock = false;
+  // Drawn above the immediate-mode GUI pass as well (which otherwise covers all retained UI): for
+  // what the device puts over the whole app, such as the ads SDK's banners and full-screen ads.
+  bool overlay = false;
 
   void awake() override;
   void onDestroy() override;

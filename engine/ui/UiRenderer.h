@@ -29,6 +29,7 @@ struct UiDrawItem {
   float fill = 0;            // Slider: filled fraction 0..1 from the left
   Color fillColor;           // Slider
   Color handleColor;         // Slider
+  bool overlay = false;      // of an overlay canvas: drawn above the immediate-mode GUI pass
 };
 
 // Draws a frame's UI. Called once per frame in the UI drawing phase, with the list the UiSystem

@@ -147,16 +147,17 @@ void UiSystem::visit(SceneObject& object, const UiSpace& parent, const Color* ti
   if (canvas && !treeRoot) return;  // a tree of its own
   const UiSpace space = uiSpaceIn(object, canvas, rect, parent);
   const bool exempt = space.canvas && space.canvas->exemptFromInputBlock;
+  const bool overlay = space.canvas && space.canvas->overlay;
 
   for (const auto& owned : object.components()) {
     Component* c = owned.get();
     if (!c->enabled() || c->destroying()) continue;
     if (is<UiImage>(*c))
-      out.push_back({c, UiDrawKind::Image, space.rect, space.scale, tint, static_cast<UiImage*>(c)->raycastTarget, exempt});
+      out.push_back({c, UiDrawKind::Image, space.rect, space.scale, tint, static_cast<UiImage*>(c)->raycastTarget, exempt, overlay});
     else if (is<UiText>(*c))
-      out.push_back({c, UiDrawKind::Text, space.rect, space.scale, tint, static_cast<UiText*>(c)->raycastTarget, exempt});
+      out.push_back({c, UiDrawKind::Text, space.rect, space.scale, tint, static_cast<UiText*>(c)->raycastTarget, exempt, overlay});
     else if (is<UiSlider>(*c))
-      out.push_back({c, UiDrawKind::Slider, space.rect, space.scale, tint, true, exempt});
+      out.push_back({c, UiDrawKind::Slider, space.rect, space.scale, tint, true, exempt, overlay});
   }
   for (size_t i = 0; i < object.children().size(); ++i)
     visit(*object.children()[i], space, tint, false, out);
@@ -190,6 +191,7 @@ void UiSystem::fillDrawList(std::vector<UiDrawItem>& items) {
     item.kind = w.kind;
     item.object = &w.graphic->gameObject();
     item.rect = w.rect;
+    item.overlay = w.overlay;
     item.sprite.clear();
     item.text.clear();
     item.fontSize = 0;

@@ -105,7 +105,8 @@ class UiSystem final : public System {
     Vec2 scale;
     const Color* tint;  // null: untinted
     bool raycastTarget;
-    bool exempt;  // its canvas is exempt from the input block
+    bool exempt;   // its canvas is exempt from the input block
+    bool overlay;  // its canvas draws above the immediate-mode GUI pass
   };
   void collect(std::vector<Widget>& out);
   void fillDrawList(std::vector<UiDrawItem>& items);

@@ -483,6 +483,7 @@ bool Core::bannerShown(BannerKind kind) const {
 eng::UiCanvas* Core::bannerCanvas() {
   if (!bannerCanvas_) {
     bannerCanvas_ = eng::ui::makeCanvas("AdsBanners", kBannerSortOrder);
+    bannerCanvas_->overlay = true;  // a device view: above everything the game draws
     eng::dontDestroyOnLoad(&bannerCanvas_->gameObject());
     bannerSlots_.clear();
   }

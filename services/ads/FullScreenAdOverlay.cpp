@@ -29,6 +29,7 @@ std::string seconds(double s) { return std::to_string(static_cast<int>(std::ceil
 FullScreenAdOverlay* FullScreenAdOverlay::build(const Setup& setup) {
   eng::UiCanvas* canvas = ui::makeCanvas("AdsFullScreen", setup.sortOrder);
   canvas->exemptFromInputBlock = true;
+  canvas->overlay = true;  // a device view: above everything the game draws
   eng::SceneObject& root = canvas->gameObject();
   eng::dontDestroyOnLoad(&root);
   auto* overlay = root.addComponent<FullScreenAdOverlay>();

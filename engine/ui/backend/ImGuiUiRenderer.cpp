@@ -45,8 +45,12 @@ void ImGuiFrame::nextFrame() {
 
 void ImGuiUiRenderer::draw(const std::vector<UiDrawItem>& items) {
   if (!frame_.open) return;
-  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  // The GUI pass has already filled the foreground list this frame: overlay items added to it now
+  // draw above it.
+  ImDrawList& background = *ImGui::GetBackgroundDrawList();
+  ImDrawList& foreground = *ImGui::GetForegroundDrawList();
   for (const UiDrawItem& item : items) {
+    ImDrawList& list = item.overlay ? foreground : background;
     switch (item.kind) {
       case UiDrawKind::Image: {
         const float rounding =
