@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ads/DialogStyle.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -13,25 +14,15 @@
 namespace content {
 namespace {
 
+using namespace dialog;
 using eng::Color;
 using eng::ui::Place;
 
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kInk{0.93f, 0.95f, 1, 1};
-constexpr Color kMuted{0.72f, 0.77f, 0.88f, 1};
 constexpr Color kCard{0.07f, 0.09f, 0.15f, 0.97f};
 constexpr Color kCardEdge{0.22f, 0.27f, 0.4f, 1};
 constexpr Color kDim{0, 0, 0, 0.66f};
-constexpr Color kGo{0.18f, 0.74f, 0.36f, 1};
 constexpr Color kDecline{0.5f, 0.53f, 0.6f, 1};
-constexpr Color kGold{1, 0.78f, 0.16f, 1};
 constexpr Color kAlert{0.9f, 0.3f, 0.26f, 1};
-
-// Above the game's UI (and below the cross promotion and the rate dialogs, which may follow a
-// missing ad); all of these stay below the ads SDK's own overlay.
-constexpr int kDialogSortOrder = 400;
-constexpr int kLoadingSortOrder = 600;
-constexpr int kNoticeSortOrder = 620;
 
 eng::UiText* label(eng::ui::Parent parent, const std::string& name, const Place& where, const std::string& text,
                    float size, Color colour, bool bold = false) {

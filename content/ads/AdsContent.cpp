@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ads/DialogStyle.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -13,20 +14,14 @@
 namespace content {
 namespace {
 
+using namespace dialog;
 using eng::Color;
 using eng::ui::Place;
 
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kInk{0.93f, 0.95f, 1, 1};
-constexpr Color kMuted{0.72f, 0.77f, 0.88f, 1};
 constexpr Color kFrame{0.07f, 0.09f, 0.15f, 1};
 constexpr Color kDim{0, 0, 0, 0.62f};
-constexpr Color kGo{0.18f, 0.74f, 0.36f, 1};
 constexpr Color kClose{0.86f, 0.24f, 0.24f, 1};
-constexpr Color kGold{1, 0.78f, 0.16f, 1};
 constexpr Color kStarOff{0.62f, 0.65f, 0.72f, 1};
-constexpr int kPromotionSortOrder = 500;
-constexpr int kRateSortOrder = 510;
 
 // A picture slot: a rounded image with a centred caption label named "Caption" (see showPicture).
 eng::UiImage* pictureSlot(eng::ui::Parent parent, const std::string& name, const Place& where, float captionSize) {

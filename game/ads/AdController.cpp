@@ -275,6 +275,7 @@ void AdController::ShowAd(AdType type) {
       } else if (!AdConstants::showRewardedAd && AdConstants::showRewardedInterstitialAd) {
         ShowRewardedAdWithOrWithoutConfirmatation(true);
       } else {
+        showNoAdAvailable = false;
         showNoRewardedAdDialog();
       }
       return;
@@ -333,6 +334,10 @@ void AdController::LowDeviceCheck() {
 }
 
 void AdController::TimeScaleValue(float value) { eng::Time::setTimeScale(value); }
+
+void AdController::CustomAnalyticsEvent(const std::string& text) {
+  if (TessikAnalysisManager* analytics = fbhandler.get()) analytics->CustomEvent(text);
+}
 
 // ---- focus and low memory
 

@@ -158,6 +158,8 @@ class AdController : public eng::Component {
   bool canShowAds = false;
   bool isFirstAdsFlowdone = false;
   bool isOpenAdBeingRequested = false;
+  // Cleared when a rewarded request falls back to the no-ad dialog; nothing else reads it.
+  bool showNoAdAvailable = true;
   int staticAdCount = 1;
   eng::Ref<CrossPromoManager> crossPromoManager;
   eng::Ref<BannerBgManager> bannerBGScript;
@@ -210,6 +212,8 @@ class AdController : public eng::Component {
   void LowDeviceCheck();
   void OnLowMemory();
   void TimeScaleValue(float value);
+  // Forwards to CustomEvent of the analytics manager in fbhandler (nothing without one).
+  void CustomAnalyticsEvent(const std::string& text);
   bool CanShowLogs() const { return showLogs; }
   services::ads::AdRequest CreateAdRequest() const { return {}; }
   // Text of a device-setting value ("NONE", "TrimMemory").
@@ -426,6 +430,14 @@ class AdController : public eng::Component {
   void releaseDeferred(AdType first, AdType second);
   bool deferred(AdType type);
   void hideStandardAndNativeForAppOpen();
+  // Puts the loaded app-open ad on screen when nothing stops it; false when it did not.
+  bool presentOpenAd(bool hideBanners);
+  // The continuations after a load of each full-screen kind ended (loaded or failed): the
+  // first-flow chain, or the release of the other group's deferred kinds.
+  void afterStaticLoad();
+  void afterInterstitialLoad();
+  void afterRewardedLoad();
+  void afterRewardedInterstitialLoad();
   // The rewarded-interstitial load's completion with an ad: keep it and subscribe its callbacks.
   void takeRewardedInterstitial(std::shared_ptr<services::ads::RewardedInterstitialAd> ad);
   // Queues the reward decision on the main-thread dispatcher (both close callbacks).
@@ -440,6 +452,7 @@ class AdController : public eng::Component {
   eng::Sequence ShowDialogueSequence(eng::Prefab dialogue);
 
   std::thread::id mainThread_;
+  std::weak_ptr<services::ads::AppOpenAd> openAdSubscribed_;
   int lowMemorySubscription_ = 0;
   eng::SequenceHandle noAdSequence_;
   int decisionsPending_ = 0;

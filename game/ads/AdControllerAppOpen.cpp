@@ -39,36 +39,33 @@ void AdController::hideStandardAndNativeForAppOpen() {
 }
 
 void AdController::ShowAdIfAvailable() {
-  if (openAd && !AdConstants::IsAdWasShowing && !isOpenAdBeingRequested) {
-    isOpenAdBeingRequested = true;
-    openAd->onDismissed.add(sdk("app-open dismissed", &AdController::Callback_OpenAdClosed, openAd));
-    openAd->onFailedToPresent.add(
-        sdk("app-open failed to present", &AdController::Callback_OpenAdShowingFailed, openAd));
-    openAd->onPresented.add(sdk("app-open presented", &AdController::Callback_OpenAdAdShowing, openAd));
-    if (sendAdPaidEvents)
-      openAd->onPaid.add(sdk("app-open paid", &AdController::CallBack_OpenAdPaidEvent, openAd));
-    hideStandardAndNativeForAppOpen();
-    openAd->show();
-    return;
-  }
+  if (presentOpenAd(/*hideBanners=*/true)) return;
   AdConstants::IsAdWasShowing = false;
   if (!openAd) RequestAndLoadOpenAd();
 }
 
 void AdController::ShowAppOpenAdAtFirstTimeIfAvailable() {
-  if (openAd && !AdConstants::IsAdWasShowing && !isOpenAdBeingRequested) {
-    isOpenAdBeingRequested = true;
+  if (presentOpenAd(/*hideBanners=*/false)) return;
+  AdConstants::IsAdWasShowing = false;
+  if (!openAd) RequestAppOpenAtStartOfGame();
+}
+
+bool AdController::presentOpenAd(bool hideBanners) {
+  if (!openAd || AdConstants::IsAdWasShowing || isOpenAdBeingRequested) return false;
+  isOpenAdBeingRequested = true;
+  // An ad kept after a refused reload is shown again; its callbacks are subscribed once.
+  if (openAdSubscribed_.lock() != openAd) {
+    openAdSubscribed_ = openAd;
     openAd->onDismissed.add(sdk("app-open dismissed", &AdController::Callback_OpenAdClosed, openAd));
     openAd->onFailedToPresent.add(
         sdk("app-open failed to present", &AdController::Callback_OpenAdShowingFailed, openAd));
     openAd->onPresented.add(sdk("app-open presented", &AdController::Callback_OpenAdAdShowing, openAd));
     if (sendAdPaidEvents)
       openAd->onPaid.add(sdk("app-open paid", &AdController::CallBack_OpenAdPaidEvent, openAd));
-    openAd->show();
-    return;
   }
-  AdConstants::IsAdWasShowing = false;
-  if (!openAd) RequestAppOpenAtStartOfGame();
+  if (hideBanners) hideStandardAndNativeForAppOpen();
+  openAd->show();
+  return true;
 }
 
 void AdController::LoadOpenAdCallBack(std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::AdError> error) {

@@ -160,13 +160,7 @@ void AdController::Callback_StaticAdLoaded() {
   isStaticAdLoaded = true;
   isStaticAdBeingRequested = false;
   StaticAdLoaded();
-  // continuation S
-  if (!isFirstAdsFlowdone) {
-    RequestAndLoadInterstitialAd();
-    return;
-  }
-  if (isInterstitialAdBeingRequested) return;
-  releaseDeferred(AdType::REWARDED, AdType::REWARDED_INTERSTITIAL);
+  afterStaticLoad();
 }
 
 void AdController::Callback_StaticAdLoadFailed(const ads::AdError&) {
@@ -175,6 +169,10 @@ void AdController::Callback_StaticAdLoadFailed(const ads::AdError&) {
   isStaticAdLoaded = true;
   isStaticAdBeingRequested = false;
   StaticAdLoadFailed();
+  afterStaticLoad();
+}
+
+void AdController::afterStaticLoad() {
   if (!isFirstAdsFlowdone) {
     RequestAndLoadInterstitialAd();
     return;
@@ -215,9 +213,7 @@ void AdController::Callback_InterstitialAdLoaded() {
   isInterstitialLoaded = true;
   isInterstitialAdBeingRequested = false;
   VideoAdLoaded();
-  // continuation I
-  if (!isFirstAdsFlowdone || isStaticAdBeingRequested) return;
-  releaseDeferred(AdType::REWARDED, AdType::REWARDED_INTERSTITIAL);
+  afterInterstitialLoad();
 }
 
 void AdController::Callback_InterstitialAdLoadFailed(const ads::AdError&) {
@@ -226,6 +222,10 @@ void AdController::Callback_InterstitialAdLoadFailed(const ads::AdError&) {
   isInterstitialLoaded = true;
   isInterstitialAdBeingRequested = false;
   VideoAdLoadFailed();
+  afterInterstitialLoad();
+}
+
+void AdController::afterInterstitialLoad() {
   if (!isFirstAdsFlowdone || isStaticAdBeingRequested) return;
   releaseDeferred(AdType::REWARDED, AdType::REWARDED_INTERSTITIAL);
 }

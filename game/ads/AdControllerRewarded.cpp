@@ -337,12 +337,7 @@ void AdController::Callback_RewardedAdLoaded() {
   isRewardedAdLoaded = true;
   RewardedAdLoaded();
   canShowAds = true;
-  if (!isFirstAdsFlowdone) {
-    RequestAndLoadStaticlAd();
-    return;
-  }
-  if (isRewardedInterstitialAdBeingRequested) return;
-  releaseDeferred(AdType::STATIC, AdType::INTERSTITIAL);
+  afterRewardedLoad();
 }
 
 void AdController::Callback_RewardedAdLoadFailed(const ads::AdError&) {
@@ -353,6 +348,10 @@ void AdController::Callback_RewardedAdLoadFailed(const ads::AdError&) {
   isRewardedAdLoaded = true;
   RewardedAdLoadFailed();
   canShowAds = true;
+  afterRewardedLoad();
+}
+
+void AdController::afterRewardedLoad() {
   if (!isFirstAdsFlowdone) {
     RequestAndLoadStaticlAd();
     return;
@@ -400,13 +399,7 @@ void AdController::Callback_RewardedInterstitialAdLoaded() {
   isRewardedInterstitialLoaded = true;
   isRewardedInterstitialAdBeingRequested = false;
   RewardedInterstitialAdLoaded();
-  if (!isFirstAdsFlowdone) {
-    isFirstAdsFlowdone = true;
-    canShowAds = true;
-    return;
-  }
-  if (isRewardedAdBeingRequested) return;
-  releaseDeferred(AdType::STATIC, AdType::INTERSTITIAL);
+  afterRewardedInterstitialLoad();
 }
 
 void AdController::Callback_RewardedInterstitialAdLoadFailed(const ads::AdError&) {
@@ -416,6 +409,10 @@ void AdController::Callback_RewardedInterstitialAdLoadFailed(const ads::AdError&
   isRewardedInterstitialLoaded = true;
   isRewardedInterstitialAdBeingRequested = false;
   RewardedInterstitialAdLoadFailed();
+  afterRewardedInterstitialLoad();
+}
+
+void AdController::afterRewardedInterstitialLoad() {
   if (!isFirstAdsFlowdone) {
     isFirstAdsFlowdone = true;
     canShowAds = true;

@@ -10,11 +10,11 @@
 #include "game/ads/AdController.h"
 #include "game/ads/AdInspector.h"
 #include "game/util/MainThreadDispatcher.h"
-#include "support/RuntimeFixture.h"
+#include "app/driver/ScriptTestHost.h"
 
 namespace {
 
-class AdCommandsTest : public gbtest::RuntimeTest, public app::ScriptHost {
+class AdCommandsTest : public gbtest::ScriptHostTest {
  protected:
   void install(eng::Runtime& runtime) override {
     gb::registerMainThreadDispatcherPrefab(runtime.resources());
@@ -22,7 +22,7 @@ class AdCommandsTest : public gbtest::RuntimeTest, public app::ScriptHost {
   }
 
   void SetUp() override {
-    RuntimeTest::SetUp();
+    ScriptHostTest::SetUp();
     app::ScriptCommands::addBuiltins();
     app::ScriptCommands::addAdCommands();
   }
@@ -37,29 +37,8 @@ class AdCommandsTest : public gbtest::RuntimeTest, public app::ScriptHost {
     step();
   }
 
-  eng::Runtime& runtime() override { return rt(); }
-  void runFrames(int n) override { step(n); }
-  double fixedDt() const override { return kDt; }
-  void restart() override { RuntimeTest::restart(); }
-  std::string screenshot(const std::filesystem::path&) override { return "no window"; }
-  std::vector<std::string> logLines() const override { return log.lines(); }
-
-  int run(const std::string& text) {
-    app::Script script;
-    std::string error;
-    if (!script.parse(text, "t.gbs", error)) {
-      out = error;
-      return -1;
-    }
-    std::ostringstream o;
-    const int status = script.run(*this, o);
-    out = o.str();
-    return status;
-  }
-
   gb::AdController* ads = nullptr;
   gb::AdInspector* inspector = nullptr;
-  std::string out;
 };
 
 TEST_F(AdCommandsTest, InspectorCommandAndF2ToggleTheOverlay) {

@@ -5,44 +5,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
-#include "support/RuntimeFixture.h"
+#include "app/driver/ScriptTestHost.h"
 
 namespace {
 
-class ScriptTest : public gbtest::RuntimeTest, public app::ScriptHost {
+class ScriptTest : public gbtest::ScriptHostTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    ScriptHostTest::SetUp();
     app::ScriptCommands::addBuiltins();
     loadScene("Empty", [] { eng::SceneObject::create("Root"); });
   }
-
-  eng::Runtime& runtime() override { return rt(); }
-  void runFrames(int n) override {
-    framesRun += n;
-    step(n);
-  }
-  double fixedDt() const override { return 1.0 / 60.0; }
-  void restart() override { RuntimeTest::restart(); }
-  std::string screenshot(const std::filesystem::path&) override { return "no window"; }
-  std::vector<std::string> logLines() const override { return log.lines(); }
-
-  // Runs text; returns the exit status, with what it printed in `out`.
-  int run(const std::string& text) {
-    app::Script script;
-    std::string error;
-    if (!script.parse(text, "t.gbs", error)) {
-      out = error;
-      return -1;
-    }
-    std::ostringstream o;
-    const int status = script.run(*this, o);
-    out = o.str();
-    return status;
-  }
-
-  int framesRun = 0;
-  std::string out;
 };
 
 TEST_F(ScriptTest, ParseErrorsNameTheLine) {

@@ -21,7 +21,7 @@ using gb::AdController;
 using AdType = AdController::AdType;
 namespace sads = services::ads;
 
-TEST_F(AdControllerTest, StartUpInitializesTheSdkAndPreloadsTwoSecondsApart) {
+TEST_F(AdControllerThreads, StartUpInitializesTheSdkAndPreloadsTwoSecondsApart) {
   installAds();
   makeManager();
   step();  // first frame: the check answers at once (a working connection is already known)
@@ -57,7 +57,7 @@ TEST_F(AdControllerTest, StartUpInitializesTheSdkAndPreloadsTwoSecondsApart) {
   EXPECT_TRUE(services::analytics::wasRecorded("Device_Settings", {{"Type", "TrimMemory"}}));
 }
 
-TEST_F(AdControllerTest, SecondManagerRemovesItselfAndLeavesTheFirstInCharge) {
+TEST_F(AdControllerThreads, SecondManagerRemovesItselfAndLeavesTheFirstInCharge) {
   installAds();
   makeManager();
   AdController* first = ads;
@@ -69,7 +69,7 @@ TEST_F(AdControllerTest, SecondManagerRemovesItselfAndLeavesTheFirstInCharge) {
   EXPECT_EQ(rt().world().findByPath("//AdController (2)"), nullptr);
 }
 
-TEST_F(AdControllerTest, NoInternetStartsAdsWithoutTheSdkAndFallsBack) {
+TEST_F(AdControllerThreads, NoInternetStartsAdsWithoutTheSdkAndFallsBack) {
   installAds();
   makeManager({}, /*internet=*/false);
   step();  // empty probe list: the check fails at once
@@ -84,7 +84,7 @@ TEST_F(AdControllerTest, NoInternetStartsAdsWithoutTheSdkAndFallsBack) {
   EXPECT_FALSE(ads->AdsCounterPanel->activeSelf());
 }
 
-TEST_F(AdControllerTest, LowEndProfileStopsPreloadingAndFullScreenAds) {
+TEST_F(AdControllerThreads, LowEndProfileStopsPreloadingAndFullScreenAds) {
   installAds();
   makeManager();
   AdConstants::isLowEndDevice = true;
@@ -104,9 +104,9 @@ struct DispatchCase {
   const char* expect;  // "counter", "confirm", "noad", "none"
 };
 
-class ShowAdDispatch : public AdControllerTest, public ::testing::WithParamInterface<DispatchCase> {};
+class ShowAdDispatchThreads : public AdControllerThreads, public ::testing::WithParamInterface<DispatchCase> {};
 
-TEST_P(ShowAdDispatch, PicksTheKindOrItsFallback) {
+TEST_P(ShowAdDispatchThreads, PicksTheKindOrItsFallback) {
   const DispatchCase& c = GetParam();
   installAds();
   makeManager();
@@ -131,7 +131,7 @@ TEST_P(ShowAdDispatch, PicksTheKindOrItsFallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AdController, ShowAdDispatch,
+    AdController, ShowAdDispatchThreads,
     ::testing::Values(
         DispatchCase{"StaticAllowed", AdType::STATIC, true, true, true, true, true, true, "counter-static"},
         DispatchCase{"StaticBeforeStartUpEnds", AdType::STATIC, false, true, true, true, true, true, "none"},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- static and interstitial ads
 
-TEST_F(AdControllerTest, InterstitialGoesThroughTheCounterAndReloadsAfterItsClose) {
+TEST_F(AdControllerThreads, InterstitialGoesThroughTheCounterAndReloadsAfterItsClose) {
   installAds();
   makeManager();
   startUp();
@@ -181,7 +181,7 @@ TEST_F(AdControllerTest, InterstitialGoesThroughTheCounterAndReloadsAfterItsClos
   AdController::videoAdClosedMethod->remove(&key);
 }
 
-TEST_F(AdControllerTest, MissingInterstitialOffersCrossPromotionAndStartsOneLoad) {
+TEST_F(AdControllerThreads, MissingInterstitialOffersCrossPromotionAndStartsOneLoad) {
   installAds();
   makeManager();
   startUp();
@@ -190,12 +190,15 @@ TEST_F(AdControllerTest, MissingInterstitialOffersCrossPromotionAndStartsOneLoad
   ads->ShowInterstitialAd(false);
   EXPECT_FALSE(ads->AdsCounterPanel->activeSelf());
   EXPECT_TRUE(ads->isInterstitialAdBeingRequested);
+  EXPECT_EQ(logCount("------ INTERSTITIAL AD IS NOT READY YET -------"), 1);
+  const auto inFlight = ads->interstitialAd;
   ads->ShowInterstitialAd(false);  // a load in flight is neither doubled nor destroyed
   EXPECT_EQ(logCount("------ REQUESTING INTERSITIAL AD -------"), 2);
-  EXPECT_EQ(logCount("------ INTERSTITIAL AD IS NOT READY YET -------"), 2);
+  EXPECT_EQ(ads->interstitialAd, inFlight);
+  EXPECT_FALSE(inFlight->destroyed());
 }
 
-TEST_F(AdControllerTest, CounterWithoutAnyShowRequestTargetsTheInterstitial) {
+TEST_F(AdControllerThreads, CounterWithoutAnyShowRequestTargetsTheInterstitial) {
   installAds();
   makeManager();
   ads->ShowAdAfterTheCounter();  // nothing loaded: nothing shown, nothing fails
@@ -204,7 +207,7 @@ TEST_F(AdControllerTest, CounterWithoutAnyShowRequestTargetsTheInterstitial) {
   EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);
 }
 
-TEST_F(AdControllerTest, PlainAndRewardedLoadsNeverOverlapAfterTheFirstFlow) {
+TEST_F(AdControllerThreads, PlainAndRewardedLoadsNeverOverlapAfterTheFirstFlow) {
   installAds();
   makeManager();
   startUp();
@@ -233,7 +236,7 @@ TEST_F(AdControllerTest, PlainAndRewardedLoadsNeverOverlapAfterTheFirstFlow) {
   EXPECT_TRUE(runUntil([&] { return ads->IsRewardedInterstitialAdAvailable(); }, 0.5));
 }
 
-TEST_F(AdControllerTest, StaticRequestWithoutNetworkClearsItsFlagAndFailedLoadsMarkTheAttempt) {
+TEST_F(AdControllerThreads, StaticRequestWithoutNetworkClearsItsFlagAndFailedLoadsMarkTheAttempt) {
   sads::AdsConfig config = instantAds();
   config.units["gearbolt-test/static"].fillRate = 0;
   config.units["gearbolt-test/static"].minLatencySeconds =
@@ -253,7 +256,7 @@ TEST_F(AdControllerTest, StaticRequestWithoutNetworkClearsItsFlagAndFailedLoadsM
   EXPECT_FALSE(ads->isStaticAdBeingRequested);
 }
 
-TEST_F(AdControllerTest, PaidEventsReachRevenueOnlyWhenSubscribed) {
+TEST_F(AdControllerThreads, PaidEventsReachRevenueOnlyWhenSubscribed) {
   installAds();
   for (bool paid : {false, true}) {
     SCOPED_TRACE(paid);
@@ -274,7 +277,7 @@ TEST_F(AdControllerTest, PaidEventsReachRevenueOnlyWhenSubscribed) {
 
 // ---- app-open
 
-TEST_F(AdControllerTest, AppOpenSkipsTheReturnAfterAnotherFullScreenAd) {
+TEST_F(AdControllerThreads, AppOpenSkipsTheReturnAfterAnotherFullScreenAd) {
   installAds();
   makeManager();
   startUp();
@@ -299,7 +302,7 @@ TEST_F(AdControllerTest, AppOpenSkipsTheReturnAfterAnotherFullScreenAd) {
   EXPECT_EQ(logCount("---------- REQUESTING OPEN ADS ----------"), 2);  // the gated reload after the close
 }
 
-TEST_F(AdControllerTest, FirstStartOfferNeedsOnlyALoadedAd) {
+TEST_F(AdControllerThreads, FirstStartOfferNeedsOnlyALoadedAd) {
   installAds();
   makeManager({}, /*internet=*/false);
   step(2);
@@ -312,7 +315,7 @@ TEST_F(AdControllerTest, FirstStartOfferNeedsOnlyALoadedAd) {
   EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::AppOpen);
 }
 
-TEST_F(AdControllerTest, FocusGainAtLaunchShowsNoAppOpenAd) {
+TEST_F(AdControllerThreads, FocusGainAtLaunchShowsNoAppOpenAd) {
   installAds();
   makeManager();
   step();
@@ -329,7 +332,7 @@ TEST_F(AdControllerTest, FocusGainAtLaunchShowsNoAppOpenAd) {
 
 // ---- events and ChangeState
 
-TEST_F(AdControllerTest, EventsAddRemoveAndRaiseInOrder) {
+TEST_F(AdControllerThreads, EventsAddRemoveAndRaiseInOrder) {
   std::vector<int> calls;
   int a = 0, b = 0;
   auto& event = *AdController::staticAdLoadMethod;
@@ -357,7 +360,7 @@ TEST_F(AdControllerTest, EventsAddRemoveAndRaiseInOrder) {
   EXPECT_EQ(menu->grants, 1);
 }
 
-TEST_F(AdControllerTest, ChangeStateAlternatesOnPauseAndIgnoresQuietStates) {
+TEST_F(AdControllerThreads, ChangeStateAlternatesOnPauseAndIgnoresQuietStates) {
   installAds();
   makeManager();
   startUp();
@@ -380,7 +383,7 @@ TEST_F(AdControllerTest, ChangeStateAlternatesOnPauseAndIgnoresQuietStates) {
 
 // ---- banners
 
-TEST_F(AdControllerTest, BannerShownTwiceLoadsOnceAndShowsTheExistingViewAfterwards) {
+TEST_F(AdControllerThreads, BannerShownTwiceLoadsOnceAndShowsTheExistingViewAfterwards) {
   installAds();
   makeManager([](AdController& a) { a.showBannerBackground = true; });
   startUp();
@@ -407,7 +410,7 @@ TEST_F(AdControllerTest, BannerShownTwiceLoadsOnceAndShowsTheExistingViewAfterwa
   EXPECT_GT(ads->bannerBGScript->bannerWidht, 0);  // the placeholder frame
 }
 
-TEST_F(AdControllerTest, FailedNativeLoadForgetsTheViewAndTheNextShowMakesANewOne) {
+TEST_F(AdControllerThreads, FailedNativeLoadForgetsTheViewAndTheNextShowMakesANewOne) {
   sads::AdsConfig config = instantAds();
   config.units["gearbolt-test/native-banner"].fillRate = 0;
   config.units["gearbolt-test/native-banner"].minLatencySeconds = 0;
@@ -424,7 +427,7 @@ TEST_F(AdControllerTest, FailedNativeLoadForgetsTheViewAndTheNextShowMakesANewOn
   EXPECT_TRUE(ads->IsNativeBannerAdAvailable());
 }
 
-TEST_F(AdControllerTest, RatingOnceStopsThePrompt) {
+TEST_F(AdControllerThreads, RatingOnceStopsThePrompt) {
   installAds();
   makeManager();
   int prompts = 0;

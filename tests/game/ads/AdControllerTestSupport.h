@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixture of the ad manager's tests: a runtime with the simulated ads SDK (latencies 0,
-// callbacks on the SDK's own thread unless a test asks otherwise), recording analytics, the
+// callbacks on the SDK's own thread unless a test asks otherwise, hence the suites' "Threads"
+// names: they run under TSan too), recording analytics, the
 // resources the manager loads, and a scene "MainMenu" holding the manager, its dialog objects and
 // a small reward receiver of the tests' own.
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ inline services::ads::AdsConfig instantAds() {
   return c;
 }
 
-class AdControllerTest : public RuntimeTest {
+class AdControllerThreads : public RuntimeTest {
  protected:
   void install(eng::Runtime& runtime) override {
     gb::registerMainThreadDispatcherPrefab(runtime.resources());

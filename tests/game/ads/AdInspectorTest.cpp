@@ -9,7 +9,7 @@ namespace gbtest {
 namespace {
 
 using AdType = gb::AdController::AdType;
-using AdInspectorTest = AdControllerTest;
+using AdInspectorTest = AdControllerThreads;
 
 bool has(const std::string& report, const std::string& part) { return report.find(part) != std::string::npos; }
 

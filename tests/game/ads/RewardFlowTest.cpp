@@ -18,7 +18,7 @@ using gb::AdController;
 using AdType = AdController::AdType;
 namespace sads = services::ads;
 
-class RewardFlowTest : public AdControllerTest {
+class RewardFlowThreads : public AdControllerThreads {
  protected:
   // The menu's coin button: pending flag, question, confirmation panel.
   void askForCoins() {
@@ -38,7 +38,7 @@ class RewardFlowTest : public AdControllerTest {
   }
 };
 
-TEST_F(RewardFlowTest, WatchedToTheEndGrantsOnceAQuarterSecondAfterTheClose) {
+TEST_F(RewardFlowThreads, WatchedToTheEndGrantsOnceAQuarterSecondAfterTheClose) {
   installAds();
   makeManager();
   startUp();
@@ -75,7 +75,7 @@ TEST_F(RewardFlowTest, WatchedToTheEndGrantsOnceAQuarterSecondAfterTheClose) {
                                                {{eng::Application::version(), "REWARDED_INTERSTITIAL"}}));
 }
 
-TEST_F(RewardFlowTest, ClosedEarlyRefusesAndAddsNothing) {
+TEST_F(RewardFlowThreads, ClosedEarlyRefusesAndAddsNothing) {
   installAds();
   makeManager();
   startUp();
@@ -90,7 +90,7 @@ TEST_F(RewardFlowTest, ClosedEarlyRefusesAndAddsNothing) {
   EXPECT_FALSE(menu->RewardVideoCoins);
 }
 
-TEST_F(RewardFlowTest, BothKindsLoadedAlternateBetweenRequests) {
+TEST_F(RewardFlowThreads, BothKindsLoadedAlternateBetweenRequests) {
   installAds();
   makeManager();
   startUp();
@@ -112,7 +112,7 @@ TEST_F(RewardFlowTest, BothKindsLoadedAlternateBetweenRequests) {
   EXPECT_EQ(menu->grants, 2);
 }
 
-TEST_F(RewardFlowTest, NothingLoadedRunsTheNoAdPathOnceAndShowsTheNotice) {
+TEST_F(RewardFlowThreads, NothingLoadedRunsTheNoAdPathOnceAndShowsTheNotice) {
   sads::AdsConfig config = instantAds();
   config.units["gearbolt-test/rewarded-interstitial"].fillRate = 0;
   config.units["gearbolt-test/rewarded-interstitial"].minLatencySeconds = 0;
@@ -138,7 +138,7 @@ TEST_F(RewardFlowTest, NothingLoadedRunsTheNoAdPathOnceAndShowsTheNotice) {
   EXPECT_EQ(rt().world().findByPath("//NoVideoNotice"), nullptr);  // the notice lasts 10 s
 }
 
-TEST_F(RewardFlowTest, NoNetworkRefusesThePendingRewardInsteadOfKeepingIt) {
+TEST_F(RewardFlowThreads, NoNetworkRefusesThePendingRewardInsteadOfKeepingIt) {
   installAds();
   makeManager();
   startUp();
@@ -151,7 +151,7 @@ TEST_F(RewardFlowTest, NoNetworkRefusesThePendingRewardInsteadOfKeepingIt) {
   EXPECT_EQ(menu->refusals, 1);
 }
 
-TEST_F(RewardFlowTest, DeclineClosesThePanelAndRefuses) {
+TEST_F(RewardFlowThreads, DeclineClosesThePanelAndRefuses) {
   installAds();
   makeManager();
   startUp();
@@ -162,7 +162,7 @@ TEST_F(RewardFlowTest, DeclineClosesThePanelAndRefuses) {
   EXPECT_EQ(menu->refusals, 1);
 }
 
-TEST_F(RewardFlowTest, GameplaySceneGoesToTheHudAndOtherScenesToNobody) {
+TEST_F(RewardFlowThreads, GameplaySceneGoesToTheHudAndOtherScenesToNobody) {
   installAds();
   makeManager();
   startUp();
@@ -192,9 +192,9 @@ TEST_F(RewardFlowTest, GameplaySceneGoesToTheHudAndOtherScenesToNobody) {
 // reward requests, each confirmed or declined, watched or closed early, with focus changes in
 // between. Every request must end, within a few seconds, with exactly one grant (only when the
 // ad was watched to its end) or one refusal, and nothing more afterwards.
-class RewardFlowThreads : public RewardFlowTest, public ::testing::WithParamInterface<uint32_t> {};
+class RewardOrdersThreads : public RewardFlowThreads, public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(RewardFlowThreads, PendingRewardIsGrantedOnceOrRefusedNeverTwiceNeverStuck) {
+TEST_P(RewardOrdersThreads, PendingRewardIsGrantedOnceOrRefusedNeverTwiceNeverStuck) {
   std::mt19937 rng(GetParam());
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
   sads::AdsConfig config = instantAds();
@@ -251,7 +251,7 @@ TEST_P(RewardFlowThreads, PendingRewardIsGrantedOnceOrRefusedNeverTwiceNeverStuc
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RewardFlowThreads, ::testing::Range(1u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RewardOrdersThreads, ::testing::Range(1u, 41u));
 
 }  // namespace
 }  // namespace gbtest
