@@ -97,7 +97,7 @@ void App::createRuntime() {
   ro.firstScene = options_.scene.empty() ? content::kBootScene : options_.scene;
   ro.install = [this](eng::Runtime& rt) {
     installServices(rt);
-    content::registerContent(rt);
+    content::registerContent(rt, options_.alternateMenu ? content::MenuVariant::Alternate : content::MenuVariant::Main);
     rt.world().onSceneLoaded = [](const std::string& name) { eng::Log::write("Scene loaded: " + name); };
   };
   runtime_ = std::make_unique<eng::Runtime>(std::move(ro));

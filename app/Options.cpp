@@ -23,6 +23,7 @@ std::string usage() {
          "  --seconds S         stop after S seconds of unscaled time\n"
          "  --script FILE       run a driver script (see README); the exit status tells if it passed\n"
          "  --scene NAME        the first scene (default: the game's boot scene)\n"
+         "  --menu main|alternate   which main menu the app variant has (default main)\n"
          "  --trace             print scene loads, panel changes and every log line as the run goes\n"
          "  --device FILE       a JSON device description, to simulate a phone (content/devices/)\n"
          "  --ads-config FILE   the simulated ads SDK's fill rates, latencies and adapters\n"
@@ -73,6 +74,13 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
       out.script = s;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
+    } else if (a == "--menu") {
+      if (!value(s)) return false;
+      if (s != "main" && s != "alternate") {
+        error = "--menu: expected main or alternate, found " + s;
+        return false;
+      }
+      out.alternateMenu = s == "alternate";
     } else if (a == "--seed") {
       if (!number(d, 0)) return false;
       out.seed = static_cast<uint64_t>(d);

@@ -16,6 +16,7 @@ struct Options {
   std::optional<double> seconds;
   std::filesystem::path script;
   std::string scene;  // first scene; default: the game's boot scene
+  bool alternateMenu = false;  // the app variant with the alternate main menu
   bool trace = false;
   bool help = false;
   // Platform services.

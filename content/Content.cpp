@@ -5,7 +5,9 @@
 #include "content/boot/BootScene.h"
 #include "content/demo/AdsDemo.h"
 #include "content/demo/DemoScene.h"
-#include "content/standin/StandInMenu.h"
+#include "content/menu/AlternateMenu.h"
+#include "content/menu/MainMenuScene.h"
+#include "content/menu/TransitionScenes.h"
 
 namespace content {
 
@@ -15,9 +17,16 @@ std::filesystem::path contentPath(std::string_view relative) {
   return root / relative;
 }
 
-void registerContent(eng::Runtime& runtime) {
-  registerBootScene(runtime);
-  registerStandInMenu(runtime);
+void registerContent(eng::Runtime& runtime, MenuVariant variant) {
+  registerMainMenu(runtime);
+  registerTransitionScenes(runtime);
+  if (variant == MenuVariant::Main) {
+    registerBootScene(runtime, kMainMenuSceneName);
+  } else {
+    // The alternate menu's own "Splash" replaces the main one.
+    registerAlternateMenu(runtime);
+    registerBootScene(runtime, kAlternateMenuScene);
+  }
   registerDemoScene(runtime);
   registerAdsDemoScene(runtime);
 }

@@ -12,7 +12,11 @@ namespace content {
 // The scene the app starts in.
 inline constexpr const char* kBootScene = "Boot";
 
-void registerContent(eng::Runtime& runtime);
+// The two app variants: the main menu ("MainMenu" and its transition scene) or the alternate
+// menu (its own scene and its own "Splash"). The boot scene moves on to the variant's menu.
+enum class MenuVariant { Main, Alternate };
+
+void registerContent(eng::Runtime& runtime, MenuVariant variant = MenuVariant::Main);
 
 // A data file of the game's content folder ("config/ads.json", "devices/android-10.json"), or
 // $GEARBOLT_CONTENT_DIR's when that is set.

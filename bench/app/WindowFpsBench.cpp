@@ -18,7 +18,7 @@ static void BM_WindowFrameDemoScene(benchmark::State& state) {
   }
   eng::RuntimeOptions options;
   options.firstScene = "Demo";
-  options.install = content::registerContent;
+  options.install = [](eng::Runtime& rt) { content::registerContent(rt); };
   eng::Runtime runtime(options);
   eng::WindowOptions window;
   window.vsync = false;

@@ -6,7 +6,9 @@
 #include "content/Content.h"
 #include "content/ads/AdDialogs.h"
 #include "content/ads/AdsContent.h"
+#include "content/audio/SoundTables.h"
 #include "content/boot/BootLoader.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -19,6 +21,7 @@
 #include "game/ads/TessikInternetAvailability.h"
 #include "game/analytics/TessikAnalysisManager.h"
 #include "game/analytics/TessikSessionTimeManager.h"
+#include "game/audio/soundManager.h"
 #include "game/util/MainThreadDispatcher.h"
 #include "services/Endpoints.h"
 
@@ -38,9 +41,20 @@ std::string defaultDeviceProfile() {
   return text.str();
 }
 
-void buildBoot() {
+void buildBoot(const std::string& menuScene) {
   eng::SceneObject* analyticsObject = eng::SceneObject::create("TessikAnalysisManager");
   auto* analytics = analyticsObject->addComponent<gb::TessikAnalysisManager>();
+
+  // The sound manager: its first child carries the music source (the level content finds the
+  // music there); the five effect sources follow as it wakes.
+  eng::SceneObject* soundObject = eng::SceneObject::create("soundManager");
+  auto* music = eng::SceneObject::create("MusicSource", soundObject)->addComponent<eng::AudioSource>();
+  music->playOnAwake = false;
+  music->setLoop(true);
+  auto* sound = soundObject->addComponent<gb::soundManager>();
+  sound->musicSource = music;
+  sound->musicVolumeLowIntensity = 0.3f;
+  fillSoundTables(*sound);
 
   eng::SceneObject* root = eng::SceneObject::create("AdController");
   // The ad unit ids of the simulated SDK's test configuration (content/config/ads.json).
@@ -84,12 +98,12 @@ void buildBoot() {
   root->addComponent<gb::AdInspector>();
   buildAdDialogs(*ads);
 
-  eng::SceneObject::create("BootLoader")->addComponent<BootLoader>();
+  eng::SceneObject::create("BootLoader")->addComponent<BootLoader>()->nextScene = menuScene;
 }
 
 }  // namespace
 
-void registerBootScene(eng::Runtime& runtime) {
+void registerBootScene(eng::Runtime& runtime, std::string menuScene) {
   eng::ResourceRegistry& resources = runtime.resources();
   gb::registerMainThreadDispatcherPrefab(resources);
   gb::registerRemoteDeviceSettingsPrefab(resources);
@@ -100,7 +114,7 @@ void registerBootScene(eng::Runtime& runtime) {
   registerAdDialogPrefabs(runtime);
   registerCrossPromotionContent(runtime);
   registerRatePromptContent(runtime);
-  eng::Scenes::registerScene(kBootSceneName, buildBoot);
+  eng::Scenes::registerScene(kBootSceneName, [menuScene] { buildBoot(menuScene); });
 }
 
 }  // namespace content

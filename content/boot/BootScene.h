@@ -1,9 +1,11 @@
 #pragma once
-// The boot scene "Boot": the app's first scene. It holds the long-lived managers — the ad manager
-// with its cross-promotion manager, banner painter, in-app review component, session-time tracker,
-// ad inspector and dialogs; the analytics reporter — and moves on to "MainMenu" at its first
-// frame. The managers survive that load (and ignore a later load of "Boot": a second ad manager
+// The boot scene "Boot": the app's first scene. It holds the long-lived managers — the sound
+// manager; the ad manager with its cross-promotion manager, banner painter, in-app review
+// component, session-time tracker, ad inspector and dialogs; the analytics reporter — and moves on
+// to the app variant's main menu at its first frame. The managers survive that load (and ignore a later load of "Boot": a second ad manager
 // removes itself).
+#include <string>
+
 namespace eng {
 class Runtime;
 }
@@ -12,6 +14,7 @@ namespace content {
 
 inline constexpr const char* kBootSceneName = "Boot";
 
-void registerBootScene(eng::Runtime& runtime);
+// `menuScene`: the scene the boot scene moves on to (the app variant's main menu).
+void registerBootScene(eng::Runtime& runtime, std::string menuScene = "MainMenu");
 
 }  // namespace content

@@ -67,8 +67,7 @@ TEST_F(AdRemoteConfigThreads, FirstRunKeepsTheSceneProfileAndTheNextRunTakesTheR
   EXPECT_TRUE(log.contains("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
   EXPECT_EQ(ads->jsonDefaultValue, kSceneProfile);  // nothing was activated before this fetch
   EXPECT_FALSE(AdConstants::isLowEndDevice);
-  step(2);
-  EXPECT_TRUE(log.contains("Remote data loaded and ready (last fetch time "));
+  ASSERT_TRUE(runUntil([&] { return log.contains("Remote data loaded and ready (last fetch time "); }, 1));
 
   restart();
   log.clear();
@@ -85,6 +84,7 @@ TEST_F(AdRemoteConfigThreads, AKeyContainedInTheSettingNameWinsWhenItComesFirst)
   emulator->setRemoteValue("Device", kRemoteProfile);  // "Device" sorts before "DeviceSettingsJson"
   emulator->setRemoteValue("DeviceSettingsJson", kSceneProfile);
   start();
+  ASSERT_TRUE(runUntil([&] { return log.contains("Remote data loaded and ready"); }, 1));  // activated
   restart();
   log.clear();
   std::map<std::string, std::string> raised;

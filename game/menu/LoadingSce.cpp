@@ -1,0 +1,21 @@
+#include "game/menu/LoadingSce.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "game/state/PlayerPrefsKeys.h"
+
+namespace gb {
+
+void LoadingSce::start() { startSequence(LoadAfterWait(LoadingScreenTime)); }
+
+eng::Sequence LoadingSce::LoadAfterWait(float seconds) {
+  co_await eng::WaitSeconds{seconds};
+  if (menuOrGamePlay)
+    eng::Scenes::load("MainMenu");
+  else if (eng::Prefs::getInt(keys::kSelected_level, keys::kSelected_levelDefault) == 5)
+    eng::Scenes::load("GamePlay 3- ShoppingMall");
+  else
+    eng::Scenes::load("GamePlay 3-New");
+}
+
+}  // namespace gb

@@ -1,0 +1,16 @@
+#include "game/menu/SplashLogoScenee.h"
+
+#include "engine/core/Runtime.h"
+
+namespace gb {
+
+void SplashLogoScenee::start() { startSequence(ChangeSceneLater(kLogoSeconds)); }
+
+eng::Sequence SplashLogoScenee::ChangeSceneLater(float seconds) {
+  co_await eng::WaitSeconds{seconds};
+  ChangeScene();
+}
+
+void SplashLogoScenee::ChangeScene() { eng::Scenes::load("MainMenu"); }
+
+}  // namespace gb
