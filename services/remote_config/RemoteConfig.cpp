@@ -54,6 +54,10 @@ RemoteConfig::RemoteConfig(Settings settings)
 
 RemoteConfig::~RemoteConfig() {
   if (request_) request_->abort();
+  // Tasks still waiting end canceled: their continuations (which hold their own task) are dropped
+  // rather than kept alive by each other.
+  for (auto& w : fetchWaiters_) w.setCanceled();
+  for (auto& a : activations_) a.setCanceled();
 }
 
 void RemoteConfig::setDefaults(std::map<std::string, std::string> defaults) {
