@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/backend/BulletPhysicsBackend.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
@@ -96,6 +99,10 @@ void App::createRuntime() {
   ro.seed = options_.seed;
   ro.firstScene = options_.scene.empty() ? content::kBootScene : options_.scene;
   ro.install = [this](eng::Runtime& rt) {
+#ifdef GB_HAVE_WINDOW
+    // The game simulates its physics in window and headless runs alike.
+    rt.system<eng::PhysicsSystem>().setBackend(std::make_unique<eng::BulletPhysicsBackend>());
+#endif
     installServices(rt);
     content::registerContent(rt, options_.alternateMenu ? content::MenuVariant::Alternate : content::MenuVariant::Main);
     rt.world().onSceneLoaded = [](const std::string& name) { eng::Log::write("Scene loaded: " + name); };

@@ -1,5 +1,12 @@
 #include "engine/render/Animator.h"
 
+#include <algorithm>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+
 namespace eng {
 namespace {
 template <class M, class V>
@@ -15,6 +22,7 @@ void Animator::record(Param kind, std::string_view name, float value) {
 }
 
 void Animator::play(std::string_view stateName) {
+  if (state_ != stateName) stateTime_ = 0;
   state_ = std::string(stateName);
   record(Param::Play, state_, 0);
 }
@@ -58,5 +66,36 @@ void Animator::setInteger(std::string_view name, int value) {
 }
 
 int Animator::getInteger(std::string_view name) const { return lookup(ints_, name, 0); }
+
+void Animator::addClip(AnimationClip clip) {
+  if (state_.empty()) {
+    state_ = clip.name;
+    stateTime_ = 0;
+  }
+  std::string name = clip.name;
+  clips_.insert_or_assign(std::move(name), std::move(clip));
+}
+
+bool Animator::hasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
+
+void Animator::update() {
+  auto it = clips_.find(state_);
+  if (it == clips_.end()) return;
+  const AnimationClip& clip = it->second;
+  stateTime_ += Time::deltaTime() * speed;
+  const float len = std::max(clip.length, 0.0f);
+  float t = 0;
+  if (len > 0) {
+    switch (clip.wrapMode) {
+      case WrapMode::Once:
+      case WrapMode::ClampForever: t = math::clamp(stateTime_, 0, len); break;
+      case WrapMode::Loop: t = math::repeat(stateTime_, len); break;
+      case WrapMode::PingPong: t = math::pingPong(stateTime_, len); break;
+    }
+  }
+  if (!clip.sample) return;
+  auto sample = clip.sample;  // a pose callback may replace the clip it belongs to
+  Runtime::current().world().guarded(this, "an animator clip", [&] { sample(gameObject(), t); });
+}
 
 }  // namespace eng

@@ -4,6 +4,13 @@
 // also kept, in order, in history() so tests and traces can read what the game asked for (the
 // latest kHistory calls; older ones drop off). Triggers stay set until resetTrigger() or
 // consumeTrigger().
+//
+// Motion: states may carry clips (addClip). While the animator is enabled on an active object, the
+// clip named like the current state is sampled every frame (update phase) at the state's time,
+// which advances by the scaled deltaTime × speed and wraps by the clip's wrap mode (Once and
+// ClampForever hold the last pose). play() of another state starts its time at 0; disabling the
+// animator leaves the object in its last pose, and enabling it again goes on from there. The
+// first clip added becomes the current state when none was set. Clip events are not fired.
 #include <deque>
 #include <map>
 #include <set>
@@ -11,6 +18,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/render/AnimationClip.h"
 
 namespace eng {
 
@@ -44,6 +52,13 @@ class Animator final : public Component {
 
   const std::deque<Call>& history() const { return history_; }
 
+  // Replaces a clip of the same name.
+  void addClip(AnimationClip clip);
+  bool hasClip(std::string_view name) const;
+  float stateTime() const { return stateTime_; }
+
+  void update() override;
+
  private:
   std::string state_;
   std::set<std::string, std::less<>> triggers_;
@@ -52,6 +67,8 @@ class Animator final : public Component {
   std::map<std::string, int, std::less<>> ints_;
   void record(Param kind, std::string_view name, float value);
   std::deque<Call> history_;
+  std::map<std::string, AnimationClip, std::less<>> clips_;
+  float stateTime_ = 0;
 };
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 #pragma once
 // A viewpoint: the frame is drawn once per enabled camera of an active object, in increasing
-// depth. The camera looks along its object's forward (+Z), up along its up. It joins the
-// RenderSystem in awake() and leaves it when destroyed.
+// depth, each over the ones before it. The camera looks along its object's forward (+Z), up along
+// its up, and draws into viewportRect of the screen. It joins the RenderSystem in awake() and
+// leaves it when destroyed.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -18,6 +19,10 @@ class Camera final : public Component {
   float farClipPlane = 1000;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   float depth = 0;
+  // The part of the screen drawn into, as fractions of its size: x, y of the top-left corner,
+  // then width and height (a minimap in the top-right corner: {0.75f, 0, 0.25f, 0.3f}). A
+  // rectangle reaching past the screen is cut to it; an empty one draws nothing.
+  Rect viewportRect{0, 0, 1, 1};
 
   // The first camera, in the order they woke, that is enabled, on an active object and tagged
   // "MainCamera"; nullptr when there is none.

@@ -12,6 +12,7 @@ namespace eng {
 
 class Camera;
 class Renderer;
+class StripRenderer;
 
 struct CameraView {
   const Camera* camera = nullptr;  // valid for the drawFrame call only
@@ -22,6 +23,9 @@ struct CameraView {
   float farClip = 1000;
   Color clearColor;
   float depth = 0;
+  // The part of the target the camera draws into, as fractions of its size: x, y of the top-left
+  // corner, then width and height. The camera's aspect ratio is the rectangle's.
+  Rect viewport{0, 0, 1, 1};
   bool main = false;  // the camera Camera::main() returns
 };
 
@@ -43,6 +47,20 @@ struct DrawItem {
   Material material;
 };
 
+// One point of a ribbon: its centre in world space, its full width across and its colour.
+struct StripPoint {
+  Vec3 position;
+  float width = 0.1f;
+  Color color;
+};
+
+// A ribbon through its points in order, turned about its own line to face each camera, its width
+// and colour blended from point to point; alpha blends it over what it crosses.
+struct StripItem {
+  const StripRenderer* renderer = nullptr;  // valid for the drawFrame call only
+  std::vector<StripPoint> points;           // two or more
+};
+
 // Cameras in increasing depth (each draws every item over the previous one); items in the order
 // their renderers woke.
 struct FrameDescription {
@@ -51,6 +69,7 @@ struct FrameDescription {
   std::vector<LightView> lights;
   Color ambient;
   std::vector<DrawItem> items;
+  std::vector<StripItem> strips;  // in the order their renderers woke
 };
 
 class RenderBackend {

@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StripRenderer.h"
 
 namespace eng {
 
@@ -36,6 +37,8 @@ void RenderSystem::add(Camera* c) { cameras_.push_back(c); }
 void RenderSystem::remove(Camera* c) { std::erase(cameras_, c); }
 void RenderSystem::add(Light* l) { lights_.push_back(l); }
 void RenderSystem::remove(Light* l) { std::erase(lights_, l); }
+void RenderSystem::add(StripRenderer* s) { strips_.push_back(s); }
+void RenderSystem::remove(StripRenderer* s) { std::erase(strips_, s); }
 void RenderSystem::add(Animation* a) { animations_.push_back(a); }
 void RenderSystem::remove(Animation* a) { std::erase(animations_, a); }
 
@@ -47,7 +50,8 @@ void RenderSystem::describe(FrameDescription& frame) {
     if (!c->isActiveAndEnabled()) continue;
     const Transform& t = c->transform();
     frame.cameras.push_back(CameraView{c, t.position(), t.rotation(), c->fieldOfView, c->nearClipPlane,
-                                       c->farClipPlane, c->backgroundColor, c->depth, c == mainCamera});
+                                       c->farClipPlane, c->backgroundColor, c->depth, c->viewportRect,
+                                       c == mainCamera});
   }
   std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
                    [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
@@ -60,6 +64,11 @@ void RenderSystem::describe(FrameDescription& frame) {
     const Transform& t = r->transform();
     frame.items.push_back(
         DrawItem{r, r->meshKind(), t.position(), t.rotation(), t.lossyScale(), r->drawnMaterial()});
+  }
+  for (const StripRenderer* s : strips_) {
+    if (!s->isActiveAndEnabled()) continue;
+    const std::vector<StripPoint>& points = s->stripPoints();
+    if (points.size() >= 2) frame.strips.push_back(StripItem{s, points});
   }
 }
 
@@ -80,6 +89,7 @@ void RenderSystem::reset() {
   cameras_.clear();
   lights_.clear();
   animations_.clear();
+  strips_.clear();
   ambientLight = kDefaultAmbient;
   lastFrame_ = FrameDescription{};
 }

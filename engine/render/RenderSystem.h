@@ -22,6 +22,7 @@ class Animation;
 class Camera;
 class Light;
 class Renderer;
+class StripRenderer;
 
 class RenderSystem final : public System {
  public:
@@ -52,6 +53,8 @@ class RenderSystem final : public System {
   void remove(Light* l);
   void add(Animation* a);
   void remove(Animation* a);
+  void add(StripRenderer* s);
+  void remove(StripRenderer* s);
 
   void drawScene() override;
   void reset() override;
@@ -64,6 +67,7 @@ class RenderSystem final : public System {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<Animation*> animations_;
+  std::vector<StripRenderer*> strips_;
   FrameDescription lastFrame_;
 };
 

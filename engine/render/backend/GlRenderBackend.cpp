@@ -44,6 +44,26 @@ void main() {
 }
 )";
 
+// Ribbons: unlit, coloured per vertex, blended.
+constexpr const char* kStripVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kStripFragmentShader = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+constexpr int kStripFloatsPerVertex = 7;  // position, colour
+
 // With no directional light in the frame: white light travelling down, and a little right and
 // forward, so that for a camera looking along +Z the top, front and side faces of a box differ.
 constexpr Vec3 kDefaultLightDirection{0.3f, -1.0f, 0.45f};
@@ -140,9 +160,9 @@ GLuint compileShader(GLenum type, const char* source, std::string& error) {
   return 0;
 }
 
-GLuint linkProgram(std::string& error) {
-  const GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, error);
+  const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return 0;
@@ -168,6 +188,21 @@ const void* bufferOffset(size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
 
+// The pixel rectangle (GL's bottom-left origin) of a camera's viewport: its fractions of the target,
+// cut to the target; a fraction that is not a number counts as 0.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+PixelRect pixelRect(const Rect& r, int width, int height) {
+  auto frac = [](float v) { return std::isfinite(v) ? math::clamp01(v) : 0.0f; };
+  auto px = [](float f, int size) { return static_cast<int>(std::lround(f * static_cast<float>(size))); };
+  const int left = px(frac(r.x), width), right = px(frac(r.x + r.width), width);
+  const int top = px(frac(r.y), height), bottom = px(frac(r.y + r.height), height);
+  return {left, height - bottom, right - left, bottom - top};
+}
+
 }  // namespace
 
 struct GlRenderBackend::Impl {
@@ -178,6 +213,8 @@ struct GlRenderBackend::Impl {
 
   GLuint program = 0;
   GLuint vao = 0, vbo = 0, ebo = 0;
+  GLuint stripProgram = 0, stripVao = 0, stripVbo = 0;
+  GLint uStripViewProjection = -1;
   std::array<MeshRange, kMeshKindCount> meshes{};
   GLint uModelViewProjection = -1, uNormalToWorld = -1, uToLight = -1, uLightColor = -1, uAmbient = -1,
         uColor = -1, uEmission = -1;
@@ -189,8 +226,12 @@ struct GlRenderBackend::Impl {
   std::vector<ItemTransform> transforms;
   std::vector<uint32_t> opaque;
   std::vector<std::pair<float, uint32_t>> blended;  // (squared distance to the camera, item)
+  std::vector<float> stripVertices;
+  std::vector<std::pair<GLint, GLsizei>> stripRanges;  // (first vertex, vertex count) per strip
 
   void uploadMeshes();
+  void setUpStrips();
+  void drawStrips(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj);
   void drawItem(const DrawItem& item, const ItemTransform& t, const Mat4& viewProj, bool& frontIsCw) const;
   void drawCamera(const FrameDescription& frame, const CameraView& camera, bool first);
   void drawCameras(const FrameDescription& frame);
@@ -227,6 +268,67 @@ void GlRenderBackend::Impl::uploadMeshes() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void GlRenderBackend::Impl::setUpStrips() {
+  std::string error;
+  stripProgram = linkProgram(kStripVertexShader, kStripFragmentShader, error);
+  if (!stripProgram) {
+    Log::write("GL renderer: the ribbon shader did not build (" + error + "); ribbons will not be drawn");
+    return;
+  }
+  uStripViewProjection = glGetUniformLocation(stripProgram, "uViewProjection");
+  glGenVertexArrays(1, &stripVao);
+  glGenBuffers(1, &stripVbo);
+  glBindVertexArray(stripVao);
+  glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+  constexpr GLsizei stride = kStripFloatsPerVertex * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, bufferOffset(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(3 * sizeof(float)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Each ribbon is widened, point by point, across its line and across the view towards the camera,
+// so it shows its face; drawn after the items, blended, testing depth but writing none.
+void GlRenderBackend::Impl::drawStrips(const FrameDescription& frame, const CameraView& camera,
+                                       const Mat4& viewProj) {
+  if (frame.strips.empty() || !stripProgram) return;
+  stripVertices.clear();
+  stripRanges.clear();
+  for (const StripItem& strip : frame.strips) {
+    const auto& pts = strip.points;
+    if (pts.size() < 2) continue;
+    const auto first = static_cast<GLint>(stripVertices.size() / kStripFloatsPerVertex);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Vec3 along = pts[std::min(i + 1, pts.size() - 1)].position - pts[i > 0 ? i - 1 : 0].position;
+      Vec3 side = Vec3::cross(along, camera.position - pts[i].position).normalized();
+      if (side == Vec3{}) side = Vec3::cross(along, Vec3::up()).normalized();
+      if (side == Vec3{}) side = Vec3::right();
+      const Vec3 half = side * (pts[i].width * 0.5f);
+      const Color c = pts[i].color;
+      for (const Vec3 p : {pts[i].position + half, pts[i].position - half})
+        stripVertices.insert(stripVertices.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    }
+    stripRanges.emplace_back(first, static_cast<GLsizei>(2 * pts.size()));
+  }
+  if (stripRanges.empty()) return;
+  glUseProgram(stripProgram);
+  glBindVertexArray(stripVao);
+  glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripVertices.size() * sizeof(float)),
+               stripVertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUniformMatrix4fv(uStripViewProjection, 1, GL_FALSE, viewProj.m.data());
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (const auto& [first, count] : stripRanges) glDrawArrays(GL_TRIANGLE_STRIP, first, count);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
 void GlRenderBackend::Impl::drawItem(const DrawItem& item, const ItemTransform& t, const Mat4& viewProj,
                                      bool& frontIsCw) const {
   const auto kind = static_cast<size_t>(item.mesh);
@@ -249,6 +351,9 @@ void GlRenderBackend::Impl::drawItem(const DrawItem& item, const ItemTransform& 
 }
 
 void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const CameraView& camera, bool first) {
+  const PixelRect rect = pixelRect(camera.viewport, width, height);
+  if (rect.empty()) return;
+  const bool whole = rect.x == 0 && rect.y == 0 && rect.width == width && rect.height == height;
   float fov = camera.fieldOfView, nearClip = camera.nearClip, farClip = camera.farClip;
   if (!(fov > 0 && fov < 180) || !(nearClip > 0) || !(farClip > nearClip)) {
     if (!reportedBadCamera) {
@@ -261,16 +366,28 @@ void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const Came
     nearClip = nearClip > 0 ? nearClip : 0.01f;
     farClip = farClip > nearClip ? farClip : nearClip * 1000;
   }
-  const Mat4 viewProj =
-      viewProjection(camera, static_cast<float>(width) / static_cast<float>(height), fov, nearClip, farClip);
+  const Mat4 viewProj = viewProjection(camera, static_cast<float>(rect.width) / static_cast<float>(rect.height),
+                                       fov, nearClip, farClip);
 
-  if (first) {
+  glViewport(rect.x, rect.y, rect.width, rect.height);
+  glScissor(rect.x, rect.y, rect.width, rect.height);
+  if (first && !whole) {
+    // What no camera covers stays black.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glEnable(GL_SCISSOR_TEST);
+  if (first || !whole) {
     const Color c = camera.clearColor;
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(program);
+  glBindVertexArray(vao);
 
   bool frontIsCw = true;
   glFrontFace(GL_CW);
@@ -291,13 +408,14 @@ void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const Came
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  drawStrips(frame, camera, viewProj);
 }
 
 GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
   assert(glGetString(GL_VERSION) != nullptr && "GlRenderBackend needs a current OpenGL context");
   Impl& d = *impl_;
   std::string error;
-  d.program = linkProgram(error);
+  d.program = linkProgram(kVertexShader, kFragmentShader, error);
   if (!d.program) {
     Log::write("GL renderer: the shader program did not build (" + error +
                "); frames will show the clear colour only");
@@ -311,6 +429,7 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
     d.uEmission = glGetUniformLocation(d.program, "uEmission");
   }
   d.uploadMeshes();
+  d.setUpStrips();
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);  // the drawable's size until setViewport says otherwise
   d.width = viewport[2];
@@ -322,6 +441,9 @@ GlRenderBackend::~GlRenderBackend() {
   glDeleteVertexArrays(1, &impl_->vao);
   glDeleteBuffers(1, &impl_->vbo);
   glDeleteBuffers(1, &impl_->ebo);
+  glDeleteProgram(impl_->stripProgram);
+  glDeleteVertexArrays(1, &impl_->stripVao);
+  glDeleteBuffers(1, &impl_->stripVbo);
 }
 
 void GlRenderBackend::setViewport(int width, int height) {
@@ -366,7 +488,18 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
   glUniform3f(uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
   glUniform3f(uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
 
-  for (size_t c = 0; c < frame.cameras.size(); ++c) drawCamera(frame, frame.cameras[c], c == 0);
+  // The first camera that draws at all clears first; one that covers no pixel is passed over.
+  bool first = true;
+  for (const CameraView& camera : frame.cameras) {
+    if (pixelRect(camera.viewport, width, height).empty()) continue;
+    drawCamera(frame, camera, first);
+    first = false;
+  }
+  if (first) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glViewport(0, 0, width, height);
 }
 
 void GlRenderBackend::drawFrame(const FrameDescription& frame) {

@@ -6,10 +6,14 @@
 // given by setViewport (until then, the GL viewport current at construction). The target needs a
 // depth buffer.
 //
-// Frame contract: the first camera clears colour (its clear colour) and depth, each later one
-// depth only; with no camera the target is cleared to black. Opaque items draw in the frame's
-// order, then those with alpha below 1 blend over them, farthest first, without writing depth;
-// alpha 0 draws nothing. Material textures are not drawn (colour and emission only). A camera
+// Frame contract: each camera draws into its viewport rectangle of the target (cut to it; one that
+// covers no pixel is passed over), with the rectangle's aspect ratio. The first camera clears colour
+// (its clear colour) and depth of its rectangle, and what lies outside it to black; a later camera
+// that covers the whole target clears depth only, one that covers part of it (a corner view)
+// clears colour and depth of its rectangle; with no camera the target is cleared to black. Opaque
+// items draw in the frame's order, then those with alpha below 1 blend over them, farthest first,
+// without writing depth; alpha 0 draws nothing. Ribbons (StripItem) draw last, unlit in their
+// vertex colours, blended, testing depth without writing it, both faces. Material textures are not drawn (colour and emission only). A camera
 // with an unusable field of view or clip range is drawn with those held to a usable range, and
 // reported once in the log.
 //

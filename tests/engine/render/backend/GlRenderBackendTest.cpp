@@ -416,4 +416,58 @@ TEST_F(GlRenderBackendTest, ScreenshotFailsWithAReason) {
   EXPECT_NE(error.find("empty"), std::string::npos) << error;
 }
 
+TEST_F(GlRenderBackendTest, CornerCameraDrawsItsOwnViewInItsRectangleOverTheMainOne) {
+  // The main camera sees a red box ahead; the corner camera, above a green box far away, looks
+  // down at it from the top-right corner (x 120..160, y 0..27 of the 160 × 90 target).
+  constexpr Color kMapGround{0.5f, 0.5f, 0, 1};
+  CameraView map = camera({100, 10, 0}, Quat::euler(90, 0, 0), kMapGround);
+  map.viewport = {0.75f, 0, 0.25f, 0.3f};
+  map.depth = 1;
+  const DrawItem green = glowing({100, 0, 0}, {0, 1, 0, 1}, {6, 0.1f, 6});
+  draw(darkFrame({camera(), map}, {item({0, 0, 0}), green}));
+  EXPECT_TRUE(near(at(140, 13), {0, 255, 0}, 2)) << "the corner's centre: " << at(140, 13);
+  EXPECT_TRUE(near(at(122, 2), toRgb(kMapGround), 1)) << "the corner clears to its own colour: " << at(122, 2);
+  EXPECT_TRUE(near(at(117, 13), toRgb(kSky), 1)) << "left of the corner: " << at(117, 13);
+  EXPECT_TRUE(near(at(140, 30), toRgb(kSky), 1)) << "below the corner: " << at(140, 30);
+  // Square on the ground, square in the corner: the rectangle's own aspect ratio.
+  int wide = 0, high = 0;
+  for (int x = 120; x < kW; ++x) wide += near(at(x, 13), {0, 255, 0}, 2);
+  for (int y = 0; y < 27; ++y) high += near(at(140, y), {0, 255, 0}, 2);
+  EXPECT_NEAR(wide, high, 1);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], kW);
+  EXPECT_EQ(viewport[3], kH);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(GlRenderBackendTest, FirstCameraOfPartOfTheTargetLeavesTheRestBlackAndEmptyOnesArePassedOver) {
+  CameraView left = camera();
+  left.viewport = {0, 0, 0.5f, 1};
+  CameraView empty = camera({0, 0, -5}, Quat::identity(), {1, 1, 1, 1});
+  empty.viewport = {0.5f, 0.5f, 0, 0.5f};
+  draw(frameOf({empty, left}, {}));
+  EXPECT_TRUE(near(at(20, 45), toRgb(kSky), 1)) << at(20, 45);
+  EXPECT_TRUE(near(at(140, 45), {0, 0, 0}, 0)) << at(140, 45);
+}
+
+TEST_F(GlRenderBackendTest, RibbonFacesTheCameraInItsVertexColoursAndBlends) {
+  // Across the view, half a unit wide, red fading to transparent from left to right, over a
+  // blue wall.
+  eng::StripItem ribbon;
+  ribbon.points = {{{-2, 0, 0}, 0.5f, {1, 0, 0, 1}}, {{0, 0, 0}, 0.5f, {1, 0, 0, 0.5f}},
+                   {{2, 0, 0}, 0.5f, {1, 0, 0, 0}}};
+  FrameDescription f = darkFrame({camera()}, {glowing({0, 0, 3}, {0, 0, 1, 1}, {20, 20, 1})});
+  f.strips.push_back(ribbon);
+  draw(f);
+  EXPECT_TRUE(near(centre(), {128, 0, 128}, 3)) << centre();
+  EXPECT_TRUE(near(at(kW / 2, 20), {0, 0, 255}, 1)) << "above the ribbon: " << at(kW / 2, 20);
+  // Seen from above, a ribbon along z shows its face too.
+  ribbon.points = {{{0, 0, -2}, 0.5f, {0, 1, 0, 1}}, {{0, 0, 2}, 0.5f, {0, 1, 0, 1}}};
+  FrameDescription top = darkFrame({camera({0, 5, 0}, Quat::euler(90, 0, 0))}, {});
+  top.strips.push_back(ribbon);
+  draw(top);
+  EXPECT_TRUE(near(centre(), {0, 255, 0}, 1)) << centre();
+}
+
 }  // namespace

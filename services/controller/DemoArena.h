@@ -1,0 +1,29 @@
+#pragma once
+// A small arena to try the player in: a 80 × 80 m ground (top at y = 0), a light, a few static
+// crates and a loose one, a target post that logs the hits it takes, the player (buildPlayer)
+// with its camera ("PlayerCamera", the main camera) and the on-screen and desktop controls. Built
+// into the scene being built (call it from a scene builder), or else into the active scene.
+// Shells and sparks of the demo's weapon are plain primitives removed after 0.5 s and 2 s.
+#include "engine/core/Math.h"
+#include "services/touch/TouchControls.h"
+
+namespace eng {
+class SceneObject;
+}
+
+namespace services::controller {
+
+class ThirdPersonCamera;
+class ThirdPersonPlayer;
+
+struct DemoArena {
+  eng::SceneObject* ground = nullptr;
+  eng::SceneObject* target = nullptr;  // the post in front of the player
+  ThirdPersonPlayer* player = nullptr;
+  ThirdPersonCamera* camera = nullptr;
+  touch::TouchControls controls;
+};
+
+DemoArena buildDemoArena(eng::Vec3 playerStart = {});
+
+}  // namespace services::controller

@@ -1,0 +1,73 @@
+#include "engine/render/ProceduralClips.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Animator.h"
+#include "support/RuntimeFixture.h"
+
+namespace {
+
+using eng::Quat;
+using eng::SceneObject;
+using eng::Vec3;
+
+void expectNear(Vec3 a, Vec3 b, const char* what = "") {
+  EXPECT_NEAR(a.x, b.x, 1e-3) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-3) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-3) << what;
+}
+
+class ProceduralClipsTest : public gbtest::RuntimeTest {};
+
+TEST_F(ProceduralClipsTest, CharacterBobsThenCrossFadesToFallingAndLiesStill) {
+  SceneObject* lady = nullptr;
+  eng::Animation* anim = nullptr;
+  loadScene("Street", [&] {
+    lady = SceneObject::create("Lady");
+    lady->transform().localPosition = {2, 0, 0};
+    anim = lady->addComponent<eng::Animation>();
+    anim->addClip(eng::clips::bob("idle", {2, 0, 0}, 0.2f, 1));
+    anim->addClip(eng::clips::fall("falling", {2, 0, 0}, Quat::identity(), 0.5f, Vec3::right(), 0.3f));
+    anim->clip = "idle";
+  });
+  step(15);  // a quarter swing: at the top
+  expectNear(lady->transform().localPosition, {2, 0.2f, 0}, "bobbing");
+
+  anim->crossFade("falling");  // the default fade
+  EXPECT_TRUE(anim->isPlaying("falling"));
+  step(60);
+  EXPECT_FALSE(anim->isPlaying("idle")) << "faded out";
+  EXPECT_TRUE(anim->isPlaying("falling")) << "a fall holds its last pose";
+  expectNear(lady->transform().forward(), {0, -1, 0}, "lying face down");
+  expectNear(lady->transform().localPosition, {2, -0.3f, 0}, "sunk by the drop");
+}
+
+TEST_F(ProceduralClipsTest, AnimatorMovesItsObjectOnlyWhileEnabled) {
+  SceneObject* wheel = nullptr;
+  eng::Animator* animator = nullptr;
+  loadScene("Garage", [&] {
+    wheel = SceneObject::create("Wheel");
+    animator = wheel->addComponent<eng::Animator>();
+    animator->addClip(eng::clips::spin("turn", Quat::identity(), Vec3::right(), 1));
+    animator->addClip(eng::clips::pulse("pulse", Vec3::one(), 0.5f, 1));
+  });
+  EXPECT_EQ(animator->currentState(), "turn") << "the first clip is the entry state";
+  step(15);
+  expectNear(wheel->transform().forward(), {0, -1, 0}, "a quarter turn about x");
+
+  animator->setEnabled(false);
+  step(30);
+  expectNear(wheel->transform().forward(), {0, -1, 0}, "held while disabled");
+  animator->setEnabled(true);
+  step(15);
+  expectNear(wheel->transform().forward(), {0, 0, -1}, "goes on from where it was");
+
+  animator->speed = 2;
+  animator->play("pulse");
+  step(15);  // half a period at double speed: fully swollen
+  expectNear(wheel->transform().localScale, {1.5f, 1.5f, 1.5f}, "pulse");
+}
+
+}  // namespace
