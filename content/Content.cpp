@@ -5,6 +5,9 @@
 #include "content/boot/BootScene.h"
 #include "content/demo/AdsDemo.h"
 #include "content/demo/DemoScene.h"
+#include "content/gameplay/Environment.h"
+#include "content/gameplay/GameplayScene.h"
+#include "content/levels/Levels.h"
 #include "content/menu/AlternateMenu.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/menu/TransitionScenes.h"
@@ -20,6 +23,9 @@ std::filesystem::path contentPath(std::string_view relative) {
 void registerContent(eng::Runtime& runtime, MenuVariant variant) {
   registerMainMenu(runtime);
   registerTransitionScenes(runtime);
+  registerEnvironment(runtime);
+  registerLevels(runtime);
+  registerGameplayScenes(runtime);
   if (variant == MenuVariant::Main) {
     registerBootScene(runtime, kMainMenuSceneName);
   } else {

@@ -1,0 +1,364 @@
+#include "content/levels/LevelKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralClips.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiBuild.h"
+#include "game/gameplay/CustomEvents.h"
+#include "game/gameplay/DialogueBoxHandler.h"
+#include "game/gameplay/Fight_Tutorial.h"
+#include "game/gameplay/FinalDestination.h"
+#include "game/gameplay/GamePlayHud.h"
+#include "game/gameplay/HideObject.h"
+#include "game/gameplay/LEvelFail.h"
+#include "game/gameplay/LevelHandler.h"
+#include "game/gameplay/SimpleRotate.h"
+#include "game/gameplay/Tutorial_Show_Enabler.h"
+#include "game/gameplay/Typewriter.h"
+#include "game/gameplay/WaypointVehicle.h"
+#include "services/controller/ThirdPersonCamera.h"
+#include "services/controller/ThirdPersonPlayer.h"
+#include "services/kit/WaypointMover.h"
+
+namespace content::levels {
+namespace {
+
+using eng::Color;
+using eng::SceneObject;
+using eng::Vec3;
+
+constexpr float kMarkerSpacing = 6;    // metres between two road arrows
+constexpr float kDestinationSize = 4;  // edge of a destination's trigger box
+constexpr float kGoalSize = 5;
+
+SceneObject* child(SceneObject* parent, const std::string& name, Vec3 position = {}) {
+  SceneObject* o = SceneObject::create(name, parent);
+  o->transform().setPosition(position);
+  return o;
+}
+
+eng::MeshRenderer* paint(SceneObject* o, eng::MeshKind mesh, Color colour, bool glow = false) {
+  auto* r = o->addComponent<eng::MeshRenderer>();
+  r->mesh = mesh;
+  r->material.color = colour;
+  if (glow) r->material.emission = colour;
+  return r;
+}
+
+// A visual part under parent at a local position, sized by scale.
+SceneObject* part(SceneObject* parent, const std::string& name, Vec3 local, Vec3 scale, Color colour,
+                  eng::MeshKind mesh = eng::MeshKind::Box, bool glow = false) {
+  SceneObject* o = SceneObject::create(name, parent);
+  o->transform().localPosition = local;
+  o->transform().localScale = scale;
+  paint(o, mesh, colour, glow);
+  return o;
+}
+
+eng::BoxCollider* trigger(SceneObject* o, Vec3 size, Vec3 centre) {
+  auto* box = o->addComponent<eng::BoxCollider>();
+  box->isTrigger = true;
+  box->size = size;
+  box->center = centre;
+  return box;
+}
+
+float yawOf(Vec3 direction) { return std::atan2(direction.x, direction.z) * 180.0f / 3.14159265f; }
+
+// Glowing arrows on the road from a towards b (not at either end).
+void markLeg(SceneObject* stretch, Vec3 a, Vec3 b, Color colour) {
+  const Vec3 d = b - a;
+  const float length = Vec3(d.x, 0, d.z).magnitude();
+  if (length < 1e-3f) return;
+  const Vec3 dir = d / length;
+  const float yaw = yawOf(dir);
+  int n = 0;
+  for (float s = kMarkerSpacing; s < length - kDestinationSize; s += kMarkerSpacing) {
+    SceneObject* m = child(stretch, "Marker" + std::to_string(++n), a + dir * s + Vec3{0, 0.05f, 0});
+    // A flat diamond pointing along the leg.
+    m->transform().setRotation(eng::Quat::euler(0, yaw, 0) * eng::Quat::euler(0, 45, 0));
+    m->transform().localScale = {0.9f, 0.04f, 0.9f};
+    paint(m, eng::MeshKind::Box, colour, true);
+  }
+}
+
+// A ring of four posts around a trigger, so the player sees where to go.
+void beacon(SceneObject* o, float size, Color colour, float height) {
+  const float h = size / 2;
+  int i = 0;
+  for (Vec3 corner : {Vec3{-h, 0, -h}, Vec3{h, 0, -h}, Vec3{-h, 0, h}, Vec3{h, 0, h}})
+    part(o, "Post" + std::to_string(++i), corner + Vec3{0, height / 2, 0}, {0.25f, height, 0.25f}, colour,
+         eng::MeshKind::Box, true);
+}
+
+SceneObject* destination(SceneObject* stretch, int index, Vec3 at, SceneObject* next, Color colour) {
+  SceneObject* d = child(stretch, "Destination" + std::to_string(index), at);
+  trigger(d, {kDestinationSize, 3, kDestinationSize}, {0, 1.5f, 0});
+  beacon(d, kDestinationSize, colour, 1.6f);
+  auto* fd = d->addComponent<gb::FinalDestination>();
+  fd->NextPath = next;
+  return d;
+}
+
+// The win: a robot or car body entering the goal calls complete once, then the goal hides.
+void goal(SceneObject* stretch, Vec3 at, Color colour, const std::function<void()>& complete) {
+  SceneObject* g = child(stretch, "Goal", at);
+  trigger(g, {kGoalSize, 3, kGoalSize}, {0, 1.5f, 0});
+  beacon(g, kGoalSize, colour, 2.5f);
+  SceneObject* flag = part(g, "Flag", {0, 3.2f, 0}, {1.2f, 1.2f, 0.15f}, colour, eng::MeshKind::Box, true);
+  flag->addComponent<gb::SimpleRotate>();
+  auto* hide = g->addComponent<gb::HideObject>();
+  for (const char* tag : {services::controller::ThirdPersonPlayer::kRobotTag,
+                          services::controller::ThirdPersonPlayer::kCarBodyTag}) {
+    auto* relay = g->addComponent<gb::CustomEvents>();
+    relay->TriggerTagToDetect = tag;
+    relay->TriggerEnterEvent.add(g, complete);
+    relay->TriggerEnterEvent.add(hide, &gb::HideObject::Hide);
+  }
+}
+
+SceneObject* hazard(SceneObject* stretch, const Hazard& h, Color colour, gb::GamePlayHud* hud) {
+  SceneObject* o = child(stretch, h.name, h.position + Vec3{0, h.size.y / 2, 0});
+  o->transform().localScale = h.size;
+  paint(o, eng::MeshKind::Box, colour, true);
+  o->addComponent<eng::BoxCollider>();
+  auto* fail = o->addComponent<gb::LEvelFail>();
+  fail->GP = hud;
+  return o;
+}
+
+SceneObject* trafficCar(SceneObject* parent, int index, const std::vector<eng::Ref<SceneObject>>& path,
+                        int startIndex, Color colour, gb::GamePlayHud* hud) {
+  SceneObject* car = child(parent, "TrafficCar" + std::to_string(index), path[static_cast<size_t>(startIndex)]->transform().position());
+  auto* rb = car->addComponent<eng::Rigidbody>();
+  rb->isKinematic = true;
+  rb->useGravity = false;
+  auto* mover = car->addComponent<services::kit::WaypointMover>();
+  mover->path = path;
+  mover->startIndex = startIndex;
+  mover->loopType = services::kit::PathLoop::Loop;
+
+  SceneObject* body = child(car, "Body");
+  body->tag = gb::WaypointVehicle::kTrafficTag;
+  auto* solid = body->addComponent<eng::BoxCollider>();
+  solid->size = {1.8f, 1.4f, 3.8f};
+  solid->center = {0, 0.85f, 0};
+  part(body, "Chassis", {0, 0.6f, 0}, {1.8f, 0.7f, 3.8f}, colour);
+  part(body, "Cabin", {0, 1.25f, -0.3f}, {1.5f, 0.6f, 2.0f}, Color{0.15f, 0.2f, 0.25f, 1});
+
+  SceneObject* sensor = child(car, "FrontSensor");
+  sensor->transform().localPosition = {0, 0, 0};
+  trigger(sensor, {1.4f, 1.2f, 2.5f}, {0, 0.8f, 3.3f});
+
+  auto* vehicle = car->addComponent<gb::WaypointVehicle>();
+  int w = 0;
+  for (Vec3 local : {Vec3{-0.95f, 0.35f, 1.25f}, Vec3{0.95f, 0.35f, 1.25f}, Vec3{-0.95f, 0.35f, -1.25f},
+                     Vec3{0.95f, 0.35f, -1.25f}}) {
+    SceneObject* wheel = part(car, "Wheel" + std::to_string(++w), local, {0.7f, 0.15f, 0.7f},
+                              Color{0.08f, 0.08f, 0.08f, 1}, eng::MeshKind::Cylinder);
+    wheel->transform().localRotation = eng::Quat::euler(0, 0, 90);
+    auto* spin = wheel->addComponent<eng::Animator>();
+    spin->addClip(eng::clips::spin("turn", wheel->transform().localRotation, Vec3::up(), 0.4f));
+    spin->play("turn");
+    vehicle->wheels.emplace_back(wheel);
+  }
+  auto* fail = car->addComponent<gb::LEvelFail>();
+  fail->GP = hud;
+  return car;
+}
+
+void applyLook(const LevelLook& look, SceneObject* root) {
+  auto lights = eng::Scenes::findObjectsOfType<eng::Light>();
+  if (lights.empty()) {
+    SceneObject* sun = child(root, "LevelSun");
+    lights.push_back(sun->addComponent<eng::Light>());
+  }
+  for (eng::Light* l : lights) {
+    l->color = look.sun;
+    l->intensity = look.sunIntensity;
+    l->transform().setRotation(eng::Quat::euler(look.sunAngles));
+  }
+  for (eng::Camera* c : eng::Scenes::findObjectsOfType<eng::Camera>()) c->backgroundColor = look.sky;
+  eng::Runtime::current().system<eng::RenderSystem>().ambientLight = look.ambient;
+}
+
+std::shared_ptr<const eng::AudioClip> typingClip() {
+  static const auto clip = eng::AudioClip::tone("typeClick", 1400, 0.03f, eng::Synth{eng::Wave::Square, 0.15f});
+  return clip;
+}
+
+void storyBox(SceneObject* root, const LevelPlan& plan) {
+  auto* canvas = eng::ui::makeCanvas("StoryCanvas", 5, root);
+  auto* box = eng::ui::makePanel(canvas, "DialogueBox", eng::ui::Place::at({0.5f, 1}, {0, -30}, {900, 190}),
+                                 plan.look.dialogue);
+  SceneObject* boxObject = &box->gameObject();
+  auto* handler = boxObject->addComponent<gb::DialogueBoxHandler>();
+  auto* hide = boxObject->addComponent<gb::HideObject>();
+  auto* text = eng::ui::makeText(box, "StoryText", eng::ui::Place::fill(24, 18, 24, 60), plan.story, 26,
+                                 Color::white(), eng::UiHAlign::Left, eng::UiVAlign::Top);
+  SceneObject* textObject = &text->gameObject();
+  auto* voice = textObject->addComponent<eng::AudioSource>();
+  voice->playOnAwake = false;
+  auto* typer = textObject->addComponent<gb::Typewriter>();
+  typer->typingSpeed = plan.typingSpeed;
+  typer->audioClips.push_back(typingClip());
+
+  auto* close = eng::ui::makeButton(box, "EnableMusic", eng::ui::Place::at({1, 1}, {-16, -12}, {200, 48}), "OK",
+                                    Color{0.95f, 0.75f, 0.2f, 1});
+  close->onClick.add(handler, &gb::DialogueBoxHandler::EnableMusic);
+  close->onClick.add(hide, &gb::HideObject::Hide);
+  SceneObject* closeObject = &close->gameObject();
+  closeObject->setActive(false);
+  typer->EndEvent.add(closeObject, [closeObject] { closeObject->setActive(true); });
+}
+
+SceneObject* findPlayerRoot() {
+  auto* p = eng::Scenes::findObjectOfType<services::controller::ThirdPersonPlayer>();
+  return p ? &p->gameObject() : nullptr;
+}
+
+void tutorials(SceneObject* root, const LevelPlan& plan) {
+  SceneObject* group = child(root, "Tutorials");
+  // The fight lesson right at the start: the robot stands in it when play begins.
+  const Vec3 start = plan.route.front();
+  const Vec3 firstLeg = (plan.route[1] - start).normalized();
+  SceneObject* fight = child(group, "FightTutorial", start + firstLeg * 3);
+  trigger(fight, {6, 3, 6}, {0, 1.5f, 0});
+  auto* ft = fight->addComponent<gb::Fight_Tutorial>();
+  ft->kick = eng::Scenes::find("//kick");
+  ft->puch = eng::Scenes::find("//puch");
+  // The transform lesson where the second leg begins: a car arriving there is held and the
+  // transform button animates.
+  const Vec3 at = plan.route.size() > 2 ? plan.route[1] + (plan.route[2] - plan.route[1]).normalized() * 6
+                                        : plan.route[1];
+  SceneObject* change = child(group, "TransformTutorial", at);
+  trigger(change, {6, 3, 6}, {0, 1.5f, 0});
+  auto* te = change->addComponent<gb::Tutorial_Show_Enabler>();
+  te->transformButton = eng::Scenes::find("//transformButton");
+  te->car = findPlayerRoot();
+}
+
+// Links the piece could not make while it was built (nothing of the scene found yet): filled at
+// the first frame, when the whole scene stands.
+void linkLate(SceneObject* root) {
+  gb::GamePlayHud* hud = eng::Scenes::findObjectOfType<gb::GamePlayHud>();
+  if (!hud) eng::Log::write("Level: no GamePlayHud in the scene; hazards cannot fail the level");
+  for (gb::LEvelFail* f : root->getComponentsInChildren<gb::LEvelFail>(true))
+    if (!f->GP) f->GP = hud;
+  for (gb::Fight_Tutorial* t : root->getComponentsInChildren<gb::Fight_Tutorial>(true)) {
+    if (!t->kick) t->kick = eng::Scenes::find("//kick");
+    if (!t->puch) t->puch = eng::Scenes::find("//puch");
+  }
+  for (gb::Tutorial_Show_Enabler* t : root->getComponentsInChildren<gb::Tutorial_Show_Enabler>(true)) {
+    if (!t->transformButton) t->transformButton = eng::Scenes::find("//transformButton");
+    if (!t->car) t->car = findPlayerRoot();
+  }
+}
+
+void placePlayers(Vec3 start, float heading) {
+  for (auto* p : eng::Scenes::findObjectsOfType<services::controller::ThirdPersonPlayer>()) {
+    p->transform().setPosition(start);
+    p->transform().setRotation(eng::Quat::euler(0, heading, 0));
+  }
+  for (auto* c : eng::Scenes::findObjectsOfType<services::controller::ThirdPersonCamera>()) {
+    c->setOrbitAngle(heading);
+    c->snap();
+  }
+}
+
+}  // namespace
+
+void buildLevel(SceneObject& root, const LevelPlan& plan) {
+  if (plan.route.size() < 2) {
+    eng::Log::write("Level " + root.name() + ": a route needs a start and a goal; the level is empty");
+    return;
+  }
+  gb::GamePlayHud* hud = eng::Scenes::findObjectOfType<gb::GamePlayHud>();
+  applyLook(plan.look, &root);
+
+  // The win goes through the level's LevelHandler while the HUD is there to be found now;
+  // otherwise the goal looks the HUD up when it is reached.
+  SceneObject* handlerObject = child(&root, "LevelHandler");
+  auto* handler = handlerObject->addComponent<gb::LevelHandler>();
+  std::function<void()> complete;
+  if (hud) {
+    complete = [handler] { handler->LevelComplete(); };
+  } else {
+    complete = [] {
+      if (auto* h = eng::Scenes::findObjectOfType<gb::GamePlayHud>())
+        h->ShowLevelCompleteDialog();
+      else
+        eng::Log::write("Level: goal reached without a GamePlayHud");
+    };
+  }
+
+  const Vec3 start = plan.route.front();
+  child(&root, "PlayerStart", start);
+  SceneObject* links = child(&root, "LevelLinks");
+  auto* relay = links->addComponent<gb::CustomEvents>();
+  relay->CreatedEvent.add(links, [start, heading = plan.startHeading] { placePlayers(start, heading); });
+  relay->OnStartEvent.add(links, [r = &root] { linkLate(r); });
+
+  // The stretches: made first, so each destination can name the next one.
+  SceneObject* route = child(&root, "Route");
+  const int legs = static_cast<int>(plan.route.size()) - 1;
+  std::vector<SceneObject*> stretches;
+  for (int k = 1; k <= legs; ++k) stretches.push_back(child(route, "Stretch" + std::to_string(k)));
+  // Only the first stretch shows at the start; each destination opens the next one.
+  for (size_t k = 1; k < stretches.size(); ++k) stretches[k]->setActive(false);
+  for (int k = 1; k <= legs; ++k) {
+    SceneObject* s = stretches[static_cast<size_t>(k - 1)];
+    const Vec3 a = plan.route[static_cast<size_t>(k - 1)];
+    const Vec3 b = plan.route[static_cast<size_t>(k)];
+    markLeg(s, a, b, plan.look.marker);
+    if (k < legs)
+      destination(s, k, b, stretches[static_cast<size_t>(k)], plan.look.marker);
+    else
+      goal(s, b, plan.look.goal, complete);
+  }
+  for (const Hazard& h : plan.hazards) {
+    const int k = std::clamp(h.stretch, 1, legs);
+    hazard(stretches[static_cast<size_t>(k - 1)], h, plan.look.hazard, hud);
+  }
+
+  if (!plan.traffic.empty()) {
+    SceneObject* traffic = child(&root, "Traffic");
+    int pathIndex = 0;
+    int carIndex = 0;
+    for (const TrafficLoop& loop : plan.traffic) {
+      if (loop.waypoints.size() < 2) continue;
+      SceneObject* pathObject = child(traffic, "TrafficPath" + std::to_string(++pathIndex));
+      std::vector<eng::Ref<SceneObject>> path;
+      for (size_t i = 0; i < loop.waypoints.size(); ++i)
+        path.emplace_back(child(pathObject, "WP" + std::to_string(i), loop.waypoints[i]));
+      const int n = static_cast<int>(path.size());
+      for (int c = 0; c < std::max(1, loop.cars); ++c) {
+        const int startIndex = (loop.startIndex + c * n / std::max(1, loop.cars)) % n;
+        const Color colour = plan.look.traffic.empty()
+                                 ? Color::white()
+                                 : plan.look.traffic[static_cast<size_t>(carIndex) % plan.look.traffic.size()];
+        trafficCar(traffic, ++carIndex, path, startIndex, colour, hud);
+      }
+    }
+  }
+
+  if (plan.tutorials) tutorials(&root, plan);
+  storyBox(&root, plan);
+}
+
+}  // namespace content::levels
