@@ -43,8 +43,9 @@ SceneObject* box(SceneObject* parent, const std::string& name, Vec3 centre, Vec3
 
 // A small deterministic spread of values per block, so the city looks the same on every load.
 float hash01(int a, int b, int salt) {
-  unsigned h = static_cast<unsigned>(a * 73856093) ^ static_cast<unsigned>(b * 19349663) ^
-               static_cast<unsigned>(salt * 83492791);
+  // Multiplied as unsigned: the products wrap by definition instead of overflowing an int.
+  unsigned h = static_cast<unsigned>(a) * 73856093u ^ static_cast<unsigned>(b) * 19349663u ^
+               static_cast<unsigned>(salt) * 83492791u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;

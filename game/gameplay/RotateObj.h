@@ -8,7 +8,7 @@ namespace gb {
 
 class RotateObj : public eng::Component {
  public:
-  enum RotateDirection { RotateX = 0, RotateY = 1, RotateZ = 2 };
+  enum RotateDirection : int { RotateX = 0, RotateY = 1, RotateZ = 2 };
 
   float Speed = 20;  // degrees per second
   RotateDirection rotateDirection = RotateX;
