@@ -1,8 +1,10 @@
 #include "content/gameplay/Environment.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "content/gameplay/WindowLights.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -211,6 +213,7 @@ void quay(SceneObject* root) {
 }
 
 void buildEnvironment(SceneObject& root) {
+  root.addComponent<WindowLights>();  // lit offices in the night episode
   box(&root, "Ground", {0, -0.5f, 0}, {2 * kCityHalf + 2, 1, 2 * kCityHalf + 2}, kGrass);
   roads(&root);
   blocks(&root);

@@ -130,6 +130,36 @@ struct Actors {
   ThirdPersonPlayer* chosen = nullptr;
 };
 
+// Glowing details on the player's model: a power strip on the robot's back and its chest, head
+// and tail lights on the car. They carry the hero's shape in the dusk and night episodes, when
+// the camera looks at its unlit side; each sits under its mode's visual, so it shrinks and grows
+// with the transformation.
+void lightUp(ThirdPersonPlayer* p, Color livery) {
+  auto glow = [](SceneObject* parent, const std::string& name, Vec3 at, Vec3 size, Color colour) {
+    SceneObject* o = SceneObject::create(name, parent);
+    o->transform().localPosition = at;
+    o->transform().localScale = size;
+    auto* r = o->addComponent<eng::MeshRenderer>();
+    r->mesh = eng::MeshKind::Box;
+    r->material.color = colour;
+    r->material.emission = colour;
+  };
+  const Color core{0.45f + 0.5f * livery.r, 0.45f + 0.5f * livery.g, 0.45f + 0.5f * livery.b, 1};
+  if (SceneObject* robot = p->robotVisual.get()) {
+    glow(robot, "PowerCore", {0, 1.32f, -0.24f}, {0.46f, 0.14f, 0.04f}, core);
+    glow(robot, "PowerCoreLow", {0, 1.08f, -0.24f}, {0.3f, 0.08f, 0.04f}, core);
+    glow(robot, "ChestLight", {0, 1.3f, 0.24f}, {0.3f, 0.1f, 0.04f}, core);
+  }
+  if (SceneObject* car = p->carVisual.get()) {
+    const Color head{1, 0.95f, 0.78f, 1};
+    const Color tail{1, 0.12f, 0.1f, 1};
+    for (float x : {-0.62f, 0.62f}) {
+      glow(car, "HeadLight", {x, 0.66f, 1.91f}, {0.38f, 0.16f, 0.04f}, head);
+      glow(car, "TailLight", {x, 0.66f, -1.91f}, {0.38f, 0.14f, 0.04f}, tail);
+    }
+  }
+}
+
 Actors buildPlayers() {
   Actors a;
   std::vector<eng::Ref<SceneObject>> roots;
@@ -139,6 +169,7 @@ Actors buildPlayers() {
     o.robotColor = kLiveries[i].robot;
     o.carColor = kLiveries[i].car;
     ThirdPersonPlayer* p = services::controller::buildPlayer(o);
+    lightUp(p, kLiveries[i].robot);
     // A glowing disc high above the player: seen only from the minimap camera overhead.
     SceneObject* mark = SceneObject::create("MinimapMarker", &p->gameObject());
     mark->transform().localPosition = {0, 30, 0};
@@ -183,6 +214,11 @@ void buildPlayerCamera(const Actors& a) {
   camera->farClipPlane = 400;
   auto* follow = cam->addComponent<services::controller::ThirdPersonCamera>();
   follow->target = a.chosen ? &a.chosen->gameObject() : nullptr;
+  // Over the hero's head and a little further back than the kit's default, so the hero stands
+  // in the lower middle of the screen and the road ahead stays in view.
+  follow->pivotOffset = {0, 2.3f, 0};
+  follow->distance = 7;
+  follow->setPitch(12);
   for (ThirdPersonPlayer* p : a.players) p->camera = follow;
 }
 
@@ -232,6 +268,7 @@ void buildMinimap(const Actors& a) {
 struct Hud {
   GamePlayHud* hud = nullptr;
   eng::UiCanvas* canvas = nullptr;
+  eng::UiCanvas* dialogs = nullptr;  // over everything the level puts on screen (its story box)
   services::touch::TouchControls controls;
 };
 
@@ -278,7 +315,7 @@ void buildStick(Hud& h) {
 }
 
 eng::UiImage* dialogPanel(Hud& h, const std::string& name) {
-  eng::UiImage* panel = eng::ui::makePanel(h.canvas, name, Place::fill(), kShade);
+  eng::UiImage* panel = eng::ui::makePanel(h.dialogs, name, Place::fill(), kShade);
   auto* lock = panel->gameObject().addComponent<DialogControlsLock>();
   lock->desktop = h.controls.desktop;
   return panel;
@@ -315,7 +352,7 @@ void buildPause(Hud& h) {
 void buildComplete(Hud& h) {
   eng::UiImage* panel = dialogPanel(h, "LevelComplete");
   h.hud->LevelComplete = &panel->gameObject();
-  eng::UiImage* face = card(panel, "Card", Place::center({640, 540}));
+  eng::UiImage* face = card(panel, "Card", Place::center({640, 496}));
   badge(face, "Ribbon", Place::at({0.5f, 0}, {0, 22}, {220, 34}), "VICTORY", kGo);
   label(face, "Title", Place::at({0.5f, 0}, {0, 64}, {600, 64}), "LEVEL COMPLETE!", 50, kGold, true);
   for (int s = 0; s < 3; ++s)
@@ -365,17 +402,35 @@ Hud buildHud(ThirdPersonPlayer* player, bool mall) {
   h.canvas = root->addComponent<eng::UiCanvas>();
   h.hud = root->addComponent<GamePlayHud>();
   h.controls = services::touch::buildTouchControls(player, root);
-  // The action buttons in the HUD's look: rounded, with bold white captions that fit.
-  for (eng::UiButton* b : {h.controls.fire, h.controls.kick, h.controls.punch, h.controls.transform,
-                           h.controls.rocketLauncher}) {
+  h.dialogs = eng::ui::makeCanvas("HudDialogs", 10, root);
+  // The action buttons in the HUD's look: rounded, with bold white captions that fit, each with
+  // its key; kick and punch on a dark face, so their white captions read over any street.
+  const Color melee{0.14f, 0.18f, 0.28f, 0.85f};
+  struct Styled {
+    eng::UiButton* button;
+    float fontSize;
+    const char* key;
+  };
+  for (const Styled& s : {Styled{h.controls.fire, 36, "F"}, Styled{h.controls.kick, 20, "E"},
+                          Styled{h.controls.punch, 20, "Q"}, Styled{h.controls.transform, 16, "SPACE"},
+                          Styled{h.controls.rocketLauncher, 20, "R"}}) {
+    eng::UiButton* b = s.button;
     if (!b) continue;
-    if (auto* image = b->gameObject().getComponent<eng::UiImage>()) image->sprite = "rounded";
+    auto* image = b->gameObject().getComponent<eng::UiImage>();
+    if (image) {
+      image->sprite = "rounded";
+      if (b == h.controls.kick || b == h.controls.punch) image->color = melee;
+    }
     if (SceneObject* caption = b->gameObject().findChild("Text")) {
       auto* t = caption->getComponent<eng::UiText>();
       t->color = kWhite;
       t->bold = true;
-      t->fontSize = b == h.controls.fire ? 36 : 20;
+      t->fontSize = s.fontSize;
     }
+    // The desktop key in the button's lower edge.
+    const float size = b->gameObject().getComponent<eng::UiRect>()->sizeDelta.x;
+    label(&b->gameObject(), "KeyHint", Place::at({0.5f, 1}, {0, -8}, {size, 20}), s.key, 14,
+          {1, 1, 1, 0.7f}, true);
   }
   buildTopBar(h, mall);
   buildStick(h);
@@ -391,9 +446,19 @@ void buildGamePlay() {
   buildPlayerCamera(actors);
   buildReferenceCamera();
   buildMinimap(actors);
-  buildHud(actors.chosen, false);
+  Hud hud = buildHud(actors.chosen, false);
   // Last: it builds the environment and the level when it is created, with the rest in place.
   SceneObject::create("LevelLoader")->addComponent<gb::LevelLoader>();
+  // The level's story box opens with the level and waits for a click on its button: the cursor
+  // stays free while it is up, like a HUD dialog's. Linked at the first frame, when the level's
+  // objects can be found.
+  SceneObject* hudObject = &hud.hud->gameObject();
+  auto* relay = hudObject->addComponent<gb::CustomEvents>();
+  relay->OnStartEvent.add(hudObject, [desktop = eng::Ref<services::touch::DesktopControls>(hud.controls.desktop)] {
+    SceneObject* story = eng::Scenes::find("//DialogueBox");
+    if (story && story->activeInHierarchy() && !story->getComponent<DialogControlsLock>())
+      story->addComponent<DialogControlsLock>()->lock(desktop.get());
+  });
 }
 
 void buildShoppingMall() {

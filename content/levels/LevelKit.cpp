@@ -154,6 +154,7 @@ SceneObject* trafficCar(SceneObject* parent, int index, const std::vector<eng::R
   mover->loopType = services::kit::PathLoop::Loop;
 
   SceneObject* body = child(car, "Body");
+  body->transform().localPosition = {0, 0, 0};  // on the car (child() places in world space)
   body->tag = gb::WaypointVehicle::kTrafficTag;
   auto* solid = body->addComponent<eng::BoxCollider>();
   solid->size = {1.8f, 1.4f, 3.8f};
@@ -162,7 +163,7 @@ SceneObject* trafficCar(SceneObject* parent, int index, const std::vector<eng::R
   part(body, "Cabin", {0, 1.25f, -0.3f}, {1.5f, 0.6f, 2.0f}, Color{0.15f, 0.2f, 0.25f, 1});
 
   SceneObject* sensor = child(car, "FrontSensor");
-  sensor->transform().localPosition = {0, 0, 0};
+  sensor->transform().localPosition = {0, 0, 0};  // likewise
   trigger(sensor, {1.4f, 1.2f, 2.5f}, {0, 0.8f, 3.3f});
 
   auto* vehicle = car->addComponent<gb::WaypointVehicle>();
