@@ -1,5 +1,6 @@
 #include "content/levels/Levels.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -67,17 +68,9 @@ LevelLook nightLook() {  // episode 3: night patrol
   return l;
 }
 
-LevelLook lookOf(int episode) {
-  switch (episode) {
-    case 2: return duskLook();
-    case 3: return nightLook();
-    default: return dayLook();
-  }
-}
-
 // ---- the three full levels, on the roads of the environment
 //
-// The routes lie on a grid of streets through x = 0, ±30 and z = 0, ±30 at ground height 0.
+// The routes lie on the grid of streets every 30 m from -90 to 90 (x and z) at ground height 0.
 // Every leg runs along one street, axis-aligned, so a player walking straight from one
 // destination to the next stays on it; the low hazards (spike strips, cables, oil) lie 2 m beside
 // the centre line, and traffic drives loops 4 m beside it (within the 10 m wide roads); in
@@ -149,26 +142,256 @@ LevelPlan episode3Level1() {
   return p;
 }
 
-// A short straight route on the episode's first road: one destination, then the goal.
-LevelPlan placeholder(int episode, int level) {
+// ---- helpers for the further levels
+
+// A low hazard beside leg `stretch` of the plan's route (already set): at fraction t of the leg,
+// 2 m to its right (side 1) or left (side -1) of the centre line, `along` metres long in the
+// leg's direction and 1.2 m across, so it ends 1.4 m from the line a player walks.
+Hazard beside(const LevelPlan& p, const std::string& name, int stretch, float t, float side, float along = 1.6f) {
+  const Vec3 a = p.route[static_cast<size_t>(stretch - 1)];
+  const Vec3 b = p.route[static_cast<size_t>(stretch)];
+  const Vec3 dir = (b - a).normalized();
+  const Vec3 right{dir.z, 0, -dir.x};
+  const bool alongX = std::fabs(dir.x) > std::fabs(dir.z);
+  const Vec3 size = alongX ? Vec3{along, 0.3f, 1.2f} : Vec3{1.2f, 0.3f, along};
+  return {name, stretch, a + (b - a) * t + right * (2.0f * side), size};
+}
+
+// A loop driven 4 m inside the rectangle of streets x0..x1, z0..z1 (road lines, x0 < x1,
+// z0 < z1): it runs along those four streets only, so it crosses a route just where the route
+// walks a street strictly inside the rectangle.
+TrafficLoop around(float x0, float z0, float x1, float z1, int cars = 2, int startIndex = 0) {
+  const float d = 4;
+  return TrafficLoop{{{x0 + d, 0, z0 + d}, {x1 - d, 0, z0 + d}, {x1 - d, 0, z1 - d}, {x0 + d, 0, z1 - d}},
+                     startIndex, cars};
+}
+
+// ---- episode 1: daytime errands; traffic runs beside the route but never across it
+
+LevelPlan episode1Level2() {
   LevelPlan p;
-  p.look = lookOf(episode);
-  p.route = {{0, 0, -40}, {0, 0, -20}, {0, 0, 0}};
-  p.story = "Episode " + std::to_string(episode) + ", level " + std::to_string(level) +
-            ": walk to the checkpoint, then reach the flag.";
+  p.look = dayLook();
+  p.route = {{-30, 0, -40}, {-30, 0, 0}, {-60, 0, 0}, {-60, 0, 30}};
+  p.startHeading = 0;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1), beside(p, "OilSpill", 2, 0.5f, -1, 1.5f),
+               beside(p, "LiveCable", 3, 0.5f, 1, 3)};
+  p.traffic = {around(-30, -60, 0, 0), around(-90, 0, -60, 60, 2, 1)};
+  p.story =
+      "Good work yesterday, Gearbolt. The west side still has no lights and the clinic needs its "
+      "generator checked. Walk the green arrows west and keep to the road.";
+  return p;
+}
+
+LevelPlan episode1Level3() {
+  LevelPlan p;
+  p.look = dayLook();
+  p.route = {{-60, 0, -60}, {-30, 0, -60}, {-30, 0, -30}, {30, 0, -30}, {30, 0, 0}};
+  p.startHeading = 90;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, -1), beside(p, "SpikeStrip2", 2, 0.5f, 1),
+               beside(p, "LiveCable", 3, 0.65f, -1, 3), beside(p, "OilSpill", 4, 0.5f, 1, 1.5f)};
+  p.traffic = {around(-60, -90, -30, -60), around(0, -30, 30, 0), around(30, -60, 60, -30, 1)};
+  p.story =
+      "The harbour cranes froze mid-lift, Gearbolt. Cut through the south streets past the "
+      "empty plaza and reach the crane office. The delivery vans are back on the road.";
+  return p;
+}
+
+LevelPlan episode1Level4() {
+  LevelPlan p;
+  p.look = dayLook();
+  p.route = {{60, 0, 60}, {60, 0, 30}, {0, 0, 30}, {0, 0, -30}, {-30, 0, -30}, {-30, 0, -60}};
+  p.startHeading = 180;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),  beside(p, "SpikeStrip2", 2, 0.25f, -1),
+               beside(p, "LiveCable", 2, 0.75f, 1, 3), beside(p, "OilSpill", 3, 0.3f, -1, 1.5f),
+               beside(p, "SpikeStrip3", 3, 0.75f, 1), beside(p, "SpikeStrip4", 4, 0.5f, -1),
+               beside(p, "LiveCable2", 5, 0.5f, 1, 3)};
+  p.traffic = {around(60, 0, 90, 60), around(0, -30, 30, 30, 2, 1), around(-60, -90, -30, -30)};
+  p.story =
+      "A school bus broke down right across downtown, Gearbolt. Guide the children's route from "
+      "the north-east down to the old depot, and watch for the cables the storm tore loose.";
+  return p;
+}
+
+LevelPlan episode1Level5() {
+  LevelPlan p;
+  p.look = dayLook();
+  p.route = {{-90, 0, -60}, {-90, 0, 0}, {-30, 0, 0}, {-30, 0, 60}, {30, 0, 60}, {30, 0, 30}, {90, 0, 30}};
+  p.startHeading = 0;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),    beside(p, "SpikeStrip2", 1, 0.75f, -1),
+               beside(p, "OilSpill", 2, 0.35f, 1, 1.5f), beside(p, "LiveCable", 2, 0.75f, 1, 3),
+               beside(p, "SpikeStrip3", 3, 0.35f, -1),   beside(p, "LiveCable2", 3, 0.75f, -1, 3),
+               beside(p, "SpikeStrip4", 4, 0.35f, 1),    beside(p, "OilSpill2", 4, 0.75f, 1, 1.5f),
+               beside(p, "SpikeStrip5", 5, 0.5f, 1),     beside(p, "SpikeStrip6", 6, 0.35f, -1),
+               beside(p, "LiveCable3", 6, 0.75f, -1, 3)};
+  p.traffic = {around(-90, -90, -60, -30), around(-60, 0, -30, 90, 2, 1), around(0, 0, 60, 30),
+               around(30, 30, 90, 90, 2, 2)};
+  p.story =
+      "Last call for today, Gearbolt. The power plant on the east quay is ready to restart, but "
+      "only you can throw the switch. Cross the whole city from the west gate, and hurry.";
+  return p;
+}
+
+// ---- episode 2: the evening rush; some traffic loops cross the route at junctions
+
+LevelPlan episode2Level2() {
+  LevelPlan p;
+  p.look = duskLook();
+  p.route = {{90, 0, -60}, {30, 0, -60}, {30, 0, 0}, {-30, 0, 0}, {-30, 0, 30}};
+  p.startHeading = -90;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.25f, 1),    beside(p, "SpikeStrip2", 1, 0.75f, -1),
+               beside(p, "OilSpill", 2, 0.25f, 1, 1.5f), beside(p, "LiveCable", 2, 0.8f, -1, 3),
+               beside(p, "SpikeStrip3", 3, 0.3f, 1),     beside(p, "OilSpill2", 3, 0.75f, -1, 1.5f),
+               beside(p, "SpikeStrip4", 4, 0.5f, 1)};
+  p.traffic = {around(0, -30, 60, 0), around(60, -90, 90, -60), around(-60, 0, -30, 60, 1)};
+  p.story =
+      "The harbour lights are flickering, Gearbolt, and the evening ferries cannot dock. "
+      "Run from the docks up through the centre; the commuters will not stop for you.";
+  return p;
+}
+
+LevelPlan episode2Level3() {
+  LevelPlan p;
+  p.look = duskLook();
+  p.route = {{-60, 0, 30}, {-60, 0, -30}, {0, 0, -30}, {0, 0, -60}, {60, 0, -60}, {60, 0, -30}};
+  p.startHeading = 180;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.25f, -1),     beside(p, "SpikeStrip2", 1, 0.65f, 1),
+               beside(p, "OilSpill", 2, 0.25f, 1, 1.5f),   beside(p, "LiveCable", 2, 0.75f, -1, 3),
+               beside(p, "SpikeStrip3", 3, 0.5f, -1),      beside(p, "SpikeStrip4", 4, 0.25f, 1),
+               beside(p, "LiveCable2", 4, 0.65f, -1, 3),   beside(p, "OilSpill2", 5, 0.5f, 1, 1.5f)};
+  p.traffic = {around(-90, -30, -30, 30), around(0, -90, 30, -60), around(-30, -60, 0, -30, 1),
+               around(30, -30, 90, 0, 2, 1)};
+  p.story =
+      "The new mall opens tonight, Gearbolt, and the whole city is driving there. Take the long "
+      "way round through the west and south, then report at the mall's east corner.";
+  return p;
+}
+
+LevelPlan episode2Level4() {
+  LevelPlan p;
+  p.look = duskLook();
+  p.route = {{90, 0, 90}, {90, 0, 30}, {30, 0, 30}, {30, 0, -30}, {-30, 0, -30}, {-30, 0, -60}, {-60, 0, -60}};
+  p.startHeading = 180;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),      beside(p, "SpikeStrip2", 1, 0.7f, -1),
+               beside(p, "OilSpill", 2, 0.25f, -1, 1.5f), beside(p, "LiveCable", 2, 0.7f, 1, 3),
+               beside(p, "SpikeStrip3", 3, 0.3f, 1),      beside(p, "SpikeStrip4", 3, 0.7f, -1),
+               beside(p, "OilSpill2", 4, 0.3f, -1, 1.5f), beside(p, "LiveCable2", 4, 0.75f, 1, 3),
+               beside(p, "SpikeStrip5", 5, 0.5f, -1),     beside(p, "SpikeStrip6", 6, 0.5f, 1)};
+  p.traffic = {around(0, 0, 60, 60), around(-60, -60, 0, 0, 2, 1), around(60, 60, 90, 90, 1),
+               around(30, -90, 90, -30, 2, 2)};
+  p.story =
+      "A storm is rolling in from the sea, Gearbolt. Shut the flood gates from the north-east "
+      "corner down to the south-west pumps before the streets turn to rivers. Headlights everywhere.";
+  return p;
+}
+
+LevelPlan episode2Level5() {
+  LevelPlan p;
+  p.look = duskLook();
+  p.route = {{-90, 0, 90}, {-30, 0, 90}, {-30, 0, 60}, {30, 0, 60}, {30, 0, 0},
+             {90, 0, 0},   {90, 0, -60}, {30, 0, -60}};
+  p.startHeading = 90;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),      beside(p, "SpikeStrip2", 1, 0.7f, -1),
+               beside(p, "OilSpill", 2, 0.5f, 1, 1.5f),   beside(p, "LiveCable", 3, 0.3f, -1, 3),
+               beside(p, "SpikeStrip3", 3, 0.7f, 1),      beside(p, "SpikeStrip4", 4, 0.3f, -1),
+               beside(p, "OilSpill2", 4, 0.7f, 1, 1.5f),  beside(p, "SpikeStrip5", 5, 0.3f, 1),
+               beside(p, "LiveCable2", 5, 0.7f, -1, 3),   beside(p, "SpikeStrip6", 6, 0.3f, -1),
+               beside(p, "OilSpill3", 6, 0.7f, 1, 1.5f),  beside(p, "SpikeStrip7", 7, 0.5f, 1)};
+  p.traffic = {around(-60, 30, 0, 90), around(0, 0, 60, 30, 2, 1), around(60, -30, 90, 30),
+               around(30, -90, 60, -60, 1), around(-30, 0, 0, 30, 2, 2)};
+  p.story =
+      "Sundown, Gearbolt, and the rush hour is at its worst. The mayor's convoy is stuck at the "
+      "north quay and must reach the mall before dark. Clear every junction on the way.";
+  return p;
+}
+
+// ---- episode 3: night patrols; longer routes, more traffic across them
+
+LevelPlan episode3Level2() {
+  LevelPlan p;
+  p.look = nightLook();
+  p.route = {{-90, 0, -90}, {-90, 0, -30}, {-30, 0, -30}, {-30, 0, 30}, {30, 0, 30}, {30, 0, 90}};
+  p.startHeading = 0;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),      beside(p, "LiveCable", 1, 0.7f, -1, 3),
+               beside(p, "SpikeStrip2", 2, 0.3f, -1),     beside(p, "OilSpill", 2, 0.7f, 1, 1.5f),
+               beside(p, "SpikeStrip3", 3, 0.3f, 1),      beside(p, "LiveCable2", 3, 0.7f, -1, 3),
+               beside(p, "SpikeStrip4", 4, 0.3f, -1),     beside(p, "OilSpill2", 4, 0.7f, 1, 1.5f),
+               beside(p, "SpikeStrip5", 5, 0.5f, 1)};
+  p.traffic = {around(-60, -60, 0, 0), around(-90, 0, -60, 30, 1), around(0, 0, 60, 60, 2, 1),
+               around(0, 60, 30, 90, 1)};
+  p.story =
+      "The cable cutter left a trail, Gearbolt: sparks from the south-west gate all the way to the "
+      "north quay. Follow it street by street. Night drivers are in a hurry.";
+  return p;
+}
+
+LevelPlan episode3Level3() {
+  LevelPlan p;
+  p.look = nightLook();
+  p.route = {{90, 0, -90}, {30, 0, -90}, {30, 0, -60}, {-30, 0, -60}, {-30, 0, 0}, {-60, 0, 0}, {-60, 0, 90}};
+  p.startHeading = -90;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, -1),     beside(p, "LiveCable", 1, 0.7f, 1, 3),
+               beside(p, "SpikeStrip2", 2, 0.5f, 1),      beside(p, "OilSpill", 3, 0.3f, -1, 1.5f),
+               beside(p, "SpikeStrip3", 3, 0.7f, 1),      beside(p, "LiveCable2", 4, 0.3f, -1, 3),
+               beside(p, "SpikeStrip4", 4, 0.7f, 1),      beside(p, "SpikeStrip5", 5, 0.5f, -1),
+               beside(p, "OilSpill2", 6, 0.25f, 1, 1.5f), beside(p, "LiveCable3", 6, 0.6f, -1, 3),
+               beside(p, "SpikeStrip6", 6, 0.85f, 1)};
+  p.traffic = {around(0, -90, 60, -60), around(-60, -60, 0, -30, 2, 1), around(-90, -30, -30, 30),
+               around(-90, 30, -60, 90, 1), around(60, -90, 90, -60, 1)};
+  p.story =
+      "The substation on the south quay went dark an hour ago, Gearbolt. Someone was seen running "
+      "north through the back streets. Chase the trail to the far end of the west side.";
+  return p;
+}
+
+LevelPlan episode3Level4() {
+  LevelPlan p;
+  p.look = nightLook();
+  p.route = {{0, 0, 90}, {0, 0, 60}, {60, 0, 60}, {60, 0, 0}, {0, 0, 0}, {0, 0, -30}, {-60, 0, -30}, {-60, 0, -90}};
+  p.startHeading = 180;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),      beside(p, "LiveCable", 2, 0.3f, -1, 3),
+               beside(p, "SpikeStrip2", 2, 0.7f, 1),      beside(p, "OilSpill", 3, 0.3f, 1, 1.5f),
+               beside(p, "SpikeStrip3", 3, 0.7f, -1),     beside(p, "LiveCable2", 4, 0.3f, -1, 3),
+               beside(p, "SpikeStrip4", 4, 0.7f, 1),      beside(p, "SpikeStrip5", 5, 0.5f, -1),
+               beside(p, "OilSpill2", 6, 0.3f, 1, 1.5f),  beside(p, "LiveCable3", 6, 0.7f, -1, 3),
+               beside(p, "SpikeStrip6", 7, 0.3f, 1),      beside(p, "SpikeStrip7", 7, 0.7f, -1)};
+  p.traffic = {around(-30, 30, 30, 90), around(30, 0, 90, 60, 2, 1), around(0, -30, 60, 30),
+               around(-90, -60, -30, 0, 2, 2), around(-60, -90, 0, -60, 1)};
+  p.story =
+      "Found him, Gearbolt: a rogue repair drone rewiring the city for itself. It zig-zags through "
+      "downtown towards the old tunnels. Stay on its tail and do not touch the live wires.";
+  return p;
+}
+
+LevelPlan episode3Level5() {
+  LevelPlan p;
+  p.look = nightLook();
+  p.route = {{90, 0, 90}, {30, 0, 90}, {30, 0, 30}, {90, 0, 30}, {90, 0, -30},
+             {0, 0, -30}, {0, 0, -90}, {-90, 0, -90}, {-90, 0, 0}};
+  p.startHeading = -90;
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),      beside(p, "LiveCable", 2, 0.3f, -1, 3),
+               beside(p, "SpikeStrip2", 2, 0.7f, 1),      beside(p, "OilSpill", 3, 0.5f, -1, 1.5f),
+               beside(p, "SpikeStrip3", 4, 0.3f, 1),      beside(p, "LiveCable2", 4, 0.7f, -1, 3),
+               beside(p, "SpikeStrip4", 5, 0.2f, -1),     beside(p, "OilSpill2", 5, 0.5f, 1, 1.5f),
+               beside(p, "SpikeStrip5", 5, 0.8f, -1),     beside(p, "LiveCable3", 6, 0.5f, 1, 3),
+               beside(p, "SpikeStrip6", 7, 0.2f, -1),     beside(p, "OilSpill3", 7, 0.5f, 1, 1.5f),
+               beside(p, "SpikeStrip7", 7, 0.8f, -1),     beside(p, "LiveCable4", 8, 0.5f, 1, 3)};
+  p.traffic = {around(0, 60, 60, 90), around(0, 0, 60, 60, 2, 1), around(60, -60, 90, 60),
+               around(-30, -60, 30, 0, 2, 2), around(-60, -90, 0, -60), around(-90, -60, -60, 30, 1)};
+  p.story =
+      "This is it, Gearbolt. The drone is heading for the main power plant and the whole city "
+      "will go dark if it gets there. Cut it off across every district. Base is counting on you.";
   return p;
 }
 
 LevelPlan planFor(int episode, int level) {
-  if (level == 1) {
-    switch (episode) {
-      case 1: return episode1Level1();
-      case 2: return episode2Level1();
-      case 3: return episode3Level1();
-      default: break;
-    }
-  }
-  return placeholder(episode, level);
+  using Plan = LevelPlan (*)();
+  static constexpr Plan kPlans[kEpisodes][kLevelsPerEpisode] = {
+      {episode1Level1, episode1Level2, episode1Level3, episode1Level4, episode1Level5},
+      {episode2Level1, episode2Level2, episode2Level3, episode2Level4, episode2Level5},
+      {episode3Level1, episode3Level2, episode3Level3, episode3Level4, episode3Level5},
+  };
+  if (episode < 1 || episode > kEpisodes || level < 1 || level > kLevelsPerEpisode) return LevelPlan{};
+  return kPlans[episode - 1][level - 1]();
 }
 
 }  // namespace
