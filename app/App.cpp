@@ -47,6 +47,7 @@ App::App(Options options) : options_(std::move(options)) {
   ScriptCommands::addAdCommands();
   startServices();
   createRuntime();
+  if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(std::cout);
 }
 
 App::~App() {
@@ -146,6 +147,7 @@ void App::frame(double dt, bool fixedStep) {
     if (auto* web = runtime_->findSystem<eng::WebSystem>(); web && web->activeCount() > 0) web->waitForActivity(ms);
     if (services::ads::installed()) services::ads::waitForIdle(std::chrono::milliseconds(ms));
   }
+  if (autoplay_) autoplay_->step(*runtime_);
   runtime_->step(dt);
   traceTime_.store(runtime_->clock().realtime);
 #ifdef GB_HAVE_WINDOW
@@ -206,7 +208,7 @@ int App::runFree() {
   else if (!paced) frames = static_cast<long>(std::ceil(10.0 / options_.dt - 1e-9));
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (long i = 0; (frames < 0 || i < frames) && !quit(); ++i) {
+  for (long i = 0; (frames < 0 || i < frames) && !quit() && !(autoplay_ && autoplay_->finished()); ++i) {
     if (paced && !options_.frames) {
       // The window runs in real time; a long stall (a dragged window) counts as a short frame.
       const auto now = Clock::now();
@@ -219,6 +221,7 @@ int App::runFree() {
       frame(options_.dt, true);
     }
   }
+  if (autoplay_) autoplay_->printTotal(*runtime_);
   std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames (" << runtime_->clock().unscaledTime
             << " s), scene " << runtime_->world().activeSceneName() << (quit() ? ", the app quit" : "") << "\n";
   return 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/driver/ScriptRunner.h"
 #include "engine/core/Log.h"
@@ -58,6 +59,7 @@ class App final : public ScriptHost {
   std::unique_ptr<eng::Runtime> runtime_;
   std::unique_ptr<eng::WindowFrontEnd> window_;
   bool screenshotTaken_ = false;
+  std::unique_ptr<Autoplay> autoplay_;  // with --autoplay
 };
 
 }  // namespace app

@@ -24,6 +24,7 @@ std::string usage() {
          "  --script FILE       run a driver script (see README); the exit status tells if it passed\n"
          "  --scene NAME        the first scene (default: the game's boot scene)\n"
          "  --menu main|alternate   which main menu the app variant has (default main)\n"
+         "  --autoplay          a bot plays through the levels and prints a line per level\n"
          "  --trace             print scene loads, panel changes and every log line as the run goes\n"
          "  --device FILE       a JSON device description, to simulate a phone (content/devices/)\n"
          "  --ads-config FILE   the simulated ads SDK's fill rates, latencies and adapters\n"
@@ -65,6 +66,7 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     double d = 0;
     if (a == "--headless") out.headless = true;
     else if (a == "--trace") out.trace = true;
+    else if (a == "--autoplay") out.autoplay = true;
     else if (a == "--help" || a == "-h") out.help = true;
     else if (a == "--data-dir") {
       if (!value(s)) return false;

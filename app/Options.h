@@ -18,6 +18,7 @@ struct Options {
   std::string scene;  // first scene; default: the game's boot scene
   bool alternateMenu = false;  // the app variant with the alternate main menu
   bool trace = false;
+  bool autoplay = false;  // the bot plays (app/Autoplay.h)
   bool help = false;
   // Platform services.
   std::filesystem::path deviceFile;      // a JSON device description (simulates a phone)

@@ -1,0 +1,288 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiDriver.h"
+#include "game/gameplay/FinalDestination.h"
+#include "game/gameplay/WaypointVehicle.h"
+#include "game/state/PlayerPrefsKeys.h"
+#include "services/ads/Ads.h"
+#include "services/controller/ThirdPersonCamera.h"
+#include "services/controller/ThirdPersonPlayer.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kGameplayScene = "GamePlay 3-New";
+constexpr int kEpisodes = 3;
+constexpr int kLastLevel = 4;  // 0-based index of an episode's last level
+constexpr double kTapInterval = 0.3;
+constexpr double kStuckAfter = 2.5;
+constexpr double kSidestep = 1.2;
+constexpr float kLookAhead = 2.5f;  // metres along the leg the robot aims ahead of itself
+constexpr float kWalkSpeed = 5;      // the robot's walking speed, metres per second
+constexpr float kCarClearance = 3.2f; // closer than this to a car's centre is a hit
+constexpr float kForesight = 1.6f;    // seconds of the paths compared
+constexpr float kDeg2Rad = 3.14159265f / 180.0f;
+
+bool active(eng::World& w, const std::string& path) {
+  eng::SceneObject* o = w.findByPath(path);
+  return o && o->activeInHierarchy();
+}
+
+bool tap(eng::World& w, const std::string& path) { return active(w, path) && eng::ui::click(path).ok; }
+
+// The heading movement input is relative to, as the player reads it.
+float moveYaw(eng::World& w, services::controller::ThirdPersonPlayer* player) {
+  if (player && player->camera) return player->camera->orbitAngle();
+  if (auto* cam = w.findObjectOfType<services::controller::ThirdPersonCamera>()) return cam->orbitAngle();
+  if (eng::Camera* main = eng::Camera::main()) {
+    const eng::Vec3 f = main->transform().forward();
+    if (std::abs(f.x) + std::abs(f.z) > 1e-3f) return std::atan2(f.x, f.z) / kDeg2Rad;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Autoplay::release(eng::Runtime& rt) {
+  auto& input = rt.system<eng::InputSystem>();
+  input.holdAxis("Horizontal", 0);
+  input.holdAxis("Vertical", 0);
+}
+
+void Autoplay::report(const char* result, double now, int coins) {
+  char line[160];
+  std::snprintf(line, sizeof line, "episode %d level %d: %s in %.1f s, coins %d", levelEpisode_, levelIndex_ + 1, result,
+                now - levelStart_, coins);
+  out_ << line << std::endl;
+}
+
+void Autoplay::step(eng::Runtime& rt) {
+  if (finished_) return;
+  if (!started_) {
+    // A resumed run picks up at the first episode with a level still locked.
+    started_ = true;
+    episode_ = kEpisodes;
+    for (int e = 1; e <= kEpisodes; ++e)
+      if (eng::Prefs::getInt(gb::keys::clearLevelsModeKey(e), gb::keys::kClearLevelsMode0Default) < kLastLevel) {
+        episode_ = e;
+        break;
+      }
+  }
+  const double now = rt.clock().unscaledTime;
+  // An ad on screen: close it as a player would.
+  if (services::ads::installed() && services::ads::fullScreenFormat() != services::ads::FullScreenFormat::None) {
+    if (now >= nextClick_) {
+      services::ads::closeFullScreen();
+      nextClick_ = now + kTapInterval;
+    }
+    return;
+  }
+  if (rt.world().activeSceneName() == kGameplayScene) {
+    stepLevel(rt, now);
+    return;
+  }
+  if (inLevel_) {
+    // Left the level: a win on an episode's last level goes home without a dialog.
+    inLevel_ = false;
+    release(rt);
+    if (!levelDone_) {
+      const int gained = eng::Prefs::getInt(gb::keys::kCoins, gb::keys::kCoinsDefault) - coinsAtStart_;
+      if (gained > 0) {
+        ++won_;
+        coins_ += gained;
+        report("won", now, gained);
+        if (levelIndex_ >= kLastLevel) episode_ = levelEpisode_ + 1;
+      } else {
+        ++failed_;
+        report("failed", now, 0);
+      }
+      levelDone_ = true;
+    }
+    if (episode_ > kEpisodes) {
+      finished_ = true;
+      return;
+    }
+  }
+  stepMenu(rt, now);
+}
+
+void Autoplay::stepMenu(eng::Runtime& rt, double now) {
+  if (now < nextClick_) return;
+  eng::World& w = rt.world();
+  const int open = eng::Prefs::getInt(gb::keys::clearLevelsModeKey(episode_), gb::keys::kClearLevelsMode0Default);
+  const int mode = eng::Prefs::getInt(gb::keys::kMode, gb::keys::kModeDefault);
+  const bool tapped = (mode == episode_ && tap(w, "//selectLevelBtn" + std::to_string(open))) ||
+                      tap(w, "//gotoLevelSelection" + std::to_string(episode_)) || tap(w, "//selectVahicleBtn") ||
+                      tap(w, "//gotoVahicleSelection");
+  if (tapped) nextClick_ = now + kTapInterval;
+}
+
+void Autoplay::stepLevel(eng::Runtime& rt, double now) {
+  eng::World& w = rt.world();
+  if (!inLevel_) {
+    inLevel_ = true;
+    levelDone_ = false;
+    levelStart_ = now;
+    coinsAtStart_ = eng::Prefs::getInt(gb::keys::kCoins, gb::keys::kCoinsDefault);
+    levelEpisode_ = eng::Prefs::getInt(gb::keys::kMode, gb::keys::kModeDefault);
+    levelIndex_ = eng::Prefs::getInt(gb::keys::kSelectedLevel, gb::keys::kSelectedLevelDefault);
+    lastProgress_ = now;
+    bestDistance_ = 1e9f;
+    sidestepUntil_ = 0;
+    hasTarget_ = false;
+  }
+  const int coins = eng::Prefs::getInt(gb::keys::kCoins, gb::keys::kCoinsDefault);
+  if (!levelDone_ && coins > coinsAtStart_) {
+    levelDone_ = true;
+    ++won_;
+    coins_ += coins - coinsAtStart_;
+    report("won", now, coins - coinsAtStart_);
+    release(rt);
+    if (levelIndex_ >= kLastLevel) episode_ = levelEpisode_ + 1;
+  }
+  if (active(w, "//LevelComplete")) {
+    release(rt);
+    if (now >= nextClick_) {
+      const bool last = levelIndex_ >= kLastLevel;
+      if (tap(w, last ? "//OnHomePressed" : "//OnNextPressed")) nextClick_ = now + kTapInterval;
+    }
+    return;
+  }
+  if (active(w, "//LevelFail")) {
+    release(rt);
+    if (!levelDone_) {
+      levelDone_ = true;
+      ++failed_;
+      report("failed", now, 0);
+    }
+    if (now >= nextClick_ && tap(w, "//OnRestartPressed")) nextClick_ = now + kTapInterval;
+    return;
+  }
+  if (levelDone_) return;
+  if (active(w, "//DialogueBox")) {
+    release(rt);
+    if (now >= nextClick_ && tap(w, "//EnableMusic")) nextClick_ = now + kTapInterval;
+    return;
+  }
+  steer(rt, now);
+}
+
+void Autoplay::steer(eng::Runtime& rt, double now) {
+  eng::World& w = rt.world();
+  auto* player = w.findObjectOfType<services::controller::ThirdPersonPlayer>();
+  if (!player) return release(rt);
+  const eng::Vec3 at = player->transform().position();
+  // The next active destination, else the goal.
+  bool found = false;
+  eng::Vec3 target;
+  float best = 1e30f;
+  for (gb::FinalDestination* d : w.findObjectsOfType<gb::FinalDestination>()) {
+    const eng::Vec3 p = d->transform().position();
+    const float dx = p.x - at.x, dz = p.z - at.z;
+    if (dx * dx + dz * dz < best) {
+      best = dx * dx + dz * dz;
+      target = p;
+      found = true;
+    }
+  }
+  if (!found) {
+    eng::SceneObject* goal = w.findByPath("//Goal");
+    if (!goal || !goal->activeInHierarchy()) return release(rt);
+    target = goal->transform().position();
+  }
+  // Follow the leg from the destination reached last to this one, back on its line: the route's
+  // hazards lie beside the line, so cutting a corner walks into them.
+  if (!hasTarget_ || std::abs(target.x - target_.x) + std::abs(target.z - target_.z) > 0.5f) {
+    legStart_ = hasTarget_ ? target_ : at;
+    target_ = target;
+    hasTarget_ = true;
+  }
+  const float sx0 = target.x - legStart_.x, sz0 = target.z - legStart_.z;
+  const float len = std::sqrt(sx0 * sx0 + sz0 * sz0);
+  float aimX = target.x, aimZ = target.z;
+  if (len > 1e-3f) {
+    const float ux = sx0 / len, uz = sz0 / len;
+    const float along = std::clamp((at.x - legStart_.x) * ux + (at.z - legStart_.z) * uz, 0.0f, len);
+    const float ahead = std::min(along + kLookAhead, len);
+    aimX = legStart_.x + ux * ahead;
+    aimZ = legStart_.z + uz * ahead;
+  }
+  float dx = aimX - at.x, dz = aimZ - at.z;
+  const float aimDist = std::sqrt(dx * dx + dz * dz);
+  if (aimDist > 1e-3f) {
+    dx /= aimDist;
+    dz /= aimDist;
+  }
+  const float dist = std::sqrt((target.x - at.x) * (target.x - at.x) + (target.z - at.z) * (target.z - at.z));
+  // Progress towards the current target; a target change counts as progress.
+  if (dist < bestDistance_ - 0.25f || dist > bestDistance_ + 8) {
+    bestDistance_ = dist;
+    lastProgress_ = now;
+  }
+  if (now - lastProgress_ > kStuckAfter && now >= sidestepUntil_) {
+    sidestepUntil_ = now + kSidestep;
+    sidestepSign_ = -sidestepSign_;
+    lastProgress_ = now + kSidestep;
+    bestDistance_ = 1e9f;
+  }
+  if (now < sidestepUntil_) {
+    // Half sideways, half forwards.
+    const float sx = dz * sidestepSign_, sz = -dx * sidestepSign_;
+    dx = 0.4f * dx + 0.9f * sx;
+    dz = 0.4f * dz + 0.9f * sz;
+  }
+  // Traffic: each car's motion is read from frame to frame; when walking on would meet a car within
+  // the next moments, the robot waits, and backs away when waiting would meet it too.
+  std::unordered_map<const void*, eng::Vec3> cars;
+  const float frameDt = static_cast<float>(now - lastSteer_);
+  bool blockedAhead = false, blockedHere = false;
+  for (gb::WaypointVehicle* car : w.findObjectsOfType<gb::WaypointVehicle>()) {
+    const eng::Vec3 c = car->transform().position();
+    cars[car] = c;
+    eng::Vec3 v;
+    if (auto it = carPositions_.find(car); it != carPositions_.end() && frameDt > 1e-4f && frameDt < 0.5f)
+      v = (c - it->second) * (1.0f / frameDt);
+    for (float tau = 0; tau <= kForesight; tau += 0.1f) {
+      const float cx = c.x + v.x * tau, cz = c.z + v.z * tau;
+      const float mx = at.x + dx * kWalkSpeed * tau - cx, mz = at.z + dz * kWalkSpeed * tau - cz;
+      const float hx = at.x - cx, hz = at.z - cz;
+      if (mx * mx + mz * mz < kCarClearance * kCarClearance) blockedAhead = true;
+      if (hx * hx + hz * hz < kCarClearance * kCarClearance) blockedHere = true;
+    }
+  }
+  carPositions_ = std::move(cars);
+  lastSteer_ = now;
+  if (blockedAhead) {
+    lastProgress_ = now;  // waiting for traffic is not being stuck
+    if (!blockedHere) return release(rt);
+    dx = -dx;
+    dz = -dz;
+  }
+  const float r = moveYaw(w, player) * kDeg2Rad;
+  const float fx = std::sin(r), fz = std::cos(r);
+  // Movement is fwd * Vertical + right * Horizontal with right = (fwd.z, 0, -fwd.x).
+  auto& input = rt.system<eng::InputSystem>();
+  input.holdAxis("Vertical", dx * fx + dz * fz);
+  input.holdAxis("Horizontal", dx * fz - dz * fx);
+}
+
+void Autoplay::printTotal(eng::Runtime& rt) {
+  char line[200];
+  std::snprintf(line, sizeof line, "autoplay: %d won, %d failed, coins %d, %.1f s%s", won_, failed_, coins_,
+                rt.clock().unscaledTime, finished_ ? " (all levels won)" : "");
+  out_ << line << std::endl;
+}
+
+}  // namespace app

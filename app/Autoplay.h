@@ -1,0 +1,63 @@
+#pragma once
+// The autoplay bot (--autoplay): plays the game like a player, one call of step() before every
+// frame. In the menus it closes full-screen ads and clicks through to the next open level of the
+// episode it is on (stored "clearLevelsMode0<e>"; after an episode's last level, the next
+// episode). In a level it closes the story box, walks the robot towards the nearest active
+// destination (else the goal) with the "Horizontal"/"Vertical" axes, and on the level-complete
+// dialog presses next (home after an episode's last level), on the level-failed dialog restart.
+// Each level's end prints one line to the given stream; printTotal() prints the run's total.
+// Main thread, between frames.
+#include <ostream>
+
+#include "engine/core/Math.h"
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+class Runtime;
+}
+
+namespace app {
+
+class Autoplay {
+ public:
+  explicit Autoplay(std::ostream& out) : out_(out) {}
+
+  void step(eng::Runtime& runtime);
+  // True once all fifteen levels are won.
+  bool finished() const { return finished_; }
+  void printTotal(eng::Runtime& runtime);
+
+ private:
+  void stepMenu(eng::Runtime& runtime, double now);
+  void stepLevel(eng::Runtime& runtime, double now);
+  void steer(eng::Runtime& runtime, double now);
+  void release(eng::Runtime& runtime);
+  void report(const char* result, double now, int coins);
+
+  std::ostream& out_;
+  bool started_ = false;
+  int episode_ = 1;  // the episode the bot plays through
+  bool inLevel_ = false;
+  bool levelDone_ = false;  // this attempt's result is printed
+  int levelEpisode_ = 0, levelIndex_ = 0;
+  double levelStart_ = 0;
+  int coinsAtStart_ = 0;
+  double nextClick_ = 0;  // clicks are spaced like a player's taps
+  // The leg being walked: from legStart_ to target_.
+  bool hasTarget_ = false;
+  eng::Vec3 legStart_, target_;
+  // The traffic seen last frame, by car.
+  std::unordered_map<const void*, eng::Vec3> carPositions_;
+  double lastSteer_ = 0;
+  // Getting unstuck: when the robot makes no progress, it sidesteps for a while.
+  double lastProgress_ = 0;
+  float bestDistance_ = 1e9f;
+  double sidestepUntil_ = 0;
+  int sidestepSign_ = 1;
+  // Totals.
+  int won_ = 0, failed_ = 0, coins_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace app
