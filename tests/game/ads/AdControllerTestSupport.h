@@ -98,25 +98,33 @@ class AdControllerThreads : public RuntimeTest {
   gb::AdController* makeManager(std::function<void(gb::AdController&)> configure = {}, bool internet = true) {
     gb::AdConstants::isInternetAvaialble = internet;
     loadScene("MainMenu", [&] {
-      eng::SceneObject::create("Analytics")->addComponent<gb::TessikAnalysisManager>();
-      eng::SceneObject* root = eng::SceneObject::create("AdController");
-      ads = root->addComponent<gb::AdController>();
-      ads->ANDROID_Banner = "gearbolt-test/banner";
-      ads->ANDROID_NativeBanner = "gearbolt-test/native-banner";
-      ads->ANDROID_Static = "gearbolt-test/static";
-      ads->ANDROID_Interstitial = "gearbolt-test/interstitial";
-      ads->ANDROID_Rewarded = "gearbolt-test/rewarded";
-      ads->ANDROID_Rewarded_Interstitial = "gearbolt-test/rewarded-interstitial";
-      ads->ANDROID_OPEN_ADS = "gearbolt-test/app-open";
-      ads->AdsCounterPanel = dialog(root, "AdsCounterPanel");
-      ads->RewardAdsCounter = dialog(root, "RewardAdsCounter");
-      ads->RewardConfirmationPanel = dialog(root, "RewardConfirmationPanel");
-      ads->RewardConfirmationText =
-          eng::SceneObject::create("RewardConfirmationText", ads->RewardConfirmationPanel.get())
-              ->addComponent<eng::UiText>();
+      buildManager();
       if (configure) configure(*ads);
       menu = eng::SceneObject::create("Menu")->addComponent<TestMenuReceiver>();
     });
+    return ads;
+  }
+
+  // Inside a scene builder: an analytics reporter and the manager (into `ads`) with the simulated
+  // SDK's test units and its dialog objects (inactive), before either wakes.
+  gb::AdController* buildManager() {
+    auto* analytics = eng::SceneObject::create("Analytics")->addComponent<gb::TessikAnalysisManager>();
+    eng::SceneObject* root = eng::SceneObject::create("AdController");
+    ads = root->addComponent<gb::AdController>();
+    ads->fbhandler = analytics;
+    ads->ANDROID_Banner = "gearbolt-test/banner";
+    ads->ANDROID_NativeBanner = "gearbolt-test/native-banner";
+    ads->ANDROID_Static = "gearbolt-test/static";
+    ads->ANDROID_Interstitial = "gearbolt-test/interstitial";
+    ads->ANDROID_Rewarded = "gearbolt-test/rewarded";
+    ads->ANDROID_Rewarded_Interstitial = "gearbolt-test/rewarded-interstitial";
+    ads->ANDROID_OPEN_ADS = "gearbolt-test/app-open";
+    ads->AdsCounterPanel = dialog(root, "AdsCounterPanel");
+    ads->RewardAdsCounter = dialog(root, "RewardAdsCounter");
+    ads->RewardConfirmationPanel = dialog(root, "RewardConfirmationPanel");
+    ads->RewardConfirmationText =
+        eng::SceneObject::create("RewardConfirmationText", ads->RewardConfirmationPanel.get())
+            ->addComponent<eng::UiText>();
     return ads;
   }
 

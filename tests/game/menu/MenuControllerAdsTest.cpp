@@ -29,23 +29,7 @@ class MenuControllerAdsThreads : public gbtest::AdControllerThreads {
     AdConstants::isInternetAvaialble = true;
     MenuController* menu = nullptr;
     loadScene("MainMenu", [&] {
-      auto* analytics = eng::SceneObject::create("Analytics")->addComponent<TessikAnalysisManager>();
-      eng::SceneObject* root = eng::SceneObject::create("AdController");
-      ads = root->addComponent<AdController>();
-      ads->fbhandler = analytics;
-      ads->ANDROID_Banner = "gearbolt-test/banner";
-      ads->ANDROID_NativeBanner = "gearbolt-test/native-banner";
-      ads->ANDROID_Static = "gearbolt-test/static";
-      ads->ANDROID_Interstitial = "gearbolt-test/interstitial";
-      ads->ANDROID_Rewarded = "gearbolt-test/rewarded";
-      ads->ANDROID_Rewarded_Interstitial = "gearbolt-test/rewarded-interstitial";
-      ads->ANDROID_OPEN_ADS = "gearbolt-test/app-open";
-      ads->AdsCounterPanel = dialog(root, "AdsCounterPanel");
-      ads->RewardAdsCounter = dialog(root, "RewardAdsCounter");
-      ads->RewardConfirmationPanel = dialog(root, "RewardConfirmationPanel");
-      ads->RewardConfirmationText =
-          eng::SceneObject::create("RewardConfirmationText", ads->RewardConfirmationPanel.get())
-              ->addComponent<eng::UiText>();
+      buildManager();
       menu = eng::SceneObject::create("MenuController")->addComponent<MenuController>();
       gbtest::buildMenuObjects(*menu);
     });
