@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/RuntimeFixture.h"
+#include "engine/physics/PhysicsRecorder.h"
 
 namespace {
 
@@ -23,20 +24,7 @@ using eng::Collider;
 using eng::SceneObject;
 using eng::Vec3;
 
-// Writes every physics callback it gets as "<what> <other object>".
-class Recorder final : public eng::Component {
- public:
-  std::vector<std::string> calls;
-  eng::Collision lastHit;
-  void onTriggerEnter(Collider& other) override { calls.push_back("enter " + other.gameObject().name()); }
-  void onTriggerStay(Collider& other) override { calls.push_back("stay " + other.gameObject().name()); }
-  void onTriggerExit(Collider& other) override { calls.push_back("exit " + other.gameObject().name()); }
-  void onCollisionEnter(const eng::Collision& c) override {
-    calls.push_back("hit " + c.gameObject().name());
-    lastHit = c;
-  }
-  int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
-};
+using Recorder = gbtest::PhysicsRecorder;
 
 class Thrower final : public eng::Component {
  public:
