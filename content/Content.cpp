@@ -7,6 +7,7 @@
 #include "content/demo/DemoScene.h"
 #include "content/gameplay/Environment.h"
 #include "content/gameplay/GameplayScene.h"
+#include "content/gameplay/WeaponEffects.h"
 #include "content/levels/Levels.h"
 #include "content/menu/AlternateMenu.h"
 #include "content/menu/MainMenuScene.h"
@@ -24,6 +25,7 @@ void registerContent(eng::Runtime& runtime, MenuVariant variant) {
   registerMainMenu(runtime);
   registerTransitionScenes(runtime);
   registerEnvironment(runtime);
+  registerWeaponEffects(runtime);
   registerLevels(runtime);
   registerGameplayScenes(runtime);
   if (variant == MenuVariant::Main) {

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "content/ads/DialogStyle.h"
+#include "content/gameplay/CameraShakeMount.h"
 #include "content/gameplay/CoinCounter.h"
 #include "content/gameplay/DialogControlsLock.h"
 #include "content/gameplay/Environment.h"
 #include "content/gameplay/MoveStick.h"
 #include "content/gameplay/SoundToggle.h"
+#include "content/gameplay/WeaponEffects.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -24,10 +28,12 @@
 #include "game/gameplay/CustomEvents.h"
 #include "game/gameplay/GamePlayHud.h"
 #include "game/gameplay/HideObject.h"
+#include "game/gameplay/LauncherMechanics_Handler.h"
 #include "game/gameplay/LevelLoader.h"
 #include "game/gameplay/Minmap.h"
 #include "game/gameplay/Reference.h"
 #include "game/gameplay/SelectedVehicle.h"
+#include "game/gameplay/ShakeCamera.h"
 #include "game/gameplay/ThirdPersonOrbitCam.h"
 #include "game/state/PlayerPrefsKeys.h"
 #include "services/controller/PlayerBuilder.h"
@@ -168,6 +174,8 @@ Actors buildPlayers() {
     o.name = "Player" + std::to_string(i);
     o.robotColor = kLiveries[i].robot;
     o.carColor = kLiveries[i].car;
+    o.shellPrefab = eng::Resources::loadPrefab(kShellPrefab);
+    o.hitSparkPrefab = eng::Resources::loadPrefab(kHitSparkPrefab);
     ThirdPersonPlayer* p = services::controller::buildPlayer(o);
     lightUp(p, kLiveries[i].robot);
     // A glowing disc high above the player: seen only from the minimap camera overhead.
@@ -208,10 +216,17 @@ void buildSun() {
 // The kit's camera behind the chosen player (the level snaps it to the start).
 void buildPlayerCamera(const Actors& a) {
   SceneObject* cam = SceneObject::create("PlayerCamera");
-  cam->tag = eng::Camera::kMainTag;
-  auto* camera = cam->addComponent<eng::Camera>();
+  // The lens sits on a child the rig carries, so a blast can shake it without fighting the rig.
+  SceneObject* lens = SceneObject::create("CameraShake", cam);
+  lens->tag = eng::Camera::kMainTag;
+  auto* camera = lens->addComponent<eng::Camera>();
   camera->backgroundColor = {0.47f, 0.68f, 0.93f, 1};
   camera->farClipPlane = 400;
+  auto* shake = lens->addComponent<gb::ShakeCamera>();
+  shake->shakePosition = true;
+  shake->shakeRotation = true;
+  shake->shakeIntensity = 0.3f;
+  lens->addComponent<CameraShakeMount>();
   auto* follow = cam->addComponent<services::controller::ThirdPersonCamera>();
   follow->target = a.chosen ? &a.chosen->gameObject() : nullptr;
   // Over the hero's head and a little further back than the kit's default, so the hero stands
@@ -396,12 +411,31 @@ void buildFail(Hud& h) {
   panel->gameObject().setActive(false);
 }
 
+// The rocket launcher on the chosen player: rockets leave from over its right shoulder, ahead of
+// both the robot's and the car's colliders, and the launcher button fires them.
+void armLauncher(ThirdPersonPlayer* player, eng::UiButton* button) {
+  if (!player || !button) return;
+  SceneObject* port = SceneObject::create("RocketPort", &player->gameObject());
+  port->transform().localPosition = {0.45f, 1.5f, 2.3f};
+  auto* whoosh = port->addComponent<eng::AudioSource>();
+  whoosh->playOnAwake = false;
+  static const auto clip =
+      eng::AudioClip::noise("rocketLaunch", 0.45f, eng::Synth{eng::Wave::Sine, 0.35f, 22050, 0.01f, 0.3f});
+  whoosh->setClip(clip);
+  auto* launcher = player->gameObject().addComponent<gb::LauncherMechanics_Handler>();
+  launcher->rocketSpawn_Point = port;
+  launcher->rocket = eng::Resources::loadPrefab(kRocketPrefab);
+  launcher->fireRocket = whoosh;
+  button->onClick.add(launcher, &gb::LauncherMechanics_Handler::rocketLauncher_Clicked);
+}
+
 Hud buildHud(ThirdPersonPlayer* player, bool mall) {
   Hud h;
   SceneObject* root = SceneObject::create("GamePlayHud");
   h.canvas = root->addComponent<eng::UiCanvas>();
   h.hud = root->addComponent<GamePlayHud>();
   h.controls = services::touch::buildTouchControls(player, root);
+  armLauncher(player, h.controls.rocketLauncher);
   h.dialogs = eng::ui::makeCanvas("HudDialogs", 10, root);
   // The action buttons in the HUD's look: rounded, with bold white captions that fit, each with
   // its key; kick and punch on a dark face, so their white captions read over any street.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "content/kit/Shapes.h"
+#include "content/levels/SetPieces.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -19,12 +21,15 @@
 #include "engine/render/ProceduralClips.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiBuild.h"
+#include "game/gameplay/BrightUp.h"
 #include "game/gameplay/CustomEvents.h"
 #include "game/gameplay/DialogueBoxHandler.h"
 #include "game/gameplay/Fight_Tutorial.h"
 #include "game/gameplay/FinalDestination.h"
+#include "game/gameplay/GCCollector.h"
 #include "game/gameplay/GamePlayHud.h"
 #include "game/gameplay/HideObject.h"
+#include "game/gameplay/Hint_Populate_Data.h"
 #include "game/gameplay/LEvelFail.h"
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/SimpleRotate.h"
@@ -41,44 +46,15 @@ namespace {
 using eng::Color;
 using eng::SceneObject;
 using eng::Vec3;
+using kit::child;
+using kit::paint;
+using kit::part;
+using kit::trigger;
+using kit::yawOf;
 
 constexpr float kMarkerSpacing = 6;    // metres between two road arrows
 constexpr float kDestinationSize = 4;  // edge of a destination's trigger box
 constexpr float kGoalSize = 5;
-
-SceneObject* child(SceneObject* parent, const std::string& name, Vec3 position = {}) {
-  SceneObject* o = SceneObject::create(name, parent);
-  o->transform().setPosition(position);
-  return o;
-}
-
-eng::MeshRenderer* paint(SceneObject* o, eng::MeshKind mesh, Color colour, bool glow = false) {
-  auto* r = o->addComponent<eng::MeshRenderer>();
-  r->mesh = mesh;
-  r->material.color = colour;
-  if (glow) r->material.emission = colour;
-  return r;
-}
-
-// A visual part under parent at a local position, sized by scale.
-SceneObject* part(SceneObject* parent, const std::string& name, Vec3 local, Vec3 scale, Color colour,
-                  eng::MeshKind mesh = eng::MeshKind::Box, bool glow = false) {
-  SceneObject* o = SceneObject::create(name, parent);
-  o->transform().localPosition = local;
-  o->transform().localScale = scale;
-  paint(o, mesh, colour, glow);
-  return o;
-}
-
-eng::BoxCollider* trigger(SceneObject* o, Vec3 size, Vec3 centre) {
-  auto* box = o->addComponent<eng::BoxCollider>();
-  box->isTrigger = true;
-  box->size = size;
-  box->center = centre;
-  return box;
-}
-
-float yawOf(Vec3 direction) { return std::atan2(direction.x, direction.z) * 180.0f / 3.14159265f; }
 
 // Glowing arrows on the road from a towards b (not at either end).
 void markLeg(SceneObject* stretch, Vec3 a, Vec3 b, Color colour) {
@@ -228,6 +204,32 @@ void storyBox(SceneObject* root, const LevelPlan& plan) {
   typer->EndEvent.add(closeObject, [closeObject] { closeObject->setActive(true); });
 }
 
+// A black screen fading out over the level's first frames.
+void fadeIn(SceneObject* root) {
+  auto* canvas = eng::ui::makeCanvas("FadeCanvas", 8, root);
+  auto* black = eng::ui::makePanel(canvas, "FadeIn", eng::ui::Place::fill(), Color::black());
+  black->raycastTarget = false;
+  black->gameObject().addComponent<gb::BrightUp>();
+}
+
+void setPieces(SceneObject* root, const LevelPlan& plan) {
+  if (!plan.bystanders.empty()) {
+    SceneObject* group = child(root, "Bystanders");
+    int i = 0;
+    for (const Bystander& b : plan.bystanders) buildBystander(group, b, ++i);
+  }
+  if (!plan.drones.empty()) {
+    SceneObject* group = child(root, "Drones");
+    int i = 0;
+    for (const Drone& d : plan.drones) buildDrone(group, d, ++i, plan.look.marker);
+  }
+  if (!plan.props.empty()) {
+    SceneObject* group = child(root, "Props");
+    int i = 0;
+    for (const Prop& p : plan.props) buildProp(group, p, ++i);
+  }
+}
+
 SceneObject* findPlayerRoot() {
   auto* p = eng::Scenes::findObjectOfType<services::controller::ThirdPersonPlayer>();
   return p ? &p->gameObject() : nullptr;
@@ -336,6 +338,11 @@ void buildLevel(SceneObject& root, const LevelPlan& plan) {
     const int k = std::clamp(h.stretch, 1, legs);
     hazard(stretches[static_cast<size_t>(k - 1)], h, plan.look.hazard, hud);
   }
+  int blocks = 0;
+  for (const Roadblock& b : plan.roadblocks) {
+    const size_t k = static_cast<size_t>(std::clamp(b.stretch, 1, legs));
+    buildRoadblock(stretches[k - 1], plan.route[k - 1], plan.route[k], b.t, ++blocks, plan.look.hazard);
+  }
 
   if (!plan.traffic.empty()) {
     SceneObject* traffic = child(&root, "Traffic");
@@ -358,8 +365,11 @@ void buildLevel(SceneObject& root, const LevelPlan& plan) {
     }
   }
 
+  setPieces(&root, plan);
   if (plan.tutorials) tutorials(&root, plan);
   storyBox(&root, plan);
+  fadeIn(&root);
+  root.addComponent<gb::GCCollector>();
 }
 
 }  // namespace content::levels

@@ -23,13 +23,20 @@
 //                                  and a LEvelFail: hitting traffic fails the level
 //   Tutorials/FightTutorial, Tutorials/TransformTutorial   (only with `tutorials`)
 //   StoryCanvas/DialogueBox        DialogueBoxHandler; StoryText (Typewriter typing `story`);
-//                                  EnableMusic, the close button, shown once the text is typed,
-//                                  restarts the music and closes the box
+//                                  HintText (Hint_Populate_Data over `hints`: the first hint
+//                                  stands while hints rotate off); EnableMusic, the close button,
+//                                  shown once the text is typed, restarts the music and closes
+//                                  the box
+//   FadeCanvas/FadeIn              BrightUp: the level fades in from black as it opens
+//   Bystanders, Drones, Props      the plan's set pieces (SetPieces.h); road blocks sit in their
+//                                  stretch as Roadblock<i>
+// The root carries GCCollector: unused assets are released when the level goes with its scene.
 // The look (sun colour and angle, ambient light, sky colour) is applied to the scene's lights and
 // cameras when the piece is built; with no light in the scene the piece brings its own "LevelSun".
 #include <string>
 #include <vector>
 
+#include "content/levels/SetPieces.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -71,7 +78,12 @@ struct LevelPlan {
   float startHeading = 0;  // degrees about the vertical (0: facing +Z)
   std::vector<Hazard> hazards;
   std::vector<TrafficLoop> traffic;
+  std::vector<Bystander> bystanders;
+  std::vector<Drone> drones;
+  std::vector<Prop> props;
+  std::vector<Roadblock> roadblocks;
   std::string story;
+  std::vector<std::string> hints;  // the first is shown under the story
   float typingSpeed = 0.04f;
   bool tutorials = false;
   LevelLook look;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "content/kit/Shapes.h"
 #include "content/levels/LevelKit.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -13,9 +14,13 @@ namespace {
 
 using eng::Color;
 using eng::Vec3;
+using levels::Bystander;
+using levels::Drone;
 using levels::Hazard;
 using levels::LevelLook;
 using levels::LevelPlan;
+using levels::Prop;
+using levels::Roadblock;
 using levels::TrafficLoop;
 
 constexpr int kEpisodes = 3;
@@ -68,6 +73,66 @@ LevelLook nightLook() {  // episode 3: night patrol
   return l;
 }
 
+// ---- set pieces beside the route
+
+// The point at fraction t of leg `stretch`, `off` metres to its right (side 1) or left (-1).
+Vec3 alongLeg(const LevelPlan& p, int stretch, float t, float side = 0, float off = 0) {
+  const Vec3 a = p.route[static_cast<size_t>(stretch - 1)];
+  const Vec3 b = p.route[static_cast<size_t>(stretch)];
+  const Vec3 dir = (b - a).normalized();
+  const Vec3 right{dir.z, 0, -dir.x};
+  return a + (b - a) * t + right * (side * off);
+}
+
+float legLength(const LevelPlan& p, int stretch) {
+  return (p.route[static_cast<size_t>(stretch)] - p.route[static_cast<size_t>(stretch - 1)]).magnitude();
+}
+
+constexpr float kPavementOff = 6.8f;  // metres from a street's centre line: the pavement, clear of buildings
+constexpr float kPavementY = 0.15f;
+
+// A passer-by on the pavement beside leg `stretch`, facing the road, who collapses 10 s into the
+// level: near the start, so the player sees it.
+Bystander fainting(const LevelPlan& p, int stretch, float t, float side, Color dress) {
+  Bystander b;
+  b.position = alongLeg(p, stretch, t, side, kPavementOff) + Vec3{0, kPavementY, 0};
+  const Vec3 a = p.route[static_cast<size_t>(stretch - 1)];
+  const Vec3 dir = (p.route[static_cast<size_t>(stretch)] - a).normalized();
+  b.heading = kit::yawOf(Vec3{-dir.z, 0, dir.x} * side);
+  b.dress = dress;
+  return b;
+}
+
+// A passer-by on the pavement who sets off along it when the robot comes within 10 m and walks
+// 6 m into an open manhole.
+Bystander manholeWalker(const LevelPlan& p, int stretch, float t, float side, Color dress) {
+  const float len = legLength(p, stretch);
+  Bystander b;
+  b.fall = Bystander::Fall::IntoManhole;
+  b.position = alongLeg(p, stretch, t, side, kPavementOff) + Vec3{0, kPavementY, 0};
+  b.manhole = alongLeg(p, stretch, t + 6 / len, side, kPavementOff) + Vec3{0, kPavementY, 0};
+  b.cue = alongLeg(p, stretch, t - 10 / len);
+  b.dress = dress;
+  return b;
+}
+
+// A drone shuttling above leg `stretch`, 8 m up, between fractions t0 and t1.
+Drone droneOver(const LevelPlan& p, int stretch, float t0 = 0.15f, float t1 = 0.85f, float speed = 6) {
+  return Drone{alongLeg(p, stretch, t0), alongLeg(p, stretch, t1), 8, speed};
+}
+
+// Wind turbines at sea, beyond the east quay.
+std::vector<Prop> offshoreWind(float z0, int count) {
+  std::vector<Prop> out;
+  for (int i = 0; i < count; ++i)
+    out.push_back(Prop{Prop::Kind::Windmill, {112, -0.6f, z0 + 28.0f * static_cast<float>(i)}, -90});
+  return out;
+}
+
+const Color kRed{0.85f, 0.2f, 0.25f, 1};
+const Color kTeal{0.15f, 0.6f, 0.6f, 1};
+const Color kPlum{0.5f, 0.25f, 0.6f, 1};
+
 // ---- the three full levels, on the roads of the environment
 //
 // The routes lie on the grid of streets every 30 m from -90 to 90 (x and z) at ground height 0.
@@ -91,6 +156,9 @@ LevelPlan episode1Level1() {
       TrafficLoop{{{-4, 0, -60}, {-4, 0, 4}, {-60, 0, 4}, {-60, 0, -60}}, 0, 2},
       TrafficLoop{{{34, 0, 60}, {34, 0, -4}, {60, 0, -4}, {60, 0, 60}}, 0, 2},
   };
+  p.props = {Prop{Prop::Kind::Globe, {-7.3f, 0.15f, -28}, 0}};
+  p.hints = {"Walk over the glowing arrows to reach each checkpoint.", "Press SPACE to turn into a car.",
+             "The globe by the road turns with your stick."};
   p.story =
       "Gearbolt, this is base. The city woke up to a blackout and the streets are jammed. "
       "Follow the green arrows to each checkpoint and reach the yellow flag. Mind the traffic!";
@@ -113,6 +181,9 @@ LevelPlan episode2Level1() {
       TrafficLoop{{{4, 0, -4}, {26, 0, -4}, {26, 0, -60}, {4, 0, -60}}, 0, 2},
       TrafficLoop{{{34, 0, 4}, {60, 0, 4}, {60, 0, -60}, {34, 0, -60}}, 1, 1},
   };
+  p.bystanders = {manholeWalker(p, 2, 0.4f, -1, kTeal)};
+  p.drones = {droneOver(p, 1)};
+  p.hints = {"Evening traffic crosses your route at the junctions.", "Stop at the corner and let the cars pass."};
   p.story =
       "Evening rush hour, Gearbolt. A convoy lost its cargo all over downtown. "
       "Clear a path through the blue checkpoints before the sun goes down, and keep off the barrels.";
@@ -136,6 +207,9 @@ LevelPlan episode3Level1() {
       TrafficLoop{{{4, 0, 26}, {26, 0, 26}, {26, 0, -26}, {4, 0, -26}}, 0, 2},
       TrafficLoop{{{-4, 0, -26}, {-26, 0, -26}, {-26, 0, 26}, {-4, 0, 26}}, 2, 2},
   };
+  p.roadblocks = {Roadblock{3, 0.65f}};
+  p.props = {Prop{Prop::Kind::Radar, {-7.5f, 0.15f, 22}, 0}};
+  p.hints = {"A barrier across the street: fire a rocket with R.", "Live cables glow red at night."};
   p.story =
       "Night shift, Gearbolt. Someone is cutting the city's power lines one street at a time. "
       "Patrol the violet checkpoints, stay clear of the live cables and find the source.";
@@ -176,6 +250,8 @@ LevelPlan episode1Level2() {
   p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1), beside(p, "OilSpill", 2, 0.5f, -1, 1.5f),
                beside(p, "LiveCable", 3, 0.5f, 1, 3)};
   p.traffic = {around(-30, -60, 0, 0), around(-90, 0, -60, 60, 2, 1)};
+  p.drones = {droneOver(p, 2)};
+  p.hints = {"Delivery drones fly above the streets: they cannot hurt you.", "Red strips on the road fail the level."};
   p.story =
       "Good work yesterday, Gearbolt. The west side still has no lights and the clinic needs its "
       "generator checked. Walk the green arrows west and keep to the road.";
@@ -190,6 +266,9 @@ LevelPlan episode1Level3() {
   p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, -1), beside(p, "SpikeStrip2", 2, 0.5f, 1),
                beside(p, "LiveCable", 3, 0.65f, -1, 3), beside(p, "OilSpill", 4, 0.5f, 1, 1.5f)};
   p.traffic = {around(-60, -90, -30, -60), around(0, -30, 30, 0), around(30, -60, 60, -30, 1)};
+  p.bystanders = {fainting(p, 1, 0.6f, -1, kRed)};
+  p.props = offshoreWind(-80, 4);
+  p.hints = {"Keep an eye on the pavement: the heat is getting to people.", "Wait for the vans to pass before you cross."};
   p.story =
       "The harbour cranes froze mid-lift, Gearbolt. Cut through the south streets past the "
       "empty plaza and reach the crane office. The delivery vans are back on the road.";
@@ -206,6 +285,8 @@ LevelPlan episode1Level4() {
                beside(p, "SpikeStrip3", 3, 0.75f, 1), beside(p, "SpikeStrip4", 4, 0.5f, -1),
                beside(p, "LiveCable2", 5, 0.5f, 1, 3)};
   p.traffic = {around(60, 0, 90, 60), around(0, -30, 30, 30, 2, 1), around(-60, -90, -30, -30)};
+  p.bystanders = {manholeWalker(p, 3, 0.35f, 1, kTeal)};
+  p.hints = {"Someone left a manhole open on the pavement. Too late to warn her!", "Cables from the storm lie beside the road."};
   p.story =
       "A school bus broke down right across downtown, Gearbolt. Guide the children's route from "
       "the north-east down to the old depot, and watch for the cables the storm tore loose.";
@@ -225,6 +306,10 @@ LevelPlan episode1Level5() {
                beside(p, "LiveCable3", 6, 0.75f, -1, 3)};
   p.traffic = {around(-90, -90, -60, -30), around(-60, 0, -30, 90, 2, 1), around(0, 0, 60, 30),
                around(30, 30, 90, 90, 2, 2)};
+  p.bystanders = {fainting(p, 1, 0.45f, 1, kPlum)};
+  p.drones = {droneOver(p, 3), droneOver(p, 6, 0.2f, 0.8f, 7)};
+  p.props = offshoreWind(10, 3);
+  p.hints = {"The power plant is on the east quay, past the wind farm.", "Press SPACE to drive: the car is faster."};
   p.story =
       "Last call for today, Gearbolt. The power plant on the east quay is ready to restart, but "
       "only you can throw the switch. Cross the whole city from the west gate, and hurry.";
@@ -243,6 +328,8 @@ LevelPlan episode2Level2() {
                beside(p, "SpikeStrip3", 3, 0.3f, 1),     beside(p, "OilSpill2", 3, 0.75f, -1, 1.5f),
                beside(p, "SpikeStrip4", 4, 0.5f, 1)};
   p.traffic = {around(0, -30, 60, 0), around(60, -90, 90, -60), around(-60, 0, -30, 60, 1)};
+  p.bystanders = {fainting(p, 1, 0.35f, -1, kRed)};
+  p.hints = {"The commuters will not stop for you: time your crossings.", "Oil on the road fails the level too."};
   p.story =
       "The harbour lights are flickering, Gearbolt, and the evening ferries cannot dock. "
       "Run from the docks up through the centre; the commuters will not stop for you.";
@@ -260,6 +347,9 @@ LevelPlan episode2Level3() {
                beside(p, "LiveCable2", 4, 0.65f, -1, 3),   beside(p, "OilSpill2", 5, 0.5f, 1, 1.5f)};
   p.traffic = {around(-90, -30, -30, 30), around(0, -90, 30, -60), around(-30, -60, 0, -30, 1),
                around(30, -30, 90, 0, 2, 1)};
+  p.route.push_back({45, 0, -30});  // the mall's entrance
+  p.drones = {droneOver(p, 4)};
+  p.hints = {"The mall is open tonight: report at its entrance.", "Traffic runs both ways around the mall."};
   p.story =
       "The new mall opens tonight, Gearbolt, and the whole city is driving there. Take the long "
       "way round through the west and south, then report at the mall's east corner.";
@@ -278,6 +368,9 @@ LevelPlan episode2Level4() {
                beside(p, "SpikeStrip5", 5, 0.5f, -1),     beside(p, "SpikeStrip6", 6, 0.5f, 1)};
   p.traffic = {around(0, 0, 60, 60), around(-60, -60, 0, 0, 2, 1), around(60, 60, 90, 90, 1),
                around(30, -90, 90, -30, 2, 2)};
+  p.roadblocks = {Roadblock{3, 0.5f}};
+  p.props = offshoreWind(40, 3);
+  p.hints = {"A barrier blocks the road: press R (or ROCKET) to blast it.", "Going round the barrier means stepping into traffic."};
   p.story =
       "A storm is rolling in from the sea, Gearbolt. Shut the flood gates from the north-east "
       "corner down to the south-west pumps before the streets turn to rivers. Headlights everywhere.";
@@ -298,6 +391,9 @@ LevelPlan episode2Level5() {
                beside(p, "OilSpill3", 6, 0.7f, 1, 1.5f),  beside(p, "SpikeStrip7", 7, 0.5f, 1)};
   p.traffic = {around(-60, 30, 0, 90), around(0, 0, 60, 30, 2, 1), around(60, -30, 90, 30),
                around(30, -90, 60, -60, 1), around(-30, 0, 0, 30, 2, 2)};
+  p.bystanders = {manholeWalker(p, 4, 0.45f, 1, kPlum)};
+  p.drones = {droneOver(p, 2), droneOver(p, 5, 0.2f, 0.8f, 7)};
+  p.hints = {"The convoy's route ends at the mall.", "Look both ways at every junction."};
   p.story =
       "Sundown, Gearbolt, and the rush hour is at its worst. The mayor's convoy is stuck at the "
       "north quay and must reach the mall before dark. Clear every junction on the way.";
@@ -318,6 +414,9 @@ LevelPlan episode3Level2() {
                beside(p, "SpikeStrip5", 5, 0.5f, 1)};
   p.traffic = {around(-60, -60, 0, 0), around(-90, 0, -60, 30, 1), around(0, 0, 60, 60, 2, 1),
                around(0, 60, 30, 90, 1)};
+  p.bystanders = {fainting(p, 1, 0.5f, -1, kTeal)};
+  p.props = {Prop{Prop::Kind::Radar, {-37.5f, 0.15f, -37.5f}, 90}};
+  p.hints = {"Follow the violet arrows through the dark.", "Night drivers are in a hurry."};
   p.story =
       "The cable cutter left a trail, Gearbolt: sparks from the south-west gate all the way to the "
       "north quay. Follow it street by street. Night drivers are in a hurry.";
@@ -337,6 +436,9 @@ LevelPlan episode3Level3() {
                beside(p, "SpikeStrip6", 6, 0.85f, 1)};
   p.traffic = {around(0, -90, 60, -60), around(-60, -60, 0, -30, 2, 1), around(-90, -30, -30, 30),
                around(-90, 30, -60, 90, 1), around(60, -90, 90, -60, 1)};
+  p.roadblocks = {Roadblock{2, 0.5f}, Roadblock{5, 0.5f}};
+  p.props = {Prop{Prop::Kind::Radar, {37.5f, 0.15f, -82.5f}, 0}};
+  p.hints = {"Two barriers stand between you and the trail: blast them.", "The back streets are full of traffic."};
   p.story =
       "The substation on the south quay went dark an hour ago, Gearbolt. Someone was seen running "
       "north through the back streets. Chase the trail to the far end of the west side.";
@@ -356,6 +458,9 @@ LevelPlan episode3Level4() {
                beside(p, "SpikeStrip6", 7, 0.3f, 1),      beside(p, "SpikeStrip7", 7, 0.7f, -1)};
   p.traffic = {around(-30, 30, 30, 90), around(30, 0, 90, 60, 2, 1), around(0, -30, 60, 30),
                around(-90, -60, -30, 0, 2, 2), around(-60, -90, 0, -60, 1)};
+  p.bystanders = {manholeWalker(p, 4, 0.35f, -1, kRed)};
+  p.drones = {droneOver(p, 2, 0.1f, 0.9f, 9), droneOver(p, 5, 0.15f, 0.85f, 9)};
+  p.hints = {"The rogue drones zig-zag over downtown: stay on their trail.", "Do not touch the live wires."};
   p.story =
       "Found him, Gearbolt: a rogue repair drone rewiring the city for itself. It zig-zags through "
       "downtown towards the old tunnels. Stay on its tail and do not touch the live wires.";
@@ -377,6 +482,10 @@ LevelPlan episode3Level5() {
                beside(p, "SpikeStrip7", 7, 0.8f, -1),     beside(p, "LiveCable4", 8, 0.5f, 1, 3)};
   p.traffic = {around(0, 60, 60, 90), around(0, 0, 60, 60, 2, 1), around(60, -60, 90, 60),
                around(-30, -60, 30, 0, 2, 2), around(-60, -90, 0, -60), around(-90, -60, -60, 30, 1)};
+  p.roadblocks = {Roadblock{3, 0.5f}, Roadblock{6, 0.3f}, Roadblock{8, 0.35f}};
+  p.drones = {droneOver(p, 1), droneOver(p, 7, 0.2f, 0.8f, 9)};
+  p.props = {Prop{Prop::Kind::Radar, {82.5f, 0.15f, -7.5f}, -90}};
+  p.hints = {"Three barriers guard the power plant: keep your rockets ready.", "Base is counting on you."};
   p.story =
       "This is it, Gearbolt. The drone is heading for the main power plant and the whole city "
       "will go dark if it gets there. Cut it off across every district. Base is counting on you.";

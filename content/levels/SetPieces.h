@@ -1,0 +1,73 @@
+#pragma once
+// The set pieces a level plan can place besides its route, hazards and traffic, and the builders
+// that turn them into objects (LevelKit calls them; world coordinates, ground at 0).
+//
+//   Bystanders/Bystander<i>   a passer-by: root with a kinematic body and MoveTowards; under it
+//                             "Figure" tagged "lady" (capsule collider, an Animation with "idle",
+//                             "walk" and "falling"). OnItsOwn: WomanFalling on the figure — she
+//                             collapses 10 s into the level. IntoManhole: she waits until the
+//                             robot passes her "Cue" (DisableObject trigger, "Player" only), then
+//                             walks to the open "Manhole" (CutSceneCollision) and falls into it a
+//                             second after she steps on it.
+//   Drones/Drone<i>           a delivery drone shuttling above a street between "EndA<i>" and
+//                             "EndB<i>": MoveTowards on the drone, and at each end a trigger whose
+//                             CustomEvents ("Drone" contacts) turns it round with ChangeTarget;
+//                             rotors on RotateObj, a pulsing tail trail (TrailEffectManager).
+//   Props/Windmill<i>         a wind turbine whose rotor turns on RotateObj (about its local Z).
+//   Props/Radar<i>            a radar mast whose dish spins on Rotate.
+//   Props/Globe<i>            a globe sculpture on a pedestal, rolled by the stick (PlayerController
+//                             on a body held in place).
+//   Roadblock<i>              (in its stretch) a barrier across the road, 6 m wide: its "Wall" is
+//                             solid and relays "Rocket" contacts (CustomEvents) to hide itself and
+//                             leave "Rubble"; a rocket takes it down, or the robot walks round it
+//                             through the traffic lane.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+class SceneObject;
+}
+
+namespace content::levels {
+
+struct Bystander {
+  enum class Fall { OnItsOwn, IntoManhole };
+  eng::Vec3 position;  // her feet
+  float heading = 0;   // degrees about the vertical (OnItsOwn; IntoManhole faces the manhole)
+  Fall fall = Fall::OnItsOwn;
+  eng::Vec3 manhole;   // IntoManhole: the open manhole she walks to
+  eng::Vec3 cue;       // IntoManhole: the robot passing here sets her walking
+  eng::Color dress{0.85f, 0.2f, 0.45f, 1};
+};
+
+struct Drone {
+  eng::Vec3 from, to;  // ground points of the two ends
+  float height = 8;
+  float speed = 6;  // metres per second
+};
+
+struct Prop {
+  enum class Kind { Windmill, Radar, Globe };
+  Kind kind = Kind::Windmill;
+  eng::Vec3 position;
+  float heading = 0;
+};
+
+struct Roadblock {
+  int stretch = 1;   // 1-based: shown with that stretch
+  float t = 0.5f;    // where along the leg
+};
+
+inline constexpr const char* kRoadblockWall = "Wall";
+inline constexpr float kRoadblockWidth = 6;
+
+void buildBystander(eng::SceneObject* group, const Bystander& b, int index);
+void buildDrone(eng::SceneObject* group, const Drone& d, int index, eng::Color light);
+void buildProp(eng::SceneObject* group, const Prop& p, int index);
+// Across the leg a→b at fraction t, facing along it.
+eng::SceneObject* buildRoadblock(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, float t, int index,
+                                 eng::Color stripe);
+
+}  // namespace content::levels
