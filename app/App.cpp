@@ -47,7 +47,7 @@ App::App(Options options) : options_(std::move(options)) {
   ScriptCommands::addAdCommands();
   startServices();
   createRuntime();
-  if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(std::cout);
+  if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(std::cout, options_.autoplayEpisode);
 }
 
 App::~App() {
@@ -138,6 +138,14 @@ bool App::openWindow() {
 
 bool App::quit() const { return runtime_->quitRequested(); }
 
+bool App::botFinished() const { return autoplay_ && autoplay_->finished(); }
+
+void App::printBotTotal() {
+  if (!autoplay_ || botTotalPrinted_) return;
+  botTotalPrinted_ = true;
+  autoplay_->printTotal(*runtime_);
+}
+
 void App::frame(double dt, bool fixedStep) {
   if (fixedStep) {
     // Fixed-step frames run faster than real time, but the services answer in real time (the
@@ -149,6 +157,7 @@ void App::frame(double dt, bool fixedStep) {
   }
   if (autoplay_) autoplay_->step(*runtime_);
   runtime_->step(dt);
+  if (botFinished()) printBotTotal();  // as the bot finishes, so a script can expect it
   traceTime_.store(runtime_->clock().realtime);
 #ifdef GB_HAVE_WINDOW
   if (window_) {
@@ -164,7 +173,7 @@ void App::frame(double dt, bool fixedStep) {
 }
 
 void App::runFrames(int frames) {
-  for (int i = 0; i < frames && !quit(); ++i) frame(options_.dt, true);
+  for (int i = 0; i < frames && !quit() && !botFinished(); ++i) frame(options_.dt, true);
 }
 
 void App::restart() {
@@ -192,10 +201,11 @@ int App::runScript() {
     return 1;
   }
   const int status = script.run(*this, std::cerr);
+  printBotTotal();
   if (status == 0) {
     std::cout << options_.script.filename().string() << ": " << script.size() << " commands passed ("
               << runtime_->clock().frameCount << " frames, " << runtime_->clock().unscaledTime << " s)"
-              << (quit() ? "; the app quit" : "") << "\n";
+              << (quit() ? "; the app quit" : "") << (botFinished() ? "; the bot finished" : "") << "\n";
   }
   return status;
 }
@@ -208,7 +218,7 @@ int App::runFree() {
   else if (!paced) frames = static_cast<long>(std::ceil(10.0 / options_.dt - 1e-9));
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (long i = 0; (frames < 0 || i < frames) && !quit() && !(autoplay_ && autoplay_->finished()); ++i) {
+  for (long i = 0; (frames < 0 || i < frames) && !quit() && !botFinished(); ++i) {
     if (paced && !options_.frames) {
       // The window runs in real time; a long stall (a dragged window) counts as a short frame.
       const auto now = Clock::now();
@@ -221,7 +231,7 @@ int App::runFree() {
       frame(options_.dt, true);
     }
   }
-  if (autoplay_) autoplay_->printTotal(*runtime_);
+  printBotTotal();
   std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames (" << runtime_->clock().unscaledTime
             << " s), scene " << runtime_->world().activeSceneName() << (quit() ? ", the app quit" : "") << "\n";
   return 0;

@@ -28,7 +28,9 @@ class App final : public ScriptHost {
   int run();
 
   eng::Runtime& runtime() override { return *runtime_; }
-  // Whole frames at the fixed step (driver scripts), each presented in window mode.
+  // Whole frames at the fixed step (driver scripts), each presented in window mode. Stops early
+  // when the app quits or the bot (--autoplay) has finished, so a script can wait for the bot
+  // with one generous `wait` and check its outcome right after.
   void runFrames(int frames) override;
   double fixedDt() const override { return options_.dt; }
   void restart() override;
@@ -38,6 +40,8 @@ class App final : public ScriptHost {
   services::ServicesEmulator* emulator() override { return emulator_.get(); }
 
   bool quit() const;
+  // With --autoplay: the bot has played the last level it was given.
+  bool botFinished() const;
 
  private:
   void startServices();
@@ -48,6 +52,8 @@ class App final : public ScriptHost {
   void frame(double dt, bool fixedStep);
   int runScript();
   int runFree();
+  // The bot's total, once: when it finishes, else at the end of the run.
+  void printBotTotal();
 
   Options options_;
   eng::LogCapture log_;
@@ -60,6 +66,7 @@ class App final : public ScriptHost {
   std::unique_ptr<eng::WindowFrontEnd> window_;
   bool screenshotTaken_ = false;
   std::unique_ptr<Autoplay> autoplay_;  // with --autoplay
+  bool botTotalPrinted_ = false;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -13,6 +14,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiDriver.h"
+#include "content/gameplay/RocketFlight.h"
+#include "content/levels/SetPieces.h"
+#include "game/gameplay/CustomEvents.h"
 #include "game/gameplay/FinalDestination.h"
 #include "game/gameplay/WaypointVehicle.h"
 #include "game/state/PlayerPrefsKeys.h"
@@ -34,6 +38,8 @@ constexpr float kWalkSpeed = 5;      // the robot's walking speed, metres per se
 constexpr float kCarClearance = 3.2f; // closer than this to a car's centre is a hit
 constexpr float kForesight = 1.6f;    // seconds of the paths compared
 constexpr float kDeg2Rad = 3.14159265f / 180.0f;
+constexpr float kBlastRange = 12;      // metres: a road block this close ahead is blasted
+constexpr double kRocketInterval = 1;  // seconds between two rockets at a road block
 
 bool active(eng::World& w, const std::string& path) {
   eng::SceneObject* o = w.findByPath(path);
@@ -66,15 +72,17 @@ void Autoplay::report(const char* result, double now, int coins) {
   std::snprintf(line, sizeof line, "episode %d level %d: %s in %.1f s, coins %d", levelEpisode_, levelIndex_ + 1, result,
                 now - levelStart_, coins);
   out_ << line << std::endl;
+  eng::Log::write(line);
 }
 
 void Autoplay::step(eng::Runtime& rt) {
   if (finished_) return;
   if (!started_) {
-    // A resumed run picks up at the first episode with a level still locked.
+    // A resumed run picks up at the first episode with a level still locked; a one-episode run
+    // at that episode's next open level.
     started_ = true;
-    episode_ = kEpisodes;
-    for (int e = 1; e <= kEpisodes; ++e)
+    episode_ = onlyEpisode_ ? onlyEpisode_ : kEpisodes;
+    for (int e = 1; e <= kEpisodes && !onlyEpisode_; ++e)
       if (eng::Prefs::getInt(gb::keys::clearLevelsModeKey(e), gb::keys::kClearLevelsMode0Default) < kLastLevel) {
         episode_ = e;
         break;
@@ -110,7 +118,7 @@ void Autoplay::step(eng::Runtime& rt) {
       }
       levelDone_ = true;
     }
-    if (episode_ > kEpisodes) {
+    if (episode_ > (onlyEpisode_ ? onlyEpisode_ : kEpisodes)) {
       finished_ = true;
       return;
     }
@@ -243,6 +251,31 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
     dx = 0.4f * dx + 0.9f * sx;
     dz = 0.4f * dz + 0.9f * sz;
   }
+  // A road block ahead on this leg: stop short of it and fire rockets until it is down.
+  if (len > 1e-3f) {
+    const float ux = sx0 / len, uz = sz0 / len;
+    for (gb::CustomEvents* relay : w.findObjectsOfType<gb::CustomEvents>()) {
+      if (relay->TriggerTagToDetect != content::RocketFlight::kRocketTag) continue;
+      const eng::Vec3 p = relay->transform().position();
+      const float ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;
+      const float lateral = std::abs((p.x - at.x) * uz - (p.z - at.z) * ux);
+      if (ahead <= 0 || ahead > kBlastRange || lateral > content::levels::kRoadblockWidth / 2 + 0.5f) continue;
+      lastProgress_ = now;  // waiting for the blast is not being stuck
+      const eng::Vec3 f = player->transform().forward();
+      auto& input = rt.system<eng::InputSystem>();
+      if (f.x * ux + f.z * uz < 0.95f) {
+        // Turn to face it with a nudge along the leg.
+        const float r = moveYaw(w, player) * kDeg2Rad;
+        const float fx = std::sin(r), fz = std::cos(r);
+        input.holdAxis("Vertical", 0.2f * (ux * fx + uz * fz));
+        input.holdAxis("Horizontal", 0.2f * (ux * fz - uz * fx));
+        return;
+      }
+      release(rt);
+      if (now >= nextRocket_ && tap(w, "//rocketLauncher_Clicked")) nextRocket_ = now + kRocketInterval;
+      return;
+    }
+  }
   // Traffic: each car's motion is read from frame to frame; when walking on would meet a car within
   // the next moments, the robot waits, and backs away when waiting would meet it too.
   std::unordered_map<const void*, eng::Vec3> cars;
@@ -279,10 +312,14 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
 }
 
 void Autoplay::printTotal(eng::Runtime& rt) {
+  char done[48] = "";
+  if (finished_ && onlyEpisode_) std::snprintf(done, sizeof done, " (all levels of episode %d won)", onlyEpisode_);
+  else if (finished_) std::snprintf(done, sizeof done, " (all levels won)");
   char line[200];
   std::snprintf(line, sizeof line, "autoplay: %d won, %d failed, coins %d, %.1f s%s", won_, failed_, coins_,
-                rt.clock().unscaledTime, finished_ ? " (all levels won)" : "");
+                rt.clock().unscaledTime, done);
   out_ << line << std::endl;
+  eng::Log::write(line);
 }
 
 }  // namespace app

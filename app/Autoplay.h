@@ -5,7 +5,9 @@
 // episode). In a level it closes the story box, walks the robot towards the nearest active
 // destination (else the goal) with the "Horizontal"/"Vertical" axes, and on the level-complete
 // dialog presses next (home after an episode's last level), on the level-failed dialog restart.
-// Each level's end prints one line to the given stream; printTotal() prints the run's total.
+// Each level's end prints one line to the given stream and writes it to the log (so driver
+// scripts can `expect log` it); printTotal() does the same with the run's total.
+// Given one episode, the bot plays that episode only: from its next open level through its last.
 // Main thread, between frames.
 #include <ostream>
 
@@ -21,10 +23,11 @@ namespace app {
 
 class Autoplay {
  public:
-  explicit Autoplay(std::ostream& out) : out_(out) {}
+  // onlyEpisode 1..3: that episode only; 0: every episode in turn.
+  explicit Autoplay(std::ostream& out, int onlyEpisode = 0) : out_(out), onlyEpisode_(onlyEpisode) {}
 
   void step(eng::Runtime& runtime);
-  // True once all fifteen levels are won.
+  // True once the last level of the episodes played (every episode, or the one given) is won.
   bool finished() const { return finished_; }
   void printTotal(eng::Runtime& runtime);
 
@@ -36,6 +39,7 @@ class Autoplay {
   void report(const char* result, double now, int coins);
 
   std::ostream& out_;
+  int onlyEpisode_ = 0;
   bool started_ = false;
   int episode_ = 1;  // the episode the bot plays through
   bool inLevel_ = false;
@@ -54,6 +58,7 @@ class Autoplay {
   double lastProgress_ = 0;
   float bestDistance_ = 1e9f;
   double sidestepUntil_ = 0;
+  double nextRocket_ = 0;  // road blocks: rockets are fired a second apart
   int sidestepSign_ = 1;
   // Totals.
   int won_ = 0, failed_ = 0, coins_ = 0;

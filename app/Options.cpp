@@ -25,6 +25,8 @@ std::string usage() {
          "  --scene NAME        the first scene (default: the game's boot scene)\n"
          "  --menu main|alternate   which main menu the app variant has (default main)\n"
          "  --autoplay          a bot plays through the levels and prints a line per level\n"
+         "  --autoplay-episode N   the bot plays episode N (1-3) only, from its next open level\n"
+         "                      through its last, then stops (implies --autoplay)\n"
          "  --trace             print scene loads, panel changes and every log line as the run goes\n"
          "  --device FILE       a JSON device description, to simulate a phone (content/devices/)\n"
          "  --ads-config FILE   the simulated ads SDK's fill rates, latencies and adapters\n"
@@ -83,6 +85,14 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         return false;
       }
       out.alternateMenu = s == "alternate";
+    } else if (a == "--autoplay-episode") {
+      if (!value(s)) return false;
+      if (s != "1" && s != "2" && s != "3") {
+        error = "--autoplay-episode: expected an episode 1, 2 or 3, found " + s;
+        return false;
+      }
+      out.autoplay = true;
+      out.autoplayEpisode = s[0] - '0';
     } else if (a == "--seed") {
       if (!number(d, 0)) return false;
       out.seed = static_cast<uint64_t>(d);

@@ -19,6 +19,7 @@ struct Options {
   bool alternateMenu = false;  // the app variant with the alternate main menu
   bool trace = false;
   bool autoplay = false;  // the bot plays (app/Autoplay.h)
+  int autoplayEpisode = 0;  // 1..3: the bot plays that episode only (implies autoplay); 0: every episode
   bool help = false;
   // Platform services.
   std::filesystem::path deviceFile;      // a JSON device description (simulates a phone)

@@ -49,13 +49,13 @@ void flash(SceneObject& root, float size, Color colour, float amount, float peri
 void buildHitSpark(SceneObject& root) { flash(root, 0.3f, {1, 0.8f, 0.3f, 1}, 0.5f, 0.3f); }
 
 void buildBlast(SceneObject& root) {
-  flash(root, 2.2f, {1, 0.5f, 0.1f, 1}, 0.6f, 0.6f);
-  kit::part(&root, "Core", {}, {1.2f, 1.2f, 1.2f}, {1, 0.92f, 0.55f, 1}, eng::MeshKind::Sphere, true);
+  flash(root, 1.3f, {1, 0.5f, 0.1f, 1}, 0.5f, 0.6f);
+  kit::part(&root, "Core", {}, {0.7f, 0.7f, 0.7f}, {1, 0.92f, 0.55f, 1}, eng::MeshKind::Sphere, true);
   // Smoke left where it burst.
   for (int i = 0; i < 3; ++i) {
     const float a = 2.1f * static_cast<float>(i);
-    kit::part(&root, "Smoke" + std::to_string(i + 1), {std::cos(a) * 0.9f, 0.6f + 0.3f * i, std::sin(a) * 0.9f},
-          {0.9f, 0.9f, 0.9f}, {0.25f, 0.24f, 0.23f, 1}, eng::MeshKind::Sphere, false);
+    kit::part(&root, "Smoke" + std::to_string(i + 1), {std::cos(a) * 0.6f, 0.4f + 0.25f * i, std::sin(a) * 0.6f},
+          {0.55f, 0.55f, 0.55f}, {0.45f, 0.43f, 0.42f, 1}, eng::MeshKind::Sphere, false);
   }
 }
 
