@@ -25,6 +25,8 @@
 namespace app {
 namespace {
 
+constexpr double kBotSecondsLimit = 4 * 3600;  // a headless bot run without --seconds stops by then
+
 bool displayAvailable() {
   for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* v = std::getenv(var); v && *v) return true;
@@ -215,7 +217,12 @@ int App::runFree() {
   long frames = -1;  // until quit
   if (options_.frames) frames = *options_.frames;
   else if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
-  else if (!paced) frames = static_cast<long>(std::ceil(10.0 / options_.dt - 1e-9));
+  else if (!paced) {
+    // Headless: a short look by default; with the bot, until it has played its levels (bounded, in
+    // case a level can never be won).
+    const double seconds = autoplay_ ? kBotSecondsLimit : 10.0;
+    frames = static_cast<long>(std::ceil(seconds / options_.dt - 1e-9));
+  }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (long i = 0; (frames < 0 || i < frames) && !quit() && !botFinished(); ++i) {

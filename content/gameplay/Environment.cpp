@@ -10,6 +10,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/gameplay/Rotate.h"
+#include "game/gameplay/RotateObj.h"
 
 namespace content {
 namespace {
@@ -246,6 +248,21 @@ void buildShopData(SceneObject& root) {
     box(shelf, "Goods", {0, 0.3f, 0}, {1.05f, 0.15f, 0.95f}, kGoods, Solid::None);
   }
   box(mall, "Counter", {-5, 0.55f, 5}, {4, 1.1f, 1.2f}, kTrim);
+  // The mall's sign turns above the roof, and a show car spins on a turntable by the door.
+  box(mall, "SignTower", {0, h + 1.6f, 0}, {0.4f, 2.8f, 0.4f}, kTrim, Solid::None);
+  SceneObject* sign = SceneObject::create("RoofSign", mall);
+  sign->transform().localPosition = {0, h + 3.6f, 0};
+  box(sign, "Board", {}, {5, 1.6f, 0.3f}, kSign, Solid::None, &kSign);
+  box(sign, "Frame", {0, -0.9f, 0}, {5.2f, 0.2f, 0.35f}, kTrim, Solid::None);
+  auto* turn = sign->addComponent<gb::RotateObj>();
+  turn->rotateDirection = gb::RotateObj::RotateY;
+  turn->Speed = 40;
+  SceneObject* stand = box(mall, "Turntable", {5, 0.15f, 5}, {3, 0.3f, 3}, kTrim);
+  SceneObject* show = SceneObject::create("ShowCar", stand);
+  show->transform().localPosition = {0, 0.5f, 0};
+  box(show, "Chassis", {0, 0.3f, 0}, {1.5f, 0.5f, 3}, kGoods, Solid::None);
+  box(show, "Cabin", {0, 0.75f, -0.2f}, {1.2f, 0.45f, 1.6f}, kShelf, Solid::None);
+  show->addComponent<gb::Rotate>();
   SceneObject* till = SceneObject::create("ShopCounter", mall);
   till->transform().localPosition = {-5, 0, 3.8f};
   SceneObject* entrance = SceneObject::create("ShopEntrance", mall);

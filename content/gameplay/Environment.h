@@ -20,7 +20,9 @@
 //
 // "Assets/ShopData": the mall on the plaza of kMallBlock, its entrance (an opening in the north
 // wall, facing the road at z = kMallBlock.z + 15) marked by the object "ShopEntrance" on the
-// pavement in front of it, "ShopCounter" inside at the till; shelves and counters are solid.
+// pavement in front of it, "ShopCounter" inside at the till; shelves and counters are solid. Above
+// the roof the "RoofSign" turns (RotateObj), and by the door a show car spins on its turntable
+// (Rotate).
 #include <array>
 
 #include "engine/core/Math.h"

@@ -195,6 +195,12 @@ void storyBox(SceneObject* root, const LevelPlan& plan) {
   typer->typingSpeed = plan.typingSpeed;
   typer->audioClips.push_back(typingClip());
 
+  if (!plan.hints.empty()) {
+    auto* hint = eng::ui::makeText(box, "HintText", eng::ui::Place::fill(24, 132, 240, 14), "Hint: " + plan.hints.front(),
+                                   20, plan.look.marker, eng::UiHAlign::Left, eng::UiVAlign::Top);
+    hint->gameObject().addComponent<gb::Hint_Populate_Data>()->hint_data = plan.hints;
+  }
+
   auto* close = eng::ui::makeButton(box, "EnableMusic", eng::ui::Place::at({1, 1}, {-16, -12}, {200, 48}), "OK",
                                     Color{0.95f, 0.75f, 0.2f, 1});
   close->onClick.add(handler, &gb::DialogueBoxHandler::EnableMusic);
@@ -276,7 +282,7 @@ void linkLate(SceneObject* root) {
 void placePlayers(Vec3 start, float heading) {
   for (auto* p : eng::Scenes::findObjectsOfType<services::controller::ThirdPersonPlayer>()) {
     p->transform().setPosition(start);
-    p->transform().setRotation(eng::Quat::euler(0, heading, 0));
+    p->setHeading(heading);
   }
   for (auto* c : eng::Scenes::findObjectsOfType<services::controller::ThirdPersonCamera>()) {
     c->setOrbitAngle(heading);

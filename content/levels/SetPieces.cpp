@@ -223,8 +223,9 @@ SceneObject* buildRoadblock(SceneObject* stretch, Vec3 a, Vec3 b, float t, int i
   solid->center = {0, 1.1f, 0};
   for (int k = 0; k < 5; ++k) {
     const float x = -kRoadblockWidth / 2 + 0.6f + 1.2f * k;
+    // Red panels glow, so the barrier reads at dusk and at night too.
     part(wall, "Panel" + std::to_string(k + 1), {x, 1.1f, 0}, {1.2f, 2.2f, 0.6f},
-         k % 2 ? Color{0.95f, 0.95f, 0.95f, 1} : stripe);
+         k % 2 ? Color{0.95f, 0.95f, 0.95f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0);
   }
   for (float x : {-kRoadblockWidth / 2, kRoadblockWidth / 2})
     part(wall, "Lamp", {x, 2.45f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0.55f, 0.05f, 1}, eng::MeshKind::Sphere, true);
@@ -232,7 +233,7 @@ SceneObject* buildRoadblock(SceneObject* stretch, Vec3 a, Vec3 b, float t, int i
   for (int k = 0; k < 6; ++k) {
     const float x = -kRoadblockWidth / 2 + 0.5f + 1.0f * k;
     part(rubble, "Chunk" + std::to_string(k + 1), {x, 0.15f, (k % 3 - 1) * 0.5f}, {0.7f, 0.3f, 0.5f},
-         k % 2 ? Color{0.6f, 0.6f, 0.6f, 1} : stripe)
+         k % 2 ? Color{0.6f, 0.6f, 0.6f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0)
         ->transform()
         .localRotation = eng::Quat::euler(0, 25.0f * k, 0);
   }

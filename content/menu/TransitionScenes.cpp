@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiBuild.h"
+#include "game/gameplay/Quit.h"
 #include "game/menu/SplashLogoScenee.h"
 #include "game/menu/loadingHandler.h"
 
@@ -67,6 +68,8 @@ void buildSplash() {
 void buildLogo() {
   camera({0.02f, 0.02f, 0.03f, 1});
   eng::SceneObject::create("SplashLogoScenee")->addComponent<gb::SplashLogoScenee>();
+  // The device's back key on the logo screen closes the app at once, as on the phones it was made for.
+  eng::SceneObject::create("Quit")->addComponent<gb::Quit>();
   eng::UiCanvas* canvas = eng::ui::makeCanvas("Canvas");
   eng::UiImage* screen = eng::ui::makePanel(canvas, "LogoScreen", Place::fill(), {0.02f, 0.02f, 0.03f, 1});
 

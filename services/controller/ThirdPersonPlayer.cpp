@@ -43,6 +43,11 @@ void ThirdPersonPlayer::awake() {
   applyMode();
 }
 
+void ThirdPersonPlayer::setHeading(float degrees) {
+  yaw_ = degrees;
+  transform().setRotation(eng::Quat::euler(0, yaw_, 0));
+}
+
 // ---- modes
 
 void ThirdPersonPlayer::applyMode() {

@@ -117,6 +117,9 @@ class ThirdPersonPlayer final : public eng::Component {
   bool grounded() const { return grounded_; }
   float carSpeed() const { return carSpeed_; }  // signed, along the car's heading
   float heading() const { return yaw_; }        // degrees about the vertical
+  // Turns the player to face `degrees` about the vertical at once (a level's start, a respawn):
+  // the heading and the root's rotation both take it; in car mode the car keeps its speed.
+  void setHeading(float degrees);
 
   void toggleTransform();
   void transformTo(PlayerMode mode);

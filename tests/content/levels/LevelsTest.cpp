@@ -1,0 +1,284 @@
+#include "content/levels/Levels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/gameplay/GameplayScene.h"
+#include "content/gameplay/RocketFlight.h"
+#include "content/gameplay/WeaponEffects.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
+#include "game/gameplay/BrightUp.h"
+#include "game/gameplay/CustomEvents.h"
+#include "game/gameplay/CutSceneCollision.h"
+#include "game/gameplay/DialogueBoxHandler.h"
+#include "game/gameplay/DisableMe.h"
+#include "game/gameplay/DisableObject.h"
+#include "game/gameplay/Fight_Tutorial.h"
+#include "game/gameplay/FinalDestination.h"
+#include "game/gameplay/GCCollector.h"
+#include "game/gameplay/GamePlayHud.h"
+#include "game/gameplay/HideObject.h"
+#include "game/gameplay/Hint_Populate_Data.h"
+#include "game/gameplay/HitParticles_Enabler.h"
+#include "game/gameplay/LEvelFail.h"
+#include "game/gameplay/LauncherMechanics_Handler.h"
+#include "game/gameplay/LevelHandler.h"
+#include "game/gameplay/LevelLoader.h"
+#include "game/gameplay/Minmap.h"
+#include "game/gameplay/MoveTowards.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/gameplay/Quit.h"
+#include "game/gameplay/Reference.h"
+#include "game/gameplay/Rotate.h"
+#include "game/gameplay/RotateObj.h"
+#include "game/gameplay/ShakeCamera.h"
+#include "game/gameplay/ShellRemover_Handler.h"
+#include "game/gameplay/SimpleRotate.h"
+#include "game/gameplay/ThirdPersonOrbitCam.h"
+#include "game/gameplay/TrailEffectManager.h"
+#include "game/gameplay/Tutorial_Show_Enabler.h"
+#include "game/gameplay/Typewriter.h"
+#include "game/gameplay/WaypointVehicle.h"
+#include "game/gameplay/WomanFalling.h"
+#include "game/state/PlayerPrefsKeys.h"
+#include "services/controller/ThirdPersonCamera.h"
+#include "services/controller/ThirdPersonPlayer.h"
+#include "support/RuntimeFixture.h"
+
+namespace content {
+namespace {
+
+using eng::SceneObject;
+using eng::Vec3;
+
+// What one level holds, read off the objects its prefab built in the gameplay scene.
+struct Survey {
+  std::string name;
+  SceneObject* root = nullptr;
+  float routeLength = 0;  // start → each destination → goal, in metres
+  int cars = 0;           // Traffic/TrafficCar*
+  int hazards = 0;        // LEvelFail boxes other than the cars' own
+};
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The whole game's content, with each level built the way the menus start it: "GamePlay 3-New"
+// loaded with the episode and level stored.
+class LevelsTest : public gbtest::RuntimeTest {
+ protected:
+  void install(eng::Runtime& runtime) override { registerContent(runtime); }
+
+  static std::string prefabName(int episode, int level) {
+    return "Mode" + std::to_string(episode) + "/Level0" + std::to_string(level);
+  }
+
+  Survey load(int episode, int level) {
+    eng::Prefs::setInt(gb::keys::kMode, episode);
+    eng::Prefs::setInt(gb::keys::kSelectedLevel, level - 1);
+    rt().world().loadNow(kGameplaySceneName);
+    Survey s;
+    s.name = prefabName(episode, level);
+    s.root = rt().world().findByPath("Level0" + std::to_string(level));
+    if (!s.root) return s;
+    SceneObject* start = s.root->findChild("PlayerStart");
+    SceneObject* route = s.root->findChild("Route");
+    if (start && route) {
+      Vec3 at = start->transform().position();
+      for (const auto& stretch : route->children())
+        for (const auto& c : stretch->children())
+          if (startsWith(c->name(), "Destination") || c->name() == "Goal") {
+            s.routeLength += (c->transform().position() - at).magnitude();
+            at = c->transform().position();
+          }
+    }
+    if (SceneObject* traffic = s.root->findChild("Traffic"))
+      for (const auto& c : traffic->children()) s.cars += startsWith(c->name(), "TrafficCar");
+    for (gb::LEvelFail* f : s.root->getComponentsInChildren<gb::LEvelFail>(true))
+      s.hazards += !startsWith(f->gameObject().name(), "TrafficCar");
+    return s;
+  }
+};
+
+TEST_F(LevelsTest, EveryLevelFadesInShowsAHintAndCleansUpAfterItself) {
+  for (int episode = 1; episode <= 3; ++episode)
+    for (int level = 1; level <= 5; ++level) {
+      const Survey s = load(episode, level);
+      SCOPED_TRACE(s.name);
+      ASSERT_NE(s.root, nullptr);
+      SceneObject* fade = s.root->findChild("FadeCanvas/FadeIn");
+      EXPECT_TRUE(fade && fade->getComponent<gb::BrightUp>()) << "FadeCanvas/FadeIn with BrightUp";
+      EXPECT_NE(s.root->getComponent<gb::GCCollector>(), nullptr) << "GCCollector on the root";
+      SceneObject* hint = s.root->findChild("StoryCanvas/DialogueBox/HintText");
+      auto* hints = hint ? hint->getComponent<gb::Hint_Populate_Data>() : nullptr;
+      auto* label = hint ? hint->getComponent<eng::UiText>() : nullptr;
+      if (!hints || !label || hints->hint_data.empty()) {
+        ADD_FAILURE() << "no StoryCanvas/DialogueBox/HintText with Hint_Populate_Data over hints and a label";
+      } else {
+        EXPECT_NE(label->text.find(hints->hint_data[0]), std::string::npos) << "the first hint stands under the story";
+      }
+      EXPECT_NE(s.root->findChild("StoryCanvas/DialogueBox/StoryText"), nullptr);
+      EXPECT_GT(s.routeLength, 0);
+    }
+}
+
+// Play opens with the robot on PlayerStart, facing along the first leg of the route (towards
+// Destination1, or the goal of a one-leg route), and the player camera behind it.
+TEST_F(LevelsTest, EveryLevelStartsTheRobotOnItsStartFacingTheFirstLeg) {
+  for (int episode = 1; episode <= 3; ++episode)
+    for (int level = 1; level <= 5; ++level) {
+      const Survey s = load(episode, level);
+      SCOPED_TRACE(s.name);
+      ASSERT_NE(s.root, nullptr);
+      step(3);
+      SceneObject* start = s.root->findChild("PlayerStart");
+      SceneObject* first = s.root->findChild("Route/Stretch1/Destination1");
+      if (!first) first = s.root->findChild("Route/Stretch1/Goal");
+      ASSERT_TRUE(start && first);
+      auto* player = eng::Scenes::findObjectOfType<services::controller::ThirdPersonPlayer>();
+      ASSERT_NE(player, nullptr);
+      const Vec3 p = player->transform().position(), at = start->transform().position();
+      EXPECT_LT(Vec3(p.x - at.x, 0, p.z - at.z).magnitude(), 0.1f) << "on PlayerStart";
+      Vec3 leg = first->transform().position() - at;
+      leg.y = 0;
+      const Vec3 facing = player->transform().forward();
+      EXPECT_GT(Vec3::dot(facing, leg.normalized()), 0.99f)
+          << "faces (" << facing.x << ", " << facing.z << "), heading " << player->heading() << ", the first leg runs ("
+          << leg.normalized().x << ", " << leg.normalized().z << ")";
+      SceneObject* camera = eng::Scenes::find("//PlayerCamera");
+      ASSERT_NE(camera, nullptr);
+      Vec3 back = p - camera->transform().position();
+      back.y = 0;
+      EXPECT_GT(Vec3::dot(back.normalized(), leg.normalized()), 0.9f) << "the camera looks along the leg from behind";
+    }
+}
+
+// Within an episode the levels only get harder: each level's route is at least as long as the
+// one before it, and it holds at least as many traffic cars and hazards together.
+TEST_F(LevelsTest, LaterLevelsOfAnEpisodeAreNeitherShorterNorQuieterThanEarlierOnes) {
+  for (int episode = 1; episode <= 3; ++episode) {
+    Survey before = load(episode, 1);
+    ASSERT_NE(before.root, nullptr) << before.name;
+    for (int level = 2; level <= 5; ++level) {
+      const Survey s = load(episode, level);
+      SCOPED_TRACE(s.name + " after " + before.name);
+      ASSERT_NE(s.root, nullptr);
+      EXPECT_GE(s.routeLength, before.routeLength - 0.01f);
+      EXPECT_GE(s.cars + s.hazards, before.cars + before.hazards)
+          << s.cars << " cars + " << s.hazards << " hazards against " << before.cars << " + " << before.hazards;
+      EXPECT_GT(s.cars, 0);
+      EXPECT_GT(s.hazards, 0);
+      before = s;
+    }
+  }
+}
+
+// Every gameplay component of the game is placed by some content: the gameplay scenes, the
+// fifteen levels, the shop, the weapons' effect templates and the logo screen (Quit: in a level
+// the back key frees the cursor instead).
+TEST_F(LevelsTest, TheGameplayContentPlacesEveryGameplayComponent) {
+  struct Kind {
+    const char* name;
+    bool (*on)(const SceneObject&);
+  };
+#define GB_KIND(T) Kind{#T, [](const SceneObject& o) { return o.getComponent<gb::T>() != nullptr; }}
+  const std::vector<Kind> kinds = {
+      GB_KIND(FinalDestination),     GB_KIND(LEvelFail),          GB_KIND(CutSceneCollision),
+      GB_KIND(WomanFalling),         GB_KIND(Fight_Tutorial),     GB_KIND(Tutorial_Show_Enabler),
+      GB_KIND(Typewriter),           GB_KIND(DialogueBoxHandler), GB_KIND(Hint_Populate_Data),
+      GB_KIND(LauncherMechanics_Handler), GB_KIND(ShellRemover_Handler), GB_KIND(HitParticles_Enabler),
+      GB_KIND(CustomEvents),         GB_KIND(DisableObject),      GB_KIND(DisableMe),
+      GB_KIND(HideObject),           GB_KIND(MoveTowards),        GB_KIND(RotateObj),
+      GB_KIND(Rotate),               GB_KIND(SimpleRotate),       GB_KIND(Minmap),
+      GB_KIND(PlayerController),     GB_KIND(BrightUp),           GB_KIND(ShakeCamera),
+      GB_KIND(TrailEffectManager),   GB_KIND(Quit),               GB_KIND(GCCollector),
+      GB_KIND(WaypointVehicle),      GB_KIND(GamePlayHud),        GB_KIND(LevelHandler),
+      GB_KIND(LevelLoader),          GB_KIND(Reference),          GB_KIND(ThirdPersonOrbitCam),
+  };
+#undef GB_KIND
+  std::set<std::string> found;
+  auto survey = [&] {
+    rt().world().forEachObject([&](SceneObject& o) {
+      for (const Kind& k : kinds)
+        if (k.on(o)) found.insert(k.name);
+      return true;
+    });
+  };
+  for (int episode = 1; episode <= 3; ++episode)
+    for (int level = 1; level <= 5; ++level) {
+      ASSERT_NE(load(episode, level).root, nullptr) << prefabName(episode, level);
+      survey();
+    }
+  rt().world().loadNow(kShoppingMallSceneName);  // with "Assets/ShopData"
+  survey();
+  rt().world().loadNow("Logo");
+  survey();
+  for (const char* effect : {kShellPrefab, kHitSparkPrefab, kBlastPrefab, kRocketPrefab}) {
+    ASSERT_TRUE(eng::Resources::loadPrefab(effect)) << effect;
+    eng::instantiate(eng::Resources::loadPrefab(effect));
+  }
+  survey();
+  for (const Kind& k : kinds) EXPECT_TRUE(found.count(k.name)) << k.name << " is placed by no content";
+}
+
+// The launcher in play: in Mode3/Level01 the robot stands on the third stretch, 12 m from its
+// road block and facing it, and the HUD's rocket button fires. Only the wall stops the rocket on
+// the way (not the street, the level's markers or hazards), and the blast shakes the player
+// camera.
+TEST_F(LevelsTest, TheHudsRocketButtonBringsALevelsRoadBlockDown) {
+  const Survey s = load(3, 1);
+  ASSERT_NE(s.root, nullptr);
+  step();
+  SceneObject* stretch = s.root->findChild("Route/Stretch3");
+  ASSERT_NE(stretch, nullptr);
+  stretch->setActive(true);  // as Destination2 opens it
+  SceneObject* block = stretch->findChild("Roadblock1");
+  ASSERT_NE(block, nullptr);
+  SceneObject* wall = block->findChild("Wall");
+  SceneObject* rubble = block->findChild("Rubble");
+  ASSERT_TRUE(wall && rubble);
+  auto* player = eng::Scenes::findObjectOfType<services::controller::ThirdPersonPlayer>();
+  ASSERT_NE(player, nullptr);
+  // 12 m beyond the block (the stretch runs towards -Z), facing back at it along the level's
+  // start heading (+Z).
+  ASSERT_NEAR(player->transform().forward().z, 1, 1e-3f);
+  player->transform().setPosition(block->transform().position() - Vec3{0, 0, 12});
+  auto* follow = eng::Scenes::findObjectOfType<services::controller::ThirdPersonCamera>();
+  ASSERT_NE(follow, nullptr);
+  follow->snap();  // the camera comes along at once
+  step(2);
+
+  SceneObject* button = eng::Scenes::find("//rocketLauncher_Clicked");
+  ASSERT_NE(button, nullptr);
+  button->getComponent<eng::UiButton>()->onClick.invoke();
+  runFor(gb::LauncherMechanics_Handler::kLaunchDelay + 0.05);
+  ASSERT_EQ(eng::Scenes::findObjectsOfType<RocketFlight>().size(), 1u);
+  int frames = 0;  // under 10 m to go at 26 m/s
+  while (!eng::Scenes::findObjectsOfType<RocketFlight>().empty() && frames < 60) {
+    step();
+    ++frames;
+  }
+  EXPECT_TRUE(eng::Scenes::findObjectsOfType<RocketFlight>().empty());
+  EXPECT_LT(frames, 30);
+  EXPECT_FALSE(wall->activeSelf());
+  EXPECT_TRUE(rubble->activeSelf());
+  auto blasts = eng::Scenes::findObjectsOfType<gb::HitParticles_Enabler>();
+  ASSERT_EQ(blasts.size(), 1u);
+  EXPECT_LT((blasts[0]->transform().position() - block->transform().position()).magnitude(), 2.5f);
+  SceneObject* lens = eng::Scenes::find("//CameraShake");
+  ASSERT_NE(lens, nullptr);
+  EXPECT_TRUE(lens->getComponent<gb::ShakeCamera>()->isShakeRunning)
+      << "the player camera shakes; it stands " << (lens->transform().position() - blasts[0]->transform().position()).magnitude()
+      << " m from the blast";
+}
+
+}  // namespace
+}  // namespace content
