@@ -121,11 +121,12 @@ Drone droneOver(const LevelPlan& p, int stretch, float t0 = 0.15f, float t1 = 0.
   return Drone{alongLeg(p, stretch, t0), alongLeg(p, stretch, t1), 8, speed};
 }
 
-// Wind turbines at sea, beyond the east quay.
+// Wind turbines at sea beyond the east quay, each at the far end of a street running east (from
+// the street at z0 northwards), so they stand in view down those streets.
 std::vector<Prop> offshoreWind(float z0, int count) {
   std::vector<Prop> out;
   for (int i = 0; i < count; ++i)
-    out.push_back(Prop{Prop::Kind::Windmill, {112, -0.6f, z0 + 28.0f * static_cast<float>(i)}, -90});
+    out.push_back(Prop{Prop::Kind::Windmill, {112, -0.6f, z0 + 30.0f * static_cast<float>(i)}, -90});
   return out;
 }
 
@@ -267,7 +268,7 @@ LevelPlan episode1Level3() {
                beside(p, "LiveCable", 3, 0.65f, -1, 3), beside(p, "OilSpill", 4, 0.5f, 1, 1.5f)};
   p.traffic = {around(-60, -90, -30, -60), around(0, -30, 30, 0), around(30, -60, 60, -30, 1)};
   p.bystanders = {fainting(p, 1, 0.6f, -1, kRed)};
-  p.props = offshoreWind(-80, 4);
+  p.props = offshoreWind(-90, 4);
   p.hints = {"Keep an eye on the pavement: the heat is getting to people.", "Wait for the vans to pass before you cross."};
   p.story =
       "The harbour cranes froze mid-lift, Gearbolt. Cut through the south streets past the "
@@ -308,7 +309,7 @@ LevelPlan episode1Level5() {
                around(30, 30, 90, 90, 2, 2)};
   p.bystanders = {fainting(p, 1, 0.45f, 1, kPlum)};
   p.drones = {droneOver(p, 3), droneOver(p, 6, 0.2f, 0.8f, 7)};
-  p.props = offshoreWind(10, 3);
+  p.props = offshoreWind(0, 3);
   p.hints = {"The power plant is on the east quay, past the wind farm.", "Press SPACE to drive: the car is faster."};
   p.story =
       "Last call for today, Gearbolt. The power plant on the east quay is ready to restart, but "
@@ -369,7 +370,7 @@ LevelPlan episode2Level4() {
   p.traffic = {around(0, 0, 60, 60), around(-60, -60, 0, 0, 2, 1), around(60, 60, 90, 90, 1),
                around(30, -90, 90, -30, 2, 2)};
   p.roadblocks = {Roadblock{3, 0.5f}};
-  p.props = offshoreWind(40, 3);
+  p.props = offshoreWind(30, 3);
   p.hints = {"A barrier blocks the road: press R (or ROCKET) to blast it.", "Going round the barrier means stepping into traffic."};
   p.story =
       "A storm is rolling in from the sea, Gearbolt. Shut the flood gates from the north-east "
