@@ -415,7 +415,7 @@ LevelPlan episode3Level2() {
                beside(p, "SpikeStrip5", 5, 0.5f, 1)};
   p.traffic = {around(-60, -60, 0, 0), around(-90, 0, -60, 30, 1), around(0, 0, 60, 60, 2, 1),
                around(0, 60, 30, 90, 1)};
-  p.bystanders = {fainting(p, 1, 0.5f, -1, kTeal)};
+  p.bystanders = {fainting(p, 1, 0.5f, 1, kTeal)};
   p.props = {Prop{Prop::Kind::Radar, {-37.5f, 0.15f, -37.5f}, 90}};
   p.hints = {"Follow the violet arrows through the dark.", "Night drivers are in a hurry."};
   p.story =

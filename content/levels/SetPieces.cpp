@@ -48,6 +48,8 @@ void figure(SceneObject* f, Color dress) {
   part(f, "LegL", {-0.12f, 0.42f, 0}, {0.14f, 0.84f, 0.16f}, kDark);
   part(f, "LegR", {0.12f, 0.42f, 0}, {0.14f, 0.84f, 0.16f}, kDark);
   part(f, "Dress", {0, 1.05f, 0}, {0.5f, 0.62f, 0.32f}, dress);
+  // A reflective band, so passers-by read at dusk and at night too.
+  part(f, "Band", {0, 0.95f, 0}, {0.52f, 0.07f, 0.34f}, {0.85f, 1, 0.35f, 1}, eng::MeshKind::Box, true);
   part(f, "ArmL", {-0.33f, 1.08f, 0}, {0.1f, 0.55f, 0.12f}, kSkin);
   part(f, "ArmR", {0.33f, 1.08f, 0}, {0.1f, 0.55f, 0.12f}, kSkin);
   part(f, "Head", {0, 1.55f, 0}, {0.26f, 0.28f, 0.26f}, kSkin, eng::MeshKind::Sphere);

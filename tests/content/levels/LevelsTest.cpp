@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
+#include "content/gameplay/Environment.h"
 #include "content/gameplay/GameplayScene.h"
 #include "content/gameplay/RocketFlight.h"
 #include "content/gameplay/WeaponEffects.h"
@@ -127,6 +129,25 @@ TEST_F(LevelsTest, EveryLevelFadesInShowsAHintAndCleansUpAfterItself) {
       }
       EXPECT_NE(s.root->findChild("StoryCanvas/DialogueBox/StoryText"), nullptr);
       EXPECT_GT(s.routeLength, 0);
+    }
+}
+
+// The passers-by, their manholes and cues stand on the city's ground, inside the quay wall (not
+// out at sea beyond an outer street).
+TEST_F(LevelsTest, EveryPasserByStandsInsideTheCity) {
+  constexpr float kInside = content::env::kCityHalf - 1;
+  for (int episode = 1; episode <= 3; ++episode)
+    for (int level = 1; level <= 5; ++level) {
+      const Survey s = load(episode, level);
+      SCOPED_TRACE(s.name);
+      ASSERT_NE(s.root, nullptr);
+      SceneObject* group = s.root->findChild("Bystanders");
+      if (!group) continue;
+      for (const auto& c : group->children()) {
+        const Vec3 p = c->transform().position();
+        EXPECT_TRUE(std::fabs(p.x) < kInside && std::fabs(p.z) < kInside)
+            << c->name() << " at (" << p.x << ", " << p.z << ")";
+      }
     }
 }
 
