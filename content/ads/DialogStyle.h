@@ -2,15 +2,16 @@
 // The look shared by the ad dialogs, the cross promotion and the rate dialogs: the palette, and
 // the ladder of canvas sort orders that keeps them above the game's UI (and one another) and
 // below the ads SDK's own overlay.
+#include "content/kit/Palette.h"
 #include "engine/core/Math.h"
 
 namespace content::dialog {
 
-inline constexpr eng::Color kWhite{1, 1, 1, 1};
-inline constexpr eng::Color kInk{0.93f, 0.95f, 1, 1};
-inline constexpr eng::Color kMuted{0.72f, 0.77f, 0.88f, 1};
+inline constexpr eng::Color kWhite = palette::kWhite;
+inline constexpr eng::Color kInk = palette::kInk;
+inline constexpr eng::Color kMuted = palette::kMuted;
 inline constexpr eng::Color kGo{0.18f, 0.74f, 0.36f, 1};
-inline constexpr eng::Color kGold{1, 0.78f, 0.16f, 1};
+inline constexpr eng::Color kGold = palette::kGold;
 
 // The counter panels and the reward confirmation.
 inline constexpr int kDialogSortOrder = 400;

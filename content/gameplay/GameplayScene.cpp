@@ -12,6 +12,7 @@
 #include "content/gameplay/MoveStick.h"
 #include "content/gameplay/SoundToggle.h"
 #include "content/gameplay/WeaponEffects.h"
+#include "content/kit/Palette.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
@@ -52,20 +53,19 @@ using eng::ui::Place;
 using gb::GamePlayHud;
 using services::controller::ThirdPersonPlayer;
 
-// ---- the menu's palette
-
-constexpr Color kWhite = dialog::kWhite;
-constexpr Color kInk = dialog::kInk;
-constexpr Color kMuted = dialog::kMuted;
-constexpr Color kGold = dialog::kGold;
+// ---- palette: the one the main menu and the HUD share, and shades of this screen's own
+using palette::kBlue;
+using palette::kCard;
+using palette::kCardEdge;
+using palette::kGold;
+using palette::kInk;
+using palette::kMuted;
+using palette::kPill;
+using palette::kPurple;
+using palette::kRed;
+using palette::kSlate;
+using palette::kWhite;
 constexpr Color kGo = dialog::kGo;
-constexpr Color kBlue{0.22f, 0.5f, 0.92f, 1};
-constexpr Color kPurple{0.55f, 0.36f, 0.9f, 1};
-constexpr Color kRed{0.85f, 0.3f, 0.26f, 1};
-constexpr Color kSlate{0.33f, 0.37f, 0.46f, 1};
-constexpr Color kCard{0.07f, 0.09f, 0.15f, 0.96f};
-constexpr Color kCardEdge{0.22f, 0.27f, 0.4f, 1};
-constexpr Color kPill{0.05f, 0.06f, 0.1f, 0.78f};
 constexpr Color kShade{0.02f, 0.03f, 0.06f, 0.72f};
 
 // The vehicles of the menu's list, in its order: the robot's and the car's colours.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/audio/SoundTables.h"
+#include "content/kit/Palette.h"
 #include "content/menu/LoadingBar.h"
 #include "content/menu/ShowcaseSpin.h"
 #include "engine/core/Runtime.h"
@@ -29,21 +30,20 @@ using eng::ui::Parent;
 using eng::ui::Place;
 using gb::MenuController;
 
-// ---- palette
-
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kInk{0.93f, 0.95f, 1, 1};
-constexpr Color kMuted{0.72f, 0.77f, 0.88f, 1};
+// ---- palette: the one the main menu and the HUD share, and shades of this screen's own
+using palette::kBlue;
+using palette::kCard;
+using palette::kCardEdge;
+using palette::kGold;
+using palette::kInk;
+using palette::kMuted;
+using palette::kPill;
+using palette::kPurple;
+using palette::kRed;
+using palette::kSlate;
+using palette::kWhite;
 constexpr Color kDark{0.08f, 0.09f, 0.13f, 1};
-constexpr Color kGold{1, 0.78f, 0.16f, 1};
 constexpr Color kGo{0.18f, 0.72f, 0.36f, 1};
-constexpr Color kBlue{0.22f, 0.5f, 0.92f, 1};
-constexpr Color kPurple{0.55f, 0.36f, 0.9f, 1};
-constexpr Color kRed{0.85f, 0.3f, 0.26f, 1};
-constexpr Color kSlate{0.33f, 0.37f, 0.46f, 1};
-constexpr Color kCard{0.07f, 0.09f, 0.15f, 0.96f};
-constexpr Color kCardEdge{0.22f, 0.27f, 0.4f, 1};
-constexpr Color kPill{0.05f, 0.06f, 0.1f, 0.78f};
 constexpr Color kShade{0.02f, 0.03f, 0.06f, 0.84f};
 
 // ---- widgets
