@@ -3,7 +3,8 @@
 // frame. In the menus it closes full-screen ads and clicks through to the next open level of the
 // episode it is on (stored "clearLevelsMode0<e>"; after an episode's last level, the next
 // episode). In a level it closes the story box, walks the robot towards the nearest active
-// destination (else the goal) with the "Horizontal"/"Vertical" axes, and on the level-complete
+// destination (else the goal) with the "Horizontal"/"Vertical" axes, stops short of a road block
+// on its way and fires the rocket launcher until the block is down, and on the level-complete
 // dialog presses next (home after an episode's last level), on the level-failed dialog restart.
 // Each level's end prints one line to the given stream and writes it to the log (so driver
 // scripts can `expect log` it); printTotal() does the same with the run's total.

@@ -169,13 +169,15 @@ void lightUp(ThirdPersonPlayer* p, Color livery) {
 Actors buildPlayers() {
   Actors a;
   std::vector<eng::Ref<SceneObject>> roots;
+  const eng::Prefab shell = eng::Resources::loadPrefab(kShellPrefab);
+  const eng::Prefab spark = eng::Resources::loadPrefab(kHitSparkPrefab);
   for (size_t i = 0; i < kLiveries.size(); ++i) {
     services::controller::PlayerOptions o;
     o.name = "Player" + std::to_string(i);
     o.robotColor = kLiveries[i].robot;
     o.carColor = kLiveries[i].car;
-    o.shellPrefab = eng::Resources::loadPrefab(kShellPrefab);
-    o.hitSparkPrefab = eng::Resources::loadPrefab(kHitSparkPrefab);
+    o.shellPrefab = shell;
+    o.hitSparkPrefab = spark;
     ThirdPersonPlayer* p = services::controller::buildPlayer(o);
     lightUp(p, kLiveries[i].robot);
     // A glowing disc high above the player: seen only from the minimap camera overhead.

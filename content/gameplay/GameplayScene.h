@@ -5,8 +5,12 @@
 //   Sun                  the directional light
 //   Player0..Player3     one player per vehicle of the menu's list, dressed in its colours; only
 //                        the one of stored "SelectedPlayer" is active (vehicle 0 for an index
-//                        out of range)
-//   PlayerCamera         the main camera: the kit's third-person camera on the chosen player
+//                        out of range); their guns throw "Effects/Shell" and strike
+//                        "Effects/HitSpark"; the chosen one carries LauncherMechanics_Handler
+//                        with its RocketPort, fired by the HUD's rocketLauncher_Clicked button
+//   PlayerCamera         the kit's third-person camera rig on the chosen player; the main camera
+//                        itself is its child CameraShake (ShakeCamera + CameraShakeMount), which
+//                        a rocket's blast shakes
 //   ReferenceCamera      a cut-scene camera carrying the Reference marker; hidden at the first
 //                        frame (LevelHandler.HideShowReferenceCamera shows it)
 //   Minmap               the minimap camera (top-left corner) following the chosen player

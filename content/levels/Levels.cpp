@@ -75,13 +75,18 @@ LevelLook nightLook() {  // episode 3: night patrol
 
 // ---- set pieces beside the route
 
+// The direction of leg `stretch` (1-based) of the plan's route, and its right on the ground.
+Vec3 legDirection(const LevelPlan& p, int stretch) {
+  return (p.route[static_cast<size_t>(stretch)] - p.route[static_cast<size_t>(stretch - 1)]).normalized();
+}
+
+Vec3 rightOf(Vec3 dir) { return {dir.z, 0, -dir.x}; }
+
 // The point at fraction t of leg `stretch`, `off` metres to its right (side 1) or left (-1).
 Vec3 alongLeg(const LevelPlan& p, int stretch, float t, float side = 0, float off = 0) {
   const Vec3 a = p.route[static_cast<size_t>(stretch - 1)];
   const Vec3 b = p.route[static_cast<size_t>(stretch)];
-  const Vec3 dir = (b - a).normalized();
-  const Vec3 right{dir.z, 0, -dir.x};
-  return a + (b - a) * t + right * (side * off);
+  return a + (b - a) * t + rightOf(legDirection(p, stretch)) * (side * off);
 }
 
 float legLength(const LevelPlan& p, int stretch) {
@@ -96,9 +101,7 @@ constexpr float kPavementY = 0.15f;
 Bystander fainting(const LevelPlan& p, int stretch, float t, float side, Color dress) {
   Bystander b;
   b.position = alongLeg(p, stretch, t, side, kPavementOff) + Vec3{0, kPavementY, 0};
-  const Vec3 a = p.route[static_cast<size_t>(stretch - 1)];
-  const Vec3 dir = (p.route[static_cast<size_t>(stretch)] - a).normalized();
-  b.heading = kit::yawOf(Vec3{-dir.z, 0, dir.x} * side);
+  b.heading = kit::yawOf(rightOf(legDirection(p, stretch)) * -side);
   b.dress = dress;
   return b;
 }
@@ -223,13 +226,10 @@ LevelPlan episode3Level1() {
 // 2 m to its right (side 1) or left (side -1) of the centre line, `along` metres long in the
 // leg's direction and 1.2 m across, so it ends 1.4 m from the line a player walks.
 Hazard beside(const LevelPlan& p, const std::string& name, int stretch, float t, float side, float along = 1.6f) {
-  const Vec3 a = p.route[static_cast<size_t>(stretch - 1)];
-  const Vec3 b = p.route[static_cast<size_t>(stretch)];
-  const Vec3 dir = (b - a).normalized();
-  const Vec3 right{dir.z, 0, -dir.x};
+  const Vec3 dir = legDirection(p, stretch);
   const bool alongX = std::fabs(dir.x) > std::fabs(dir.z);
   const Vec3 size = alongX ? Vec3{along, 0.3f, 1.2f} : Vec3{1.2f, 0.3f, along};
-  return {name, stretch, a + (b - a) * t + right * (2.0f * side), size};
+  return {name, stretch, alongLeg(p, stretch, t, side, 2.0f), size};
 }
 
 // A loop driven 4 m inside the rectangle of streets x0..x1, z0..z1 (road lines, x0 < x1,
