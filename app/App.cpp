@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/backend/BulletPhysicsBackend.h"
+#include "engine/platform/DataFiles.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
@@ -42,6 +43,7 @@ App::App(Options options) : options_(std::move(options)) {
       std::printf("[%9.3f] %.*s\n", traceTime_.load(), static_cast<int>(line.size()), line.data());
       std::fflush(stdout);
     });
+    eng::Log::write("Data files from " + eng::contentRoot().string());
   }
   ScriptCommands::addBuiltins();
   ScriptCommands::addWindowCommands();

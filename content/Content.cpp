@@ -1,7 +1,5 @@
 #include "content/Content.h"
 
-#include <cstdlib>
-
 #include "content/boot/BootScene.h"
 #include "content/demo/AdsDemo.h"
 #include "content/demo/DemoScene.h"
@@ -12,14 +10,11 @@
 #include "content/menu/AlternateMenu.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/menu/TransitionScenes.h"
+#include "engine/platform/DataFiles.h"
 
 namespace content {
 
-std::filesystem::path contentPath(std::string_view relative) {
-  const char* dir = std::getenv("GEARBOLT_CONTENT_DIR");
-  const std::filesystem::path root = dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(GB_CONTENT_DIR);
-  return root / relative;
-}
+std::filesystem::path contentPath(std::string_view relative) { return eng::contentFile(relative); }
 
 void registerContent(eng::Runtime& runtime, MenuVariant variant) {
   registerMainMenu(runtime);

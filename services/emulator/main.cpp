@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/platform/DataFiles.h"
 #include "services/emulator/ServicesEmulator.h"
 
 namespace {
@@ -28,13 +29,8 @@ bool parseNumber(const std::string& text, double& out) {
   return ec == std::errc() && ptr == end;
 }
 
-// content/config/remote_config.json from the working directory, else from the source tree.
-std::filesystem::path defaultRemoteConfig() {
-  const std::filesystem::path relative = "content/config/remote_config.json";
-  std::error_code ec;
-  if (std::filesystem::exists(relative, ec)) return relative;
-  return std::filesystem::path(GB_SOURCE_DIR) / relative;
-}
+// The shipped values, from the installed data files or the source tree (engine/platform/DataFiles.h).
+std::filesystem::path defaultRemoteConfig() { return eng::contentFile("config/remote_config.json"); }
 
 }  // namespace
 

@@ -1,0 +1,32 @@
+cmake_minimum_required(VERSION 3.25)
+# Installs the build into a fresh prefix, then runs the installed game on a driver script from a
+# working directory outside the source and build trees, with no hint of where its data files are.
+file(REMOVE_RECURSE ${PREFIX} ${WORK})
+file(MAKE_DIRECTORY ${WORK}/data)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${err}")
+endif()
+foreach(_file bin/gearbolt bin/gearbolt-services share/gearbolt/content/config/ads.json
+              share/gearbolt/content/config/remote_config.json share/gearbolt/content/devices
+              share/applications/gearbolt.desktop share/icons/hicolor/scalable/apps/gearbolt.svg)
+  if(NOT EXISTS ${PREFIX}/${_file})
+    message(FATAL_ERROR "the install lacks ${_file}")
+  endif()
+endforeach()
+file(READ ${SCRIPT} _text)
+string(REPLACE "@PREFIX@" "${PREFIX}" _text "${_text}")
+file(WRITE ${WORK}/installed.gbs "${_text}")
+set(ENV{GEARBOLT_CONTENT_DIR} "")
+set(ENV{DISPLAY} "")
+execute_process(COMMAND ${PREFIX}/bin/gearbolt --headless --trace --data-dir ${WORK}/data --script installed.gbs
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed game failed (${rc}):\n${out}${err}")
+endif()
+execute_process(COMMAND ${PREFIX}/bin/gearbolt-services --help WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed gearbolt-services failed (${rc}): ${err}")
+endif()
