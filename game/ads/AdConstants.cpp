@@ -38,6 +38,22 @@ std::string AdConstants::Colorize(const std::string& text, const std::string& co
 
 void AdConstants::EnableGC() { eng::Resources::collectGarbage(); }
 
+void AdConstants::fullScreenAdShown() {
+  IsAdWasShowing = true;
+  closeArmsAppOpenSkip = true;
+}
+
+void AdConstants::fullScreenAdClosed() {
+  if (!closeArmsAppOpenSkip) return;
+  closeArmsAppOpenSkip = false;
+  IsAdWasShowing = true;
+}
+
+void AdConstants::appOpenDecisionMade() {
+  IsAdWasShowing = false;
+  closeArmsAppOpenSkip = false;
+}
+
 const char* AdConstants::stateName(States state) {
   switch (state) {
     case States::OnGameOver:

@@ -56,7 +56,19 @@ class AdConstants {
   // A full-screen ad was put on screen or closed since the last app-open decision (a one-shot
   // skip of the next app-open ad).
   static inline eng::RunStatic<bool> IsAdWasShowing{false};
+  // The full-screen ad put on screen last has not used its skip yet, so its closed callback sets
+  // IsAdWasShowing again. A showing skips exactly one app-open decision, whether its focus return
+  // or its closed callback reaches the game first.
+  static inline eng::RunStatic<bool> closeArmsAppOpenSkip{false};
   static inline eng::RunStatic<States> currentState{States::OnGameOver};
+
+  // A static, interstitial or rewarded kind was put on screen: IsAdWasShowing is set and its
+  // close may set it again until an app-open decision has used the skip.
+  static void fullScreenAdShown();
+  // Its closed callback: sets IsAdWasShowing unless an app-open decision already used the skip.
+  static void fullScreenAdClosed();
+  // An app-open decision that did not show: clears IsAdWasShowing (the skip is used).
+  static void appOpenDecisionMade();
 
   // isInternetAvaialble and isInternetReachable.
   static bool GetInternetStatus();

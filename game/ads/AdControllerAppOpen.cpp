@@ -40,13 +40,13 @@ void AdController::hideStandardAndNativeForAppOpen() {
 
 void AdController::ShowAdIfAvailable() {
   if (presentOpenAd(/*hideBanners=*/true)) return;
-  AdConstants::IsAdWasShowing = false;
+  AdConstants::appOpenDecisionMade();
   if (!openAd) RequestAndLoadOpenAd();
 }
 
 void AdController::ShowAppOpenAdAtFirstTimeIfAvailable() {
   if (presentOpenAd(/*hideBanners=*/false)) return;
-  AdConstants::IsAdWasShowing = false;
+  AdConstants::appOpenDecisionMade();
   if (!openAd) RequestAppOpenAtStartOfGame();
 }
 

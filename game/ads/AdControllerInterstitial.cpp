@@ -116,13 +116,13 @@ void AdController::ShowAdAfterTheCounter() {
 
 void AdController::ShowInterstitialAfterCounter() {
   isInterstitialAdBeingRequested = false;
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::fullScreenAdShown();
   if (interstitialAd) interstitialAd->show();
 }
 
 void AdController::ShowStaticAdAfterCounter() {
   isStaticAdBeingRequested = false;
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::fullScreenAdShown();
   if (staticAd) staticAd->show();
 }
 
@@ -197,7 +197,7 @@ void AdController::Callback_StaticAdShowingFailed(const ads::AdError&) {
 void AdController::Callback_StaticAdClosed() {
   eng::Log::write("(------ CLOSED STATIC AD ------");
   isStaticAdBeingRequested = false;
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::fullScreenAdClosed();
   RequestAndLoadStaticlAd();
   StaticAdClosed();
 }
@@ -246,7 +246,7 @@ void AdController::Callback_InterstitialAdShowingFailed(const ads::AdError&) {
 void AdController::Callback_InterstitialAdClosed() {
   eng::Log::write("(------ CLOSED INTERSTITIAL AD ------");
   isInterstitialAdBeingRequested = false;
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::fullScreenAdClosed();
   VideoAdClosed();
   RequestAndLoadInterstitialAd();
 }

@@ -107,7 +107,7 @@ void AdController::CheckWhichAdToShow() {
       break;
     case Pick::RewardedInterstitial:
       isRewardedInterstitialAdBeingRequested = false;
-      AdConstants::IsAdWasShowing = true;
+      AdConstants::fullScreenAdShown();
       AdConstants::sawRewarded = false;  // a reward earned from now on belongs to this ad
       rewardedInterstitialAd->show(sdk("rewarded interstitial earned reward",
                                        &AdController::Callback_RewardedInterstitialAdEarnedReward,
@@ -122,7 +122,7 @@ void AdController::CheckWhichAdToShow() {
 
 void AdController::ShowRewardedAdAfterCounter() {
   isRewardedAdBeingRequested = false;
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::fullScreenAdShown();
   AdConstants::sawRewarded = false;  // a reward earned from now on belongs to this ad
   if (rewardedAd) rewardedAd->show();
 }
@@ -441,7 +441,7 @@ void AdController::Callback_RewardedInterstitialAdShowingFailed(const ads::AdErr
 void AdController::Callback_RewardedInterstitialAdClosed() {
   eng::Log::write("(------ CLOSED REWARDED INTERSTITIAL AD ------");
   isRewardedInterstitialAdBeingRequested = false;
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::fullScreenAdClosed();
   queueRewardDecision();
   rewardedInterstitialAd = nullptr;
 }

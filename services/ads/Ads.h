@@ -17,7 +17,8 @@
 // work (their canvas is exempt from the block). Interstitial and app-open ads show a close
 // control "AdClose" after closeDelaySeconds; rewarded kinds count rewardSeconds down, earn the
 // reward when the countdown ends and show "AdClose" from the start (closing early earns nothing).
-// Closing gives the focus back and lifts the block before the closed callback goes out. Loaded,
+// Closing lifts the block and gives the focus back before the closed callback goes out (with the
+// configuration's closedBeforeFocus, the closed callback goes first and the focus follows). Loaded,
 // shown banners are drawn at their position and pixel size.
 #include <chrono>
 #include <cstdint>

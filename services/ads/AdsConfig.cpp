@@ -141,6 +141,7 @@ AdsConfig AdsConfig::fromJson(const std::string& text, const std::string& source
   if (!precisionFromName(precision, c.precision)) r.bad("precision", "Unknown, Estimated, PublisherProvided or Precise");
   r.number("closeDelaySeconds", c.closeDelaySeconds, 0, 600);
   r.number("rewardSeconds", c.rewardSeconds, 0, 600);
+  r.flag("closedBeforeFocus", c.closedBeforeFocus);
 
   if (const json* adapters = r.find("adapters")) {
     if (!adapters->is_array()) {

@@ -8,6 +8,7 @@
 //     "initLatencySeconds": 0.4,
 //     "currencyCode": "USD", "precision": "Estimated",
 //     "closeDelaySeconds": 3, "rewardSeconds": 5,
+//     "closedBeforeFocus": false,
 //     "adapters": [{"name": "...", "state": "ready" | "not ready", "description": "...", "latencyMillis": 120}],
 //     "defaultUnit": {"fillRate": 0.9, "loadLatencySeconds": [0.4, 1.2], "showFailureRate": 0,
 //                     "paidMicros": [1000, 20000], "adapter": "com.example.SomeAdapter",
@@ -61,6 +62,10 @@ struct AdsConfig {
   PrecisionType precision = PrecisionType::Estimated;
   double closeDelaySeconds = 3;  // interstitial and app-open: the close control shows after this
   double rewardSeconds = 5;      // rewarded kinds: the countdown to the reward
+  // The order of the two signals of a close. false: the app gets its focus back first and the
+  // closed callback follows. true: the closed callback goes out first and the focus comes back
+  // two frames after it was delivered (so a callback handed to the main thread has been handled).
+  bool closedBeforeFocus = false;
   std::vector<AdapterConfig> adapters;
   UnitConfig defaultUnit;
   std::map<std::string, UnitConfig> units;

@@ -443,11 +443,31 @@ void Core::finishPresentation() {
   if (p.root) eng::destroy(p.root.get());
   if (auto* ui = runtime_.findSystem<eng::UiSystem>(); ui && ui->inputBlockedReason == kInputBlockedReason)
     ui->inputBlockedReason.clear();
-  if (p.tookFocus) runtime_.setFocus(true);
   const std::weak_ptr<FullScreenAd> weak = p.ad;
-  postCallback(0, [weak] {
+  if (!config_.closedBeforeFocus) {
+    if (p.tookFocus) runtime_.setFocus(true);
+    postCallback(0, [weak] {
+      if (auto a = weak.lock(); a && !a->destroyed()) a->emitClosed();
+    });
+    return;
+  }
+  const std::weak_ptr<Core> self = weak_from_this();
+  const bool giveFocus = p.tookFocus;
+  postCallback(0, [weak, self, giveFocus] {
     if (auto a = weak.lock(); a && !a->destroyed()) a->emitClosed();
+    if (!giveFocus) return;
+    // Queued for the main thread now, run at the start of the frame after next: whatever the
+    // callback queued meanwhile (the game's own main-thread hand-over) runs in between.
+    if (auto c = self.lock())
+      c->queueOnMain([self] {
+        if (auto c2 = self.lock()) c2->queueOnMain([&runtime = c2->runtime_] { runtime.setFocus(true); });
+      });
   });
+}
+
+void Core::queueOnMain(std::function<void()> fn) {
+  std::lock_guard lock(mutex_);
+  mainQueue_.push_back(std::move(fn));
 }
 
 void Core::overlayGone(const FullScreenAdOverlay* overlay) {

@@ -77,6 +77,8 @@ class Core : public std::enable_shared_from_this<Core> {
   void postCallback(double delaySeconds, std::function<void()> callback);
   // Runs fn on the main thread: at once when called there, else at the start of the next frame.
   void runOnMain(std::function<void()> fn);
+  // Queues fn for the main thread's next beginFrame, from any thread (the main thread included).
+  void queueOnMain(std::function<void()> fn);
   // Main thread, at the start of a frame: runs what was queued for the main thread and reads
   // the screen and the network reachability for the worker.
   void beginFrame();

@@ -12,6 +12,8 @@
 #include "services/ads/AppOpenAd.h"
 #include "services/ads/BannerView.h"
 #include "services/ads/InterstitialAd.h"
+#include "services/remote_config/RemoteConfig.h"
+#include "services/remote_config/RemoteConfigSystem.h"
 
 namespace gbtest {
 namespace {
@@ -301,6 +303,50 @@ TEST_F(AdControllerThreads, AppOpenSkipsTheReturnAfterAnotherFullScreenAd) {
   EXPECT_FALSE(ads->isOpenAdBeingRequested);
   EXPECT_EQ(logCount("---------- REQUESTING OPEN ADS ----------"), 2);  // the gated reload after the close
 }
+
+// An interstitial's close gives the focus back and sends its closed callback; phones deliver the
+// two in either order. Whichever comes first, the close costs exactly one app-open return.
+class AppOpenAfterCloseThreads : public AdControllerThreads, public ::testing::WithParamInterface<bool> {
+ protected:
+  void install(eng::Runtime& runtime) override {
+    AdControllerThreads::install(runtime);
+    services::remote_config::install(runtime, "");
+  }
+};
+
+TEST_P(AppOpenAfterCloseThreads, SkipsExactlyOneReturnWhateverTheOrderOfFocusAndClosed) {
+  sads::AdsConfig config = instantAds();
+  config.closedBeforeFocus = GetParam();
+  installAds(config);
+  services::remote_config::RemoteConfig::defaultInstance().setDefaults({{"AppOpen_Ad_Active", "true"}});
+  makeManager();
+  startUp();
+  ads->RequestAppOpenAtStartOfGame();
+  settle();
+  ASSERT_TRUE(ads->IsAdAvailable());
+  ASSERT_TRUE(ads->IsInterstitialAdAvailable());
+
+  ads->ShowAd(AdType::INTERSTITIAL);
+  ads->AdsCounterPanel->setActive(false);
+  ads->ShowAdAfterTheCounter();
+  settle();
+  ASSERT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::Interstitial);
+  ASSERT_FALSE(rt().focused());
+
+  sads::closeFullScreen();
+  ASSERT_TRUE(runUntil([&] { return rt().focused() && log.contains("(------ CLOSED INTERSTITIAL AD ------"); }));
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None) << "the return after the close";
+  EXPECT_EQ(logCount("=============== GAME UNPAUSED ==================="), 1);
+
+  rt().setFocus(false);
+  rt().setFocus(true);
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::AppOpen) << "the second return";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AppOpenAfterCloseThreads, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClosedFirst" : "FocusFirst"; });
 
 TEST_F(AdControllerThreads, FirstStartOfferNeedsOnlyALoadedAd) {
   installAds();
