@@ -31,6 +31,7 @@
 #include "engine/core/Sequence.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdEventList.h"
+#include "game/ads/AdPacing.h"
 #include "game/ads/TessikInternetAvailability.h"
 #include "services/ads/AdTypes.h"
 
@@ -167,6 +168,8 @@ class AdController : public eng::Component {
   eng::Ref<InappReviewManager> iapInstance;
   // All remote values read after the last successful fetch (key -> text).
   std::map<std::string, std::string> fetchValue;
+  // Frequency caps of the static, interstitial and app-open kinds; a session is one run.
+  AdPacing pacing;
 
   // banners
   std::shared_ptr<services::ads::BannerView> bannerView, adaptiveBannerView, nativeBannerView;
@@ -279,6 +282,14 @@ class AdController : public eng::Component {
   // A remote switch, read now with the client's boolean conversion; false when absent or when no
   // remote-configuration client is installed.
   static bool remoteBool(const std::string& key);
+  // A remote number, read now; 0 when absent, not a number, negative, or without a client.
+  static double remoteNumber(const std::string& key);
+  // The pacing limits served now ("FullScreenAdMinIntervalSeconds", "FullScreenAdSessionCap",
+  // "FirstSessionGraceSeconds", "AfterRewardedMinIntervalSeconds"; absent or 0: no limit).
+  static AdPacingLimits remotePacingLimits();
+  // True when pacing refuses a paced kind now (logged with the kind's name and the reason); the
+  // caller then takes the path of an ad that is not ready.
+  bool pacedOut(const char* kind) const;
 
   // ---- banners (AdControllerBanners.cpp)
   void ShowBannerAd(BannerAdTypes type);

@@ -1,5 +1,6 @@
 // App-open ads: the gated and ungated loads, the show on return to the app and at first start,
 // and the callbacks of a shown ad.
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/ads/AdController.h"
@@ -52,6 +53,7 @@ void AdController::ShowAppOpenAdAtFirstTimeIfAvailable() {
 
 bool AdController::presentOpenAd(bool hideBanners) {
   if (!openAd || AdConstants::IsAdWasShowing || isOpenAdBeingRequested) return false;
+  if (pacedOut("OPEN")) return false;
   isOpenAdBeingRequested = true;
   // An ad kept after a refused reload is shown again; its callbacks are subscribed once.
   if (openAdSubscribed_.lock() != openAd) {
@@ -83,6 +85,7 @@ void AdController::Callback_OpenAdLoadFailed() { log("------ LOAD FAILED OPEN AD
 void AdController::Callback_OpenAdAdShowing() {
   log("------ SHOWING OPEN AD -------");
   if (TessikAnalysisManager* a = TessikAnalysisManager::Instance.get().get()) a->AdAnalysis("OPEN AD");
+  pacing.fullScreenShown(eng::Time::realtimeSinceStartup());
 }
 
 void AdController::Callback_OpenAdShowingFailed(const ads::AdError&) {

@@ -1,6 +1,7 @@
 // Static and interstitial ads: loads (chained during the first ad flow, deferred behind the
 // rewarded group afterwards), the show through the pre-ad counter, the loading-screen path and
 // the SDK callbacks.
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/ads/AdController.h"
@@ -78,6 +79,10 @@ void AdController::RequestAndLoadInterstitialAd() {
 
 void AdController::ShowStaticAd(bool) {
   cur_AdType = AdType::STATIC;
+  if (staticAd && staticAd->isLoaded() && pacedOut("STATIC")) {
+    ShowCrossPromo(false);  // as when it is not ready; the loaded ad is kept
+    return;
+  }
   if (staticAd && staticAd->isLoaded()) {
     adtypeToShow = "Static";
     EnableCounterBeforeAd();
@@ -90,6 +95,10 @@ void AdController::ShowStaticAd(bool) {
 
 void AdController::ShowInterstitialAd(bool) {
   cur_AdType = AdType::INTERSTITIAL;
+  if (interstitialAd && interstitialAd->isLoaded() && pacedOut("INTERSTITIAL")) {
+    ShowCrossPromo(false);  // as when it is not ready; the loaded ad is kept
+    return;
+  }
   if (interstitialAd && interstitialAd->isLoaded()) {
     adtypeToShow = "Interstial";
     EnableCounterBeforeAd();
@@ -184,6 +193,7 @@ void AdController::afterStaticLoad() {
 void AdController::Callback_StaticAdShowing() {
   eng::Log::write("(------ SHOWING STATIC AD ------");
   if (TessikAnalysisManager* a = analytics()) a->AdAnalysis("STATIC");
+  pacing.fullScreenShown(eng::Time::realtimeSinceStartup());
   isStaticAdBeingRequested = false;
   StaticAdShowing();
 }
@@ -233,6 +243,7 @@ void AdController::afterInterstitialLoad() {
 void AdController::Callback_InterstitialAdShowing() {
   eng::Log::write("(------ SHOWING INTERSTITIAL AD ------");
   if (TessikAnalysisManager* a = analytics()) a->AdAnalysis("INTERSTITIAL");
+  pacing.fullScreenShown(eng::Time::realtimeSinceStartup());
   isInterstitialAdBeingRequested = false;
   VideoAdShowing();
 }

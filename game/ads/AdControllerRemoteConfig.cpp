@@ -1,7 +1,11 @@
 // Remote configuration at start-up: fetch, completion, taking the values (the device profile among
 // them), and the switches read at the moment of use.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/ads/AdController.h"
@@ -34,6 +38,37 @@ bool remoteConfigInstalled() {
 bool AdController::remoteBool(const std::string& key) {
   if (!remoteConfigInstalled()) return false;
   return rc::RemoteConfig::defaultInstance().value(key).booleanValue();
+}
+
+double AdController::remoteNumber(const std::string& key) {
+  if (!remoteConfigInstalled()) return 0;
+  const std::string text = rc::RemoteConfig::defaultInstance().value(key).stringValue();
+  if (text.empty()) return 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(v) || v < 0) {
+    eng::Log::write("Remote value " + key + " = \"" + text + "\" is not a number of 0 or more; no limit");
+    return 0;
+  }
+  return v;
+}
+
+AdPacingLimits AdController::remotePacingLimits() {
+  AdPacingLimits limits;
+  limits.minIntervalSeconds = remoteNumber("FullScreenAdMinIntervalSeconds");
+  limits.sessionCap = static_cast<int>(std::min(remoteNumber("FullScreenAdSessionCap"), 1e6));
+  limits.firstSessionGraceSeconds = remoteNumber("FirstSessionGraceSeconds");
+  limits.afterRewardedSeconds = remoteNumber("AfterRewardedMinIntervalSeconds");
+  return limits;
+}
+
+bool AdController::pacedOut(const char* kind) const {
+  const AdPacingLimits limits = remotePacingLimits();
+  if (!limits.any()) return false;
+  const auto why = pacing.refusal(eng::Time::realtimeSinceStartup(), limits);
+  if (!why) return false;
+  eng::Log::write(std::string("------ ") + kind + " AD PACED OUT (" + *why + ") -------");
+  return true;
 }
 
 void AdController::FetchRemoteConfig() {

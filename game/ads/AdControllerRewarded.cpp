@@ -1,6 +1,7 @@
 // Rewarded and rewarded-interstitial ads and the reward flow: confirmation, fresh load and
 // counter, the choice of the kind at the counter's end, the decision after the close, and the
 // grant or refusal at the receiver of the active scene.
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -379,6 +380,7 @@ void AdController::Callback_RewardedAdShowingFailed(const ads::AdError&) {
 void AdController::Callback_RewardedAdClosed() {
   eng::Log::write("(------ CLOSED REWARDED AD ------");
   isRewardedAdBeingRequested = false;
+  pacing.rewardedClosed(eng::Time::realtimeSinceStartup());
   queueRewardDecision();
 }
 
@@ -441,6 +443,7 @@ void AdController::Callback_RewardedInterstitialAdShowingFailed(const ads::AdErr
 void AdController::Callback_RewardedInterstitialAdClosed() {
   eng::Log::write("(------ CLOSED REWARDED INTERSTITIAL AD ------");
   isRewardedInterstitialAdBeingRequested = false;
+  pacing.rewardedClosed(eng::Time::realtimeSinceStartup());
   AdConstants::fullScreenAdClosed();
   queueRewardDecision();
   rewardedInterstitialAd = nullptr;
