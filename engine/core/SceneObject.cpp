@@ -1,6 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
@@ -10,42 +11,86 @@ namespace eng {
 
 // ---- Transform
 
+namespace {
+
+thread_local uint64_t t_stamps = 0;      // the last stamp handed out
+thread_local uint64_t t_passes = 0;      // the last read pass opened
+thread_local uint64_t t_pass = 0;        // the open read pass, 0 when none
+thread_local int t_passDepth = 0;
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+Transform::ReadPass::ReadPass() {
+  if (t_passDepth++ == 0) t_pass = ++t_passes;
+}
+
+Transform::ReadPass::~ReadPass() {
+  if (--t_passDepth == 0) t_pass = 0;
+}
+
+const Transform::Cache& Transform::fresh() const {
+  Cache& c = cache_;
+  if (t_pass != 0 && c.pass == t_pass) return c;
+  const Transform* p = parent();
+  const Cache* pc = p ? &p->fresh() : nullptr;
+  const bool same = c.stamp != 0 && c.parent == p && (!pc || c.parentStamp == pc->stamp) &&
+                    sameBits(c.localPosition, localPosition) && sameBits(c.localRotation, localRotation) &&
+                    sameBits(c.localScale, localScale);
+  if (!same) {
+    c.localPosition = localPosition;
+    c.localRotation = localRotation;
+    c.localScale = localScale;
+    if (pc) {
+      c.position = pc->position + pc->rotation * Vec3::scale(pc->scale, localPosition);
+      c.rotation = pc->rotation * localRotation;
+      c.scale = Vec3::scale(pc->scale, localScale);
+    } else {
+      c.position = localPosition;
+      c.rotation = localRotation;
+      c.scale = localScale;
+    }
+    c.parent = p;
+    c.parentStamp = pc ? pc->stamp : 0;
+    c.stamp = ++t_stamps;
+  }
+  c.pass = t_pass;
+  return c;
+}
+
 Transform* Transform::parent() const {
   return object_->parent_ ? &object_->parent_->transform_ : nullptr;
 }
 
-Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transformPoint(localPosition) : localPosition;
-}
+Vec3 Transform::position() const { return fresh().position; }
 
 void Transform::setPosition(Vec3 world) {
   const Transform* p = parent();
   localPosition = p ? p->inverseTransformPoint(world) : world;
 }
 
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation : localRotation;
-}
+Quat Transform::rotation() const { return fresh().rotation; }
 
 void Transform::setRotation(Quat world) {
   const Transform* p = parent();
   localRotation = p ? (p->rotation().inverse() * world).normalized() : world.normalized();
 }
 
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Vec3::scale(p->lossyScale(), localScale) : localScale;
-}
+Vec3 Transform::lossyScale() const { return fresh().scale; }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  return position() + rotation() * Vec3::scale(lossyScale(), local);
+  const Cache& c = fresh();
+  return c.position + c.rotation * Vec3::scale(c.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  const Vec3 s = lossyScale();
-  const Vec3 v = rotation().inverse() * (world - position());
+  const Cache& c = fresh();
+  const Vec3 s = c.scale;
+  const Vec3 v = c.rotation.inverse() * (world - c.position);
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }

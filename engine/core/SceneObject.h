@@ -2,6 +2,7 @@
 // Scene objects: a name, a tag, an own active flag, a transform, children and components in
 // order. Objects are owned by their scene (roots) or their parent; game code holds Refs or plain
 // pointers it does not own. Destroying is deferred to the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +17,29 @@ namespace eng {
 class Scene;
 class SceneObject;
 
+// World values (position, rotation, lossy scale and what derives from them) are cached per
+// transform and made again only when the local values of the transform or of an ancestor, or the
+// parent itself, changed since they were made; they are bit-identical to computing them afresh.
+// The local fields may be written directly at any time.
 class Transform {
  public:
   Vec3 localPosition;
   Quat localRotation;
   Vec3 localScale = Vec3::one();
+
+  // While a ReadPass is open on this thread, a world value already checked in the pass is used
+  // without checking its transform and ancestors again. Open one only around code that reads
+  // transforms and changes none (no component code runs inside). Passes may nest.
+  class ReadPass {
+   public:
+    ReadPass();
+    ~ReadPass();
+    ReadPass(const ReadPass&) = delete;
+    ReadPass& operator=(const ReadPass&) = delete;
+  };
+  // A number, unique in the thread, that changes whenever this transform's world values are made
+  // again; for callers that keep what they derived from them.
+  uint64_t worldStamp() const { return fresh().stamp; }
 
   SceneObject& gameObject() const { return *object_; }
   Transform* parent() const;
@@ -52,7 +71,22 @@ class Transform {
 
  private:
   friend class SceneObject;
+  struct Cache {
+    Vec3 localPosition;  // the local values the world values were made from
+    Quat localRotation;
+    Vec3 localScale;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    const Transform* parent = nullptr;
+    uint64_t parentStamp = 0;
+    uint64_t stamp = 0;  // 0: not made yet
+    uint64_t pass = 0;   // the read pass it was last checked in
+  };
+  const Cache& fresh() const;
+
   SceneObject* object_ = nullptr;
+  mutable Cache cache_;
 };
 
 class SceneObject final : public Tracked {

@@ -145,12 +145,18 @@ ShapeDesc PhysicsSystem::placedShape(const Collider& c, const SceneObject& owner
 }
 
 void PhysicsSystem::syncIn(bool applyForces) {
+  // Reads transforms and colliders only: every world pose is checked once for the whole sync.
+  Transform::ReadPass pass;
   // The shapes of every body, gathered on the body that owns them.
-  for (auto& owned : bodies_) owned->gathered.clear();
+  for (auto& owned : bodies_) {
+    owned->gathered.clear();
+    owned->owner = nullptr;
+  }
   for (auto& owned : bodies_) {
     Body& b = *owned;
     if (!objectLive(b)) continue;
     Body* owner = ownerOf(b);
+    b.owner = owner;
     for (Collider* c : b.colliders)
       if (live(c)) owner->gathered.push_back(placedShape(*c, *owner->object));
   }
@@ -158,7 +164,7 @@ void PhysicsSystem::syncIn(bool applyForces) {
   for (auto& owned : bodies_) {
     Body& b = *owned;
     Rigidbody* rb = liveRigidbody(b);
-    const bool wanted = objectLive(b) && ownerOf(b) == &b && (rb || !b.gathered.empty());
+    const bool wanted = b.owner == &b && (rb || !b.gathered.empty());
     if (!wanted) {
       if (b.id) backend_->destroyBody(b.id);
       b.id = 0;

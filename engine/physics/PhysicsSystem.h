@@ -80,6 +80,7 @@ class PhysicsSystem final : public System {
     std::vector<ShapeDesc> gathered;  // this step's, while syncing
     BodyParams params;
     BodyPose lastPose;  // the transform's pose as last pushed in or written out
+    Body* owner = nullptr;  // this sync's ownerOf(), nullptr while the object is not live
   };
   using PairKey = std::pair<ShapeId, ShapeId>;  // first < second
   struct Contact {

@@ -77,6 +77,9 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   // Draws the frame (a window backend presents it after the UI is drawn over it).
   virtual void drawFrame(const FrameDescription& frame) = 0;
+  // False for a backend that draws nothing: the RenderSystem then hands it no frames and
+  // describes one only when asked for it (RenderSystem::lastFrame()).
+  virtual bool drawsFrames() const { return true; }
   // Writes the last drawn frame to path as a PNG. False, with the reason in error, when it cannot.
   virtual bool screenshot(const std::filesystem::path& path, std::string& error) = 0;
 };

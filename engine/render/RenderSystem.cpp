@@ -42,9 +42,14 @@ void RenderSystem::remove(StripRenderer* s) { std::erase(strips_, s); }
 void RenderSystem::add(Animation* a) { animations_.push_back(a); }
 void RenderSystem::remove(Animation* a) { std::erase(animations_, a); }
 
-void RenderSystem::describe(FrameDescription& frame) {
+void RenderSystem::describe() {
+  FrameDescription& frame = lastFrame_;
   frame.frame = Runtime::current().clock().frameCount;
   frame.ambient = ambientLight;
+  frame.cameras.clear();
+  frame.lights.clear();
+  frame.strips.clear();
+  Transform::ReadPass pass;
   const Camera* mainCamera = Camera::main();
   for (const Camera* c : cameras_) {
     if (!c->isActiveAndEnabled()) continue;
@@ -59,17 +64,45 @@ void RenderSystem::describe(FrameDescription& frame) {
     if (!l->isActiveAndEnabled()) continue;
     frame.lights.push_back(LightView{l->type, l->transform().forward().normalized(), l->color, l->intensity});
   }
+  // Items: the previous description's are kept where renderer, pose and material are unchanged.
+  std::vector<DrawItem>& items = frame.items;
+  itemStamps_.resize(items.size());
+  size_t n = 0;
   for (const Renderer* r : renderers_) {
     if (!r->visible()) continue;
     const Transform& t = r->transform();
-    frame.items.push_back(
-        DrawItem{r, r->meshKind(), t.position(), t.rotation(), t.lossyScale(), r->drawnMaterial()});
+    const uint64_t stamp = t.worldStamp();
+    if (n == items.size()) {
+      items.emplace_back();
+      itemStamps_.push_back(0);
+    }
+    DrawItem& item = items[n];
+    const bool same = item.renderer == r;
+    if (!same || itemStamps_[n] != stamp) {
+      item.position = t.position();
+      item.rotation = t.rotation();
+      item.scale = t.lossyScale();
+      itemStamps_[n] = stamp;
+    }
+    item.renderer = r;
+    item.mesh = r->meshKind();
+    const Material& m = r->drawnMaterial();
+    if (!same || !(item.material == m)) item.material = m;
+    ++n;
   }
+  items.resize(n);
+  itemStamps_.resize(n);
   for (const StripRenderer* s : strips_) {
     if (!s->isActiveAndEnabled()) continue;
     const std::vector<StripPoint>& points = s->stripPoints();
     if (points.size() >= 2) frame.strips.push_back(StripItem{s, points});
   }
+  described_ = true;
+}
+
+const FrameDescription& RenderSystem::lastFrame() {
+  if (!described_) describe();
+  return lastFrame_;
 }
 
 void RenderSystem::drawScene() {
@@ -79,8 +112,11 @@ void RenderSystem::drawScene() {
   const std::vector<Animation*> animations = animations_;
   for (Animation* a : animations)
     if (a->isActiveAndEnabled()) a->advance(dt);
-  lastFrame_ = FrameDescription{};
-  describe(lastFrame_);
+  if (!backend_->drawsFrames()) {
+    described_ = false;
+    return;
+  }
+  describe();
   backend_->drawFrame(lastFrame_);
 }
 
@@ -92,6 +128,8 @@ void RenderSystem::reset() {
   strips_.clear();
   ambientLight = kDefaultAmbient;
   lastFrame_ = FrameDescription{};
+  itemStamps_.clear();
+  described_ = true;
 }
 
 }  // namespace eng

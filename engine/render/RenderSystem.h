@@ -5,7 +5,11 @@
 // Frame contract (drawScene, after the frame's lateUpdate hooks): every enabled Animation on an
 // active object advances by the scaled deltaTime and samples its pose; then the frame is
 // described (see RenderBackend.h) from what is visible at that moment and handed to the backend.
-// lastFrame() keeps that description until the next frame.
+// lastFrame() keeps that description until the next frame. A backend that draws nothing
+// (drawsFrames() false, the null one) is handed no frame: the description is then made at the
+// first lastFrame() call after drawScene, from what is visible at that call.
+// Describing redoes only what changed since the previous description: an item whose renderer,
+// transform and material are as they were is kept as it is.
 // Restart contract: reset() forgets every component (none is left after teardown), the ambient
 // light goes back to its default, and the last frame is cleared.
 #include <filesystem>
@@ -38,7 +42,7 @@ class RenderSystem final : public System {
 
   // Writes the last drawn frame as a PNG; false, with a log line giving the reason, if it cannot.
   bool screenshot(const std::filesystem::path& path);
-  const FrameDescription& lastFrame() const { return lastFrame_; }
+  const FrameDescription& lastFrame();
 
   // In the order they woke; inactive and disabled ones included.
   const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -60,7 +64,7 @@ class RenderSystem final : public System {
   void reset() override;
 
  private:
-  void describe(FrameDescription& frame);
+  void describe();
 
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Renderer*> renderers_;
@@ -69,6 +73,8 @@ class RenderSystem final : public System {
   std::vector<Animation*> animations_;
   std::vector<StripRenderer*> strips_;
   FrameDescription lastFrame_;
+  std::vector<uint64_t> itemStamps_;  // per item of lastFrame_: its transform's world stamp
+  bool described_ = true;             // lastFrame_ describes the last drawScene's frame
 };
 
 }  // namespace eng

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -108,6 +115,88 @@ TEST_F(RenderSystemTest, FrameListsVisibleRenderersInWorldSpaceWithCamerasAndLig
   step();
   ASSERT_EQ(frame().items.size(), 1u);
   EXPECT_EQ(frame().items[0].renderer, body);
+}
+
+// A backend that draws: it is handed every frame, and keeps a copy of each.
+class RecordingBackend final : public eng::RenderBackend {
+ public:
+  explicit RecordingBackend(std::vector<eng::FrameDescription>* frames) : frames_(frames) {}
+  void drawFrame(const eng::FrameDescription& frame) override { frames_->push_back(frame); }
+  bool screenshot(const std::filesystem::path&, std::string&) override { return false; }
+
+ private:
+  std::vector<eng::FrameDescription>* frames_;
+};
+
+// What a frame must hold for the scene as it is: every visible renderer in order, in world space.
+void expectDescribes(const eng::FrameDescription& frame, const std::vector<eng::Renderer*>& renderers,
+                     const std::string& what) {
+  std::vector<const eng::Renderer*> visible;
+  for (const eng::Renderer* r : renderers)
+    if (r->visible()) visible.push_back(r);
+  ASSERT_EQ(frame.items.size(), visible.size()) << what;
+  for (size_t i = 0; i < visible.size(); ++i) {
+    const eng::DrawItem& item = frame.items[i];
+    const eng::Transform& t = visible[i]->transform();
+    EXPECT_EQ(item.renderer, visible[i]) << what << ", item " << i;
+    EXPECT_EQ(item.mesh, visible[i]->meshKind()) << what << ", item " << i;
+    EXPECT_EQ(item.position, t.position()) << what << ", item " << i;
+    EXPECT_EQ(item.rotation, t.rotation()) << what << ", item " << i;
+    EXPECT_EQ(item.scale, t.lossyScale()) << what << ", item " << i;
+    EXPECT_EQ(item.material, visible[i]->drawnMaterial()) << what << ", item " << i;
+  }
+}
+
+TEST_F(RenderSystemTest, EachFrameDescribesTheSceneAsItIsAfterEveryKindOfChange) {
+  std::vector<eng::FrameDescription> frames;
+  render().setBackend(std::make_unique<RecordingBackend>(&frames));
+  auto* rig = SceneObject::create("Rig");
+  MeshRenderer* a = mesh("A", MeshKind::Box, rig);
+  MeshRenderer* b = mesh("B", MeshKind::Sphere, rig);
+  MeshRenderer* c = mesh("C", MeshKind::Capsule);
+  a->transform().localPosition = {1, 0, 0};
+  b->material.texture = "stone";
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"the parent moves", [&] { rig->transform().localPosition = {0, 5, 0}; }},
+      {"the parent turns and grows", [&] {
+         rig->transform().setEulerAngles({0, 45, 0});
+         rig->transform().localScale = {2, 1, 1};
+       }},
+      {"a child moves", [&] { b->transform().localPosition.z += 3; }},
+      {"a material changes", [&] { a->material.color = {0, 1, 0, 1}; }},
+      {"a texture changes", [&] { b->material.texture = "brick"; }},
+      {"a mesh changes", [&] { c->mesh = MeshKind::Plane; }},
+      {"the first is hidden", [&] { a->setEnabled(false); }},
+      {"it is shown again", [&] { a->setEnabled(true); }},
+      {"the middle one's object is off", [&] { b->gameObject().setActive(false); }},
+      {"a reparenting", [&] {
+         b->gameObject().setActive(true);
+         c->gameObject().setParent(rig);
+       }},
+      {"one more renderer", [&] { mesh("D", MeshKind::Cylinder, rig); }},
+      {"one destroyed", [&] { eng::destroy(&a->gameObject()); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    frames.clear();
+    step();
+    ASSERT_EQ(frames.size(), 1u) << what;
+    expectDescribes(frames[0], render().renderers(), what);
+  }
+}
+
+TEST_F(RenderSystemTest, WithTheNullBackendTheFrameIsDescribedWhenRead) {
+  MeshRenderer* box = mesh("Box", MeshKind::Box);
+  step();
+  box->transform().localPosition = {0, 2, 0};
+  step();
+  ASSERT_EQ(frame().items.size(), 1u);
+  EXPECT_EQ(frame().items[0].position, (Vec3{0, 2, 0}));
+  EXPECT_EQ(frame().frame, rt().clock().frameCount);
+  box->setEnabled(false);
+  step();
+  EXPECT_TRUE(frame().items.empty());
 }
 
 TEST_F(RenderSystemTest, RestartForgetsComponentsAndNullScreenshotSaysWhy) {
