@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kDefaultGraphicsMemoryMb = 1024;
+// A device file is a handful of members.
+constexpr JsonLimits kDeviceFileLimits{64 * 1024, 8};
 
 std::string trim(std::string s) {
   const auto first = s.find_first_not_of(" \t\r\n");
@@ -112,8 +115,10 @@ std::optional<std::string> readText(const json& value, std::string& out) {
 
 std::optional<std::string> readMegabytes(const json& value, int& out) {
   if (!value.is_number_integer()) return "must be a whole number of MB";
+  const bool tooLarge = value.is_number_unsigned() ? value.get<unsigned long long>() > INT_MAX
+                                                   : value.get<long long>() > INT_MAX;
+  if (tooLarge || value.get<long long>() <= 0) return "must be more than 0 MB, at most " + std::to_string(INT_MAX);
   const auto mb = value.get<long long>();
-  if (mb <= 0 || mb > INT_MAX) return "must be more than 0 MB";
   out = static_cast<int>(mb);
   return std::nullopt;
 }
@@ -146,17 +151,12 @@ DeviceInfo DeviceInfo::fromHost() {
 }
 
 bool readDeviceFile(const fs::path& path, DeviceInfo& info) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reject(path, "cannot be read");
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  const json doc = json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    reject(path, "is not valid JSON");
-    return false;
+  json doc;
+  std::string why;
+  switch (readJsonFile(path, doc, why, kDeviceFileLimits)) {
+    case JsonFileResult::Ok: break;
+    case JsonFileResult::Unreadable: reject(path, "cannot be read (" + why + ")"); return false;
+    case JsonFileResult::Invalid: reject(path, "is not valid JSON"); return false;
   }
   if (!doc.is_object()) {
     reject(path, "is not a JSON object");

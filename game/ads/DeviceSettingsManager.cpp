@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
@@ -73,12 +74,35 @@ std::string floatText(float value) {
 
 void log(const std::string& line) { eng::Log::write(line); }
 
+// A profile is a few dozen entries a few levels deep.
+constexpr eng::JsonLimits kProfileLimits{256 * 1024, 16};
+
 // ---- reading: members left out keep their defaults; a member of the wrong type throws.
 
 template <class T>
 T member(const Json& object, const char* name, T fallback) {
   auto it = object.find(name);
   return it == object.end() ? fallback : it->template get<T>();
+}
+
+// Bounds of the thresholds: memory in MB up to 16 TB; the battery in percent, where anything
+// below -100 or above 100 already means "never" or "always".
+constexpr int kMaxMemoryMb = 1 << 24;
+constexpr int kBatteryPercentBound = 1000;
+
+// A whole-number member within [lo, hi]; one out of range is logged and the fallback kept. A
+// value that is no number at all throws, as for any member of the wrong type.
+int boundedMember(const Json& object, const char* name, int fallback, int lo, int hi, const std::string& where) {
+  auto it = object.find(name);
+  if (it == object.end()) return fallback;
+  if (!it->is_number()) return it->template get<int>();
+  const double value = it->template get<double>();
+  if (!(value >= lo && value <= hi)) {
+    log("Device profile: " + where + " \"" + name + "\" " + it->dump() + " is out of range (" + std::to_string(lo) +
+        " to " + std::to_string(hi) + "); keeping " + std::to_string(fallback));
+    return fallback;
+  }
+  return static_cast<int>(value);
 }
 
 const Json* objectMember(const Json& object, const char* name) {
@@ -104,17 +128,21 @@ DeviceLowMemorySettings readLowSettings(const Json& parent, const char* name) {
   return m;
 }
 
-DeviceHardwareSettings readHardware(const Json& entry) {
+DeviceHardwareSettings readHardware(const Json& entry, const std::string& where) {
   DeviceHardwareSettings h;
   if (const Json* j = objectMember(entry, "deviceHardware")) {
-    h.threshold_SystemMemory = member(*j, "threshold_SystemMemory", h.threshold_SystemMemory);
+    const std::string inner = where + ".deviceHardware";
+    h.threshold_SystemMemory =
+        boundedMember(*j, "threshold_SystemMemory", h.threshold_SystemMemory, 0, kMaxMemoryMb, inner);
     h.onLowMemorySettings = readLowSettings(*j, "onLowMemorySettings");
-    h.threshold_GraphicsMemory = member(*j, "threshold_GraphicsMemory", h.threshold_GraphicsMemory);
+    h.threshold_GraphicsMemory =
+        boundedMember(*j, "threshold_GraphicsMemory", h.threshold_GraphicsMemory, 0, kMaxMemoryMb, inner);
     h.onlowGraphicsMemorySettings = readLowSettings(*j, "onlowGraphicsMemorySettings");
     h.onLowBatterySettings = readLowSettings(*j, "onLowBatterySettings");
   }
   // The entry's own battery threshold is the one that counts.
-  h.threshold_BatteryLevel = member(entry, "threshold_BatteryLevel", 20);
+  h.threshold_BatteryLevel =
+      boundedMember(entry, "threshold_BatteryLevel", 20, -kBatteryPercentBound, kBatteryPercentBound, where);
   return h;
 }
 
@@ -150,7 +178,7 @@ std::vector<Device> readEntries(const Json& doc, const char* arrayName, const Na
           " names no version");
       continue;
     }
-    device.deviceHardware = readHardware(entry);
+    device.deviceHardware = readHardware(entry, where);
     out.push_back(std::move(device));
   }
   return out;
@@ -199,8 +227,8 @@ const char* androidOSName(AndroidOS value) { return nameIn(kAndroidVersions, val
 const char* iosOSName(IOSOS value) { return nameIn(kIosVersions, value); }
 
 bool DeviceSettingsManager::read(const std::string& text) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  if (!eng::parseJson(text, doc, kProfileLimits) || !doc.is_object()) {
     log("Device profile: the text is not a JSON object; no profile applied");
     return false;
   }

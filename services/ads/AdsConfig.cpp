@@ -1,15 +1,20 @@
 #include "services/ads/AdsConfig.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace services::ads {
 namespace {
 
 using nlohmann::json;
+
+// Upper bounds of the numbers: a wait of ten minutes, a paid value of a million currency units
+// per impression. Far beyond any real ad, small enough that no sum or conversion overflows.
+constexpr double kMaxSeconds = 600;
+constexpr double kMaxPaidMicros = 1e12;
 
 // Reads the members of one JSON object into typed values, logging what does not fit.
 class Reader {
@@ -28,7 +33,7 @@ class Reader {
   void integer(const char* key, uint64_t& out) {
     const json* v = find(key);
     if (!v) return;
-    if (!v->is_number_integer() || v->get<int64_t>() < 0) return bad(key, "a whole number of 0 or more");
+    if (!v->is_number_unsigned()) return bad(key, "a whole number of 0 or more");
     out = v->get<uint64_t>();
   }
   void text(const char* key, std::string& out) {
@@ -43,16 +48,17 @@ class Reader {
     if (!v->is_boolean()) return bad(key, "true or false");
     out = v->get<bool>();
   }
-  // [lo, hi] of numbers with 0 <= lo <= hi.
+  // [lo, hi] of numbers with 0 <= lo <= hi <= limit.
   template <class T>
-  void range(const char* key, T& lo, T& hi) {
+  void range(const char* key, T& lo, T& hi, double limit) {
     const json* v = find(key);
     if (!v) return;
     if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
-        (*v)[0].get<double>() < 0 || (*v)[0].get<double>() > (*v)[1].get<double>())
-      return bad(key, "a pair [min, max] of numbers with 0 <= min <= max");
-    lo = (*v)[0].get<T>();
-    hi = (*v)[1].get<T>();
+        (*v)[0].get<double>() < 0 || (*v)[0].get<double>() > (*v)[1].get<double>() ||
+        (*v)[1].get<double>() > limit)
+      return bad(key, "a pair [min, max] of numbers with 0 <= min <= max <= " + fmt(limit));
+    lo = static_cast<T>((*v)[0].get<double>());
+    hi = static_cast<T>((*v)[1].get<double>());
   }
   const json* find(const char* key) const {
     auto it = object_.find(key);
@@ -80,9 +86,9 @@ void readUnit(const json& j, UnitConfig& unit, const std::string& where) {
   }
   Reader r(j, where);
   r.number("fillRate", unit.fillRate, 0, 1);
-  r.range("loadLatencySeconds", unit.minLatencySeconds, unit.maxLatencySeconds);
+  r.range("loadLatencySeconds", unit.minLatencySeconds, unit.maxLatencySeconds, kMaxSeconds);
   r.number("showFailureRate", unit.showFailureRate, 0, 1);
-  r.range("paidMicros", unit.minPaidMicros, unit.maxPaidMicros);
+  r.range("paidMicros", unit.minPaidMicros, unit.maxPaidMicros, kMaxPaidMicros);
   r.text("adapter", unit.adapterClassName);
   r.text("rewardType", unit.rewardType);
   r.number("rewardAmount", unit.rewardAmount, 0, 1e9);
@@ -125,22 +131,23 @@ const UnitConfig& AdsConfig::unit(const std::string& adUnitId) const {
   return it == units.end() ? defaultUnit : it->second;
 }
 
-AdsConfig AdsConfig::fromJson(const std::string& text, const std::string& source) {
-  AdsConfig c = defaults();
-  const json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+namespace {
+
+AdsConfig fromDocument(const json& root, const std::string& source) {
+  AdsConfig c = AdsConfig::defaults();
+  if (!root.is_object()) {
     eng::Log::write("Ads config " + source + " is not a JSON object; using the built-in defaults");
     return c;
   }
   Reader r(root, source);
   r.integer("seed", c.seed);
-  r.number("initLatencySeconds", c.initLatencySeconds, 0, 600);
+  r.number("initLatencySeconds", c.initLatencySeconds, 0, kMaxSeconds);
   r.text("currencyCode", c.currencyCode);
   std::string precision = precisionName(c.precision);
   r.text("precision", precision);
   if (!precisionFromName(precision, c.precision)) r.bad("precision", "Unknown, Estimated, PublisherProvided or Precise");
-  r.number("closeDelaySeconds", c.closeDelaySeconds, 0, 600);
-  r.number("rewardSeconds", c.rewardSeconds, 0, 600);
+  r.number("closeDelaySeconds", c.closeDelaySeconds, 0, kMaxSeconds);
+  r.number("rewardSeconds", c.rewardSeconds, 0, kMaxSeconds);
   r.flag("closedBeforeFocus", c.closedBeforeFocus);
 
   if (const json* adapters = r.find("adapters")) {
@@ -171,22 +178,30 @@ AdsConfig AdsConfig::fromJson(const std::string& text, const std::string& source
       Reader f(*faults, source + " faults");
       f.flag("duplicate", c.faults.duplicate);
       f.flag("outOfOrder", c.faults.outOfOrder);
-      f.number("delaySeconds", c.faults.delaySeconds, 0, 600);
-      f.number("holdSeconds", c.faults.holdSeconds, 0, 600);
+      f.number("delaySeconds", c.faults.delaySeconds, 0, kMaxSeconds);
+      f.number("holdSeconds", c.faults.holdSeconds, 0, kMaxSeconds);
     }
   }
   return c;
 }
 
+}  // namespace
+
+AdsConfig AdsConfig::fromJson(const std::string& text, const std::string& source) {
+  json root;
+  eng::parseJson(text, root);
+  return fromDocument(root, source);
+}
+
 AdsConfig AdsConfig::fromFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    eng::Log::write("Ads config '" + file.string() + "' couldn't be read; using the built-in defaults");
+  json root;
+  std::string why;
+  if (eng::readJsonFile(file, root, why) == eng::JsonFileResult::Unreadable) {
+    eng::Log::write("Ads config '" + file.string() + "' couldn't be read (" + why +
+                    "); using the built-in defaults");
     return defaults();
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return fromJson(text.str(), "'" + file.string() + "'");
+  return fromDocument(root, "'" + file.string() + "'");
 }
 
 }  // namespace services::ads

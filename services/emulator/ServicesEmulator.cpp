@@ -5,16 +5,17 @@
 
 #include <atomic>
 #include <cassert>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
+#include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <thread>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace services {
@@ -23,8 +24,16 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kLoopback = "127.0.0.1";
-// Enough workers that a handful of idle keep-alive connections cannot starve a new client.
-constexpr size_t kWorkerThreads = 16;
+// Each connection holds a worker while the server waits on it. Enough workers that dozens of
+// clients stalled mid-request (or idle keep-alive connections) cannot starve a new one, and short
+// socket time-outs, so that a stalled one gives its worker back within a second or two.
+constexpr size_t kWorkerThreads = 64;
+constexpr int kSocketTimeoutSeconds = 1;
+// A request body above this is refused (413) before any of it is read; a batch of the game's is
+// a few hundred kB.
+constexpr size_t kMaxBodyBytes = 4u << 20;
+// One analytics event line: an object of a few dozen short members.
+constexpr eng::JsonLimits kEventLimits{64 * 1024, 16};
 
 struct ModeName {
   EmulatorMode mode;
@@ -53,14 +62,13 @@ void answerJson(httplib::Response& res, int status, const json& body) {
 std::map<std::string, std::string> loadRemoteValues(const std::filesystem::path& file) {
   std::map<std::string, std::string> values;
   if (file.empty()) return values;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    logLine("cannot read the remote-configuration file " + file.string() + "; serving no values");
+  json doc;
+  std::string why;
+  if (eng::readJsonFile(file, doc, why) == eng::JsonFileResult::Unreadable) {
+    logLine("cannot read the remote-configuration file " + file.string() + " (" + why + "); serving no values");
     return values;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  if (!doc.is_object()) {
     logLine("the remote-configuration file " + file.string() +
             " is not a JSON object of values; serving no values");
     return values;
@@ -138,7 +146,12 @@ class Emulator final : public ServicesEmulator {
 
   std::vector<std::string> analyticsReceived() const override {
     std::lock_guard lock(mutex_);
-    return analytics_;
+    return {analytics_.begin(), analytics_.end()};
+  }
+
+  AnalyticsTotals analyticsTotals() const override {
+    std::lock_guard lock(mutex_);
+    return analyticsTotals_;
   }
 
   int requestCount(const std::string& path) const override {
@@ -153,6 +166,10 @@ class Emulator final : public ServicesEmulator {
     assert(!server_ && "ServicesEmulator: the listener is already running");
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server->set_read_timeout(kSocketTimeoutSeconds, 0);
+    server->set_write_timeout(kSocketTimeoutSeconds, 0);
+    server->set_keep_alive_timeout(kSocketTimeoutSeconds);
+    server->set_payload_max_length(kMaxBodyBytes);
     // Not the library's default SO_REUSEPORT, which lets a second server share the port and take
     // part of its connections: a port in use must fail to bind. SO_REUSEADDR still allows binding
     // again at once after going offline.
@@ -197,9 +214,22 @@ class Emulator final : public ServicesEmulator {
   }
 
   void installRoutes(httplib::Server& server) {
-    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-      std::lock_guard lock(mutex_);
-      ++counts_[req.path];
+    // Runs once the headers are in, before any of the body is read.
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mutex_);
+        ++counts_[req.path];
+      }
+      if (req.has_header("Transfer-Encoding")) return refuseBody(res, 411, "a body needs its Content-Length");
+      if (req.has_header("Content-Length")) {
+        const std::string text = req.get_header_value("Content-Length");
+        uint64_t length = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+        if (ec == std::errc::result_out_of_range || (ec == std::errc() && length > kMaxBodyBytes))
+          return refuseBody(res, 413, "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+        if (ec != std::errc() || end != text.data() + text.size())
+          return refuseBody(res, 400, "the Content-Length is no number");
+      }
       return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
@@ -251,6 +281,13 @@ class Emulator final : public ServicesEmulator {
     return std::nullopt;
   }
 
+  static httplib::Server::HandlerResponse refuseBody(httplib::Response& res, int status, const std::string& why) {
+    logLine("request refused: " + why);
+    res.set_header("Connection", "close");
+    answerJson(res, status, {{"error", why}});
+    return httplib::Server::HandlerResponse::Handled;
+  }
+
   void takeAnalytics(const std::string& body, httplib::Response& res) {
     std::vector<std::string> events;
     int malformed = 0;
@@ -262,8 +299,8 @@ class Emulator final : public ServicesEmulator {
       start = end + 1;
       const auto first = line.find_first_not_of(" \t\r");
       if (first == std::string_view::npos) continue;  // blank lines are no events
-      const json event = json::parse(line, nullptr, false);
-      if (event.is_discarded() || !event.is_object()) {
+      json event;
+      if (!eng::parseJson(line, event, kEventLimits) || !event.is_object()) {
         ++malformed;
         continue;
       }
@@ -274,12 +311,27 @@ class Emulator final : public ServicesEmulator {
     if (accepted == 0) {
       return answerJson(res, 400, {{"accepted", 0}, {"rejected", malformed}, {"error", "no valid event line"}});
     }
-    {
-      std::lock_guard lock(mutex_);
-      analytics_.insert(analytics_.end(), std::make_move_iterator(events.begin()),
-                        std::make_move_iterator(events.end()));
-    }
+    keepAnalytics(std::move(events));
     answerJson(res, 200, {{"accepted", accepted}, {"rejected", malformed}});
+  }
+
+  // Keeps the newest events: the oldest go once the count or the size is over its bound.
+  void keepAnalytics(std::vector<std::string> events) {
+    std::lock_guard lock(mutex_);
+    analyticsTotals_.accepted += static_cast<int64_t>(events.size());
+    for (auto& event : events) {
+      analyticsBytes_ += event.size();
+      analytics_.push_back(std::move(event));
+    }
+    int64_t dropped = 0;
+    while (analytics_.size() > kMaxKeptEvents || analyticsBytes_ > kMaxKeptBytes) {
+      analyticsBytes_ -= analytics_.front().size();
+      analytics_.pop_front();
+      ++dropped;
+    }
+    if (dropped > 0 && analyticsTotals_.dropped == 0)
+      logLine("analytics: more events than are kept; the oldest are dropped from now on");
+    analyticsTotals_.dropped += dropped;
   }
 
   const EmulatorOptions options_;
@@ -295,7 +347,9 @@ class Emulator final : public ServicesEmulator {
   uint64_t abortGeneration_ = 0;  // changes when slow requests must stop waiting
   int64_t throttleEndMs_ = 0;
   std::map<std::string, std::string> values_;
-  std::vector<std::string> analytics_;
+  std::deque<std::string> analytics_;  // the newest, within kMaxKeptEvents and kMaxKeptBytes
+  size_t analyticsBytes_ = 0;
+  AnalyticsTotals analyticsTotals_;
   std::map<std::string, int> counts_;
 };
 

@@ -10,11 +10,16 @@
 //   POST /analytics       a batch, one JSON event (an object) per line; 200 {"accepted": N,
 //                         "rejected": M}: malformed lines are skipped, blank lines ignored; 400 when
 //                         no line is an event; failing: 500 (nothing kept)
+// Limits, for every endpoint: a body must come with its Content-Length (else 411) and be at most
+// 4 MB (else 413, answered before any of the body is read); a client silent for a second
+// mid-request is dropped; an event line over 64 kB or nested over 16 deep counts as malformed.
+// The intake keeps the newest kMaxKeptEvents accepted events, at most kMaxKeptBytes of them.
 // Modes, for every endpoint: online; offline (connections refused); slow (every answer comes after
 // slowSeconds, longer than the game's time-outs); throttled (remote config answers 429, the rest
 // as online); failing (500 everywhere but the probe, which answers 503). A slow request is answered
 // as online after its delay, or 503 at once when the emulator goes offline or stops meanwhile.
 // Offline closes the listening socket and binds the same port again when leaving offline.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -28,6 +33,14 @@ enum class EmulatorMode { Online, Offline, Slow, Throttled, Failing };
 
 const char* emulatorModeName(EmulatorMode mode);
 bool emulatorModeFromName(const std::string& name, EmulatorMode& out);
+
+inline constexpr size_t kMaxKeptEvents = 10000;
+inline constexpr size_t kMaxKeptBytes = 16u << 20;
+
+struct AnalyticsTotals {
+  int64_t accepted = 0;  // every event the intake accepted
+  int64_t dropped = 0;   // the oldest of them, no longer kept
+};
 
 struct EmulatorOptions {
   // Remote-configuration values served at start (a JSON object of key → string|bool|number);
@@ -54,8 +67,9 @@ class ServicesEmulator {
   virtual void setRemoteValue(const std::string& key, const std::string& value) = 0;
   virtual std::map<std::string, std::string> remoteValues() const = 0;
 
-  // What the intake accepted so far, one JSON event per entry, in arrival order.
+  // What the intake accepted and still keeps, one JSON event per entry, in arrival order.
   virtual std::vector<std::string> analyticsReceived() const = 0;
+  virtual AnalyticsTotals analyticsTotals() const = 0;
   // Requests that reached the server for this path (any method, any answer; none while offline).
   virtual int requestCount(const std::string& path) const = 0;
 };

@@ -5,18 +5,38 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <chrono>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace services::remote_config {
 namespace {
 
+// The saved file holds one object of text values; the answers it comes from are at most 1 MB.
+constexpr eng::JsonLimits kStoreLimits{8 << 20, 8};
+
 void logDamaged(const std::filesystem::path& file, const std::string& why) {
   eng::Log::write("Remote config: ignoring the saved values in " + file.string() + " (" + why +
                   "); starting with none");
+}
+
+// Saved values that cannot be used are moved out of the way, so that the next start finds no file
+// rather than the same fault again; the file is kept beside it for a look.
+void setAside(const std::filesystem::path& file, const std::string& why) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  const auto base = file.string() + ".damaged-" + std::to_string(seconds);
+  std::filesystem::path aside = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+  std::filesystem::rename(file, aside, ec);
+  if (ec)
+    logDamaged(file, why + "; it could not be moved aside: " + ec.message());
+  else
+    logDamaged(file, why + "; moved it to " + aside.string());
 }
 
 // Writes all of text to a new file at path and flushes it to disk.
@@ -48,26 +68,25 @@ std::map<std::string, std::string> ActivatedValueStore::load() const {
   std::map<std::string, std::string> values;
   std::error_code ec;
   if (file_.empty() || !std::filesystem::exists(file_, ec)) return values;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    logDamaged(file_, "cannot be read");
-    return values;
+  nlohmann::json doc;
+  std::string why;
+  switch (eng::readJsonFile(file_, doc, why, kStoreLimits)) {
+    case eng::JsonFileResult::Ok: break;
+    case eng::JsonFileResult::Unreadable: logDamaged(file_, "cannot be read: " + why); return values;
+    case eng::JsonFileResult::Invalid: setAside(file_, "not a JSON object"); return values;
   }
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    logDamaged(file_, "not a JSON object");
+  if (!doc.is_object()) {
+    setAside(file_, "not a JSON object");
     return values;
   }
   const auto found = doc.find("values");
   if (found == doc.end() || !found->is_object()) {
-    logDamaged(file_, "no \"values\" object");
+    setAside(file_, "no \"values\" object");
     return values;
   }
   for (const auto& [key, value] : found->items()) {
     if (!value.is_string()) {
-      logDamaged(file_, "the value of \"" + key + "\" is not a string");
+      setAside(file_, "the value of \"" + key + "\" is not a string");
       return {};
     }
     values.emplace(key, value.get<std::string>());

@@ -14,9 +14,10 @@ class ActivatedValueStore {
   explicit ActivatedValueStore(std::filesystem::path file) : file_(std::move(file)) {}
 
   const std::filesystem::path& file() const { return file_; }
-  // The values saved last. No file (a first run): none, silently. A file that cannot be read or
-  // is damaged: none, with a log line naming the file; the file is left as it is (the next save
-  // replaces it).
+  // The values saved last. No file (a first run): none, silently. A file that cannot be read:
+  // none, with a log line naming the file, left as it is. A damaged file (not such an object,
+  // too large or too deeply nested): none, with a log line, and the file is renamed to
+  // "<file>.damaged-<unix time>[-n]", so the next start begins clean.
   std::map<std::string, std::string> load() const;
   // Replaces the saved values; false, with a log line, when the file cannot be written.
   bool save(const std::map<std::string, std::string>& values) const;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Web.h"
@@ -24,6 +25,11 @@ bool valueText(const nlohmann::json& value, std::string& out) {
                           : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return true;
 }
+
+// An answer is a few hundred values at most; a value may be an object or array of its own.
+constexpr eng::JsonLimits kAnswerLimits{1 << 20, 32};
+// 2100-01-01 00:00:00 UTC: a later throttle end is no real one (and would overflow the clock).
+constexpr double kMaxThrottleEndMs = 4102444800000.0;
 
 }  // namespace
 
@@ -127,10 +133,13 @@ void RemoteConfig::finishFetch(const eng::WebRequest& request) {
   using Result = eng::WebResponse::Result;
   const eng::WebResponse& response = request.response();
   if (response.result == Result::ProtocolError && response.status == 429) {
-    const nlohmann::json doc = nlohmann::json::parse(response.body, nullptr, false);
+    nlohmann::json doc;
+    eng::parseJson(response.body, doc, kAnswerLimits);
     const auto found = doc.is_object() ? doc.find("throttleEndTimeMs") : doc.end();
-    if (found != doc.end() && found->is_number()) {
-      info_.throttledEndTime = WallTime(std::chrono::milliseconds(found->get<int64_t>()));
+    if (found != doc.end() && found->is_number() && found->get<double>() >= 0 &&
+        found->get<double>() <= kMaxThrottleEndMs) {
+      info_.throttledEndTime =
+          WallTime(std::chrono::milliseconds(static_cast<int64_t>(found->get<double>())));
     } else {
       eng::Log::write("Remote config: a throttled answer without a valid throttleEndTimeMs: " +
                       response.body.substr(0, 200));
@@ -146,7 +155,8 @@ void RemoteConfig::finishFetch(const eng::WebRequest& request) {
     fail(FetchFailureReason::Error, why);
     return;
   }
-  const nlohmann::json doc = nlohmann::json::parse(response.body, nullptr, false);
+  nlohmann::json doc;
+  eng::parseJson(response.body, doc, kAnswerLimits);
   const auto found = doc.is_object() ? doc.find("values") : doc.end();
   if (found == doc.end() || !found->is_object()) {
     fail(FetchFailureReason::Error, "the answer is not {\"values\": {...}}: " + response.body.substr(0, 200));

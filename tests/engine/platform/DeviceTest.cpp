@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Device.h"
@@ -107,11 +108,17 @@ TEST_F(DeviceInfoTest, PartialFileKeepsTheHostsOtherValues) {
 TEST_F(DeviceInfoTest, BadFileLogsOneLineAndChangesNothing) {
   struct Case {
     const char* name;
-    const char* text;  // nullptr: no such file
+    std::optional<std::string> text;  // nullopt: no such file
     const char* fault;
   };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const Case cases[] = {
-      {"missing.json", nullptr, "cannot be read"},
+      {"missing.json", std::nullopt, "cannot be read"},
+      {".", std::nullopt, "cannot be read"},  // the data dir itself: a directory
+      {"deep.json", R"({"deviceName": )" + deep + "}", "is not valid JSON"},
+      {"huge.json", R"({"deviceName": ")" + std::string(1 << 20, 'x') + "\"}", "is not valid JSON"},
+      {"big-memory.json", R"({"systemMemorySize": 1e30})", "\"systemMemorySize\" must be a whole number"},
+      {"huge-memory.json", R"({"systemMemorySize": 18446744073709551615})", "\"systemMemorySize\" must be more than 0"},
       {"garbage.json", "{\"operatingSystem\": ", "is not valid JSON"},
       {"empty.json", "", "is not valid JSON"},
       {"array.json", R"([{"systemMemorySize": 1024}])", "is not a JSON object"},
@@ -127,7 +134,7 @@ TEST_F(DeviceInfoTest, BadFileLogsOneLineAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();
-    const fs::path path = c.text ? writeFile(c.name, c.text) : dataDir / c.name;
+    const fs::path path = c.text ? writeFile(c.name, *c.text) : dataDir / c.name;
     EXPECT_FALSE(eng::loadDeviceFile(rt(), path));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_THAT(log.lines()[0], HasSubstr(path.string()));

@@ -210,10 +210,13 @@ TEST_F(DeviceSettingsTest, LowMemoryWarningAppliesItsSwitchesAndReportsTheMatche
 TEST_F(DeviceSettingsTest, BadProfilesAreLoggedAndApplyNothing) {
   setDevice("Android OS 10", 512, 128, 0.05f);  // low everywhere: anything applied would show
   struct Case {
-    const char* text;
+    std::string text;
     const char* logged;
   };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const Case cases[] = {
+      {R"({"platform": "Android", "androidSettings": )" + deep + "}", "not a JSON object"},
+      {R"({"platform": "Android", "x": ")" + std::string(1 << 20, ' ') + "\"}", "not a JSON object"},
       {"{\"platform\": \"Android\", ", "not a JSON object"},
       {"", "not a JSON object"},
       {"[1, 2]", "not a JSON object"},
@@ -224,7 +227,7 @@ TEST_F(DeviceSettingsTest, BadProfilesAreLoggedAndApplyNothing) {
       {R"({"platform": "Android", "androidSettings": {"os": "Any"}})", "\"androidSettings\" is not an array"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     log.clear();
     EXPECT_FALSE(manager->GetJson(c.text));
     EXPECT_TRUE(log.contains(c.logged));
@@ -249,6 +252,35 @@ TEST_F(DeviceSettingsTest, BadProfilesAreLoggedAndApplyNothing) {
   EXPECT_TRUE(AdConstants::isLowEndDevice);
   EXPECT_FALSE(AdConstants::limitAds);
   EXPECT_EQ(switches(), kLowEndSet);
+}
+
+TEST_F(DeviceSettingsTest, OutOfRangeThresholdsAreLoggedAndKeepTheirDefaults) {
+  struct Case {
+    const char* hardware;  // the entry's "deviceHardware" members
+    const char* battery;   // the entry's threshold_BatteryLevel
+  };
+  const Case cases[] = {
+      {R"("threshold_SystemMemory": 1e30)", "20"},
+      {R"("threshold_SystemMemory": -1)", "20"},
+      {R"("threshold_GraphicsMemory": 99999999999999999999)", "20"},
+      {R"("threshold_GraphicsMemory": -1e300)", "20"},
+      {"", "1e30"},
+      {"", "-2147483649"},
+  };
+  const DeviceHardwareSettings defaults;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hardware) + " / " + c.battery);
+    log.clear();
+    const std::string profile = std::string(R"({"platform": "Android", "androidSettings": [{"os": "Any",
+        "threshold_BatteryLevel": )") + c.battery + R"(, "deviceHardware": {)" + c.hardware + "}}]}";
+    ASSERT_TRUE(manager->GetJsonText(profile));
+    EXPECT_TRUE(log.contains("is out of range"));
+    ASSERT_EQ(manager->deviceSettings.androidSettings.size(), 1u);
+    const DeviceHardwareSettings& read = manager->deviceSettings.androidSettings[0].deviceHardware;
+    EXPECT_EQ(read.threshold_SystemMemory, defaults.threshold_SystemMemory);
+    EXPECT_EQ(read.threshold_GraphicsMemory, defaults.threshold_GraphicsMemory);
+    EXPECT_EQ(read.threshold_BatteryLevel, 20);
+  }
 }
 
 TEST_F(DeviceSettingsTest, SavedJsonReadsBackToTheSameProfile) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "services/ads/AdsConfig.h"
@@ -57,6 +58,53 @@ TEST(AdsConfig, BadValuesAreLoggedAndTheDefaultsKept) {
   const ads::AdsConfig broken = ads::AdsConfig::fromJson("{ not json", "broken");
   EXPECT_TRUE(log.contains("Ads config broken is not a JSON object"));
   EXPECT_EQ(broken.adapters.size(), d.adapters.size());
+}
+
+// Hostile documents and values: each is refused with a log line and every number keeps its
+// default, so nothing downstream (revenue sums, timers) sees an overflowing value.
+TEST(AdsConfig, HostileValuesAndDocumentsKeepTheDefaults) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* logged;
+  };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const Case cases[] = {
+      {"paid 1e30", R"({"defaultUnit": {"paidMicros": [0, 1e30]}})", "'paidMicros'"},
+      {"paid both 1e30", R"({"defaultUnit": {"paidMicros": [1e30, 1e30]}})", "'paidMicros'"},
+      {"paid negative", R"({"defaultUnit": {"paidMicros": [-5, 10]}})", "'paidMicros'"},
+      {"latency 1e300", R"({"defaultUnit": {"loadLatencySeconds": [0, 1e300]}})", "'loadLatencySeconds'"},
+      {"reward 1e300", R"({"defaultUnit": {"rewardAmount": 1e300}})", "'rewardAmount'"},
+      {"seed float", R"({"seed": 1e30})", "'seed'"},
+      {"seed negative", R"({"seed": -1})", "'seed'"},
+      {"adapter latency", R"({"adapters": [{"name": "a", "latencyMillis": 1e30}]})", "'latencyMillis'"},
+      {"delay", R"({"faults": {"delaySeconds": 1e30}})", "'delaySeconds'"},
+      {"close delay", R"({"closeDelaySeconds": -1e30})", "'closeDelaySeconds'"},
+      {"deep", R"({"defaultUnit": )" + deep + "}", "is not a JSON object"},
+      {"huge", R"({"currencyCode": ")" + std::string(5 << 20, 'x') + "\"}", "is not a JSON object"},
+      {"number overflow", R"({"seed": 1e400})", "is not a JSON object"},
+  };
+  const ads::AdsConfig d = ads::AdsConfig::defaults();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::LogCapture log;
+    const ads::AdsConfig a = ads::AdsConfig::fromJson(c.text, "test");
+    EXPECT_TRUE(log.contains(c.logged));
+    EXPECT_EQ(a.seed, d.seed);
+    EXPECT_EQ(a.defaultUnit.minPaidMicros, d.defaultUnit.minPaidMicros);
+    EXPECT_EQ(a.defaultUnit.maxPaidMicros, d.defaultUnit.maxPaidMicros);
+    EXPECT_EQ(a.defaultUnit.maxLatencySeconds, d.defaultUnit.maxLatencySeconds);
+    EXPECT_EQ(a.defaultUnit.rewardAmount, d.defaultUnit.rewardAmount);
+    EXPECT_EQ(a.closeDelaySeconds, d.closeDelaySeconds);
+    EXPECT_EQ(a.faults.delaySeconds, d.faults.delaySeconds);
+    for (const auto& adapter : a.adapters) EXPECT_GE(adapter.status.latencyMillis, 0);
+  }
+
+  eng::LogCapture log;
+  const auto dir = std::filesystem::path(__FILE__).parent_path();
+  const ads::AdsConfig fromDir = ads::AdsConfig::fromFile(dir);
+  EXPECT_TRUE(log.contains("couldn't be read")) << "a directory named as the file";
+  EXPECT_EQ(fromDir.adapters.size(), d.adapters.size());
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -69,6 +73,37 @@ json servedValues(const ServicesEmulator& emulator) {
   return json::parse(answer.body, nullptr, false).value("values", json::object());
 }
 
+// Sends `text` on a new connection and returns all that comes back until the server closes it
+// or stays silent for 10 s. With hold, the connection is left open and silent after sending,
+// and its socket returned through `held` (the caller closes it).
+std::string rawExchange(uint16_t port, const std::string& text, int* held = nullptr) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return "(no connection)";
+  }
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) break;  // the server may close before taking a body it refuses
+    done += static_cast<size_t>(n);
+  }
+  if (held) {
+    *held = fd;
+    return {};
+  }
+  timeval timeout{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return answer;
+}
+
 double secondsSince(SteadyClock::time_point start) {
   return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
@@ -104,6 +139,9 @@ TEST(ServicesEmulator, UnusableFileIsLoggedAndServesNoValues) {
       {"garbage", writeFile("{\"Flag\": tru"), "is not a JSON object"},
       {"not an object", writeFile("[\"Flag\", true]"), "is not a JSON object"},
       {"missing", gbtest::freshTempDir() / "absent.json", "cannot read"},
+      {"a directory", gbtest::freshTempDir(), "cannot read"},
+      {"deep", writeFile("{\"Flag\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}"),
+       "is not a JSON object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,6 +334,88 @@ TEST(ServicesEmulator, AnalyticsKeepsValidLinesAndSkipsMalformedOnes) {
   EXPECT_EQ(json::parse(received[1])["name"], "second");
   EXPECT_EQ(json::parse(received[2])["name"], "third");
   EXPECT_EQ(emulator->requestCount("/analytics"), 5);
+}
+
+// Requests no client of ours sends: each gets its error status without the intake keeping
+// anything, and the emulator keeps serving.
+TEST(ServicesEmulator, HostileRequestsAreRefusedAndTheServerStaysUp) {
+  eng::LogCapture log;
+  auto emulator = startEmulator();
+  ASSERT_TRUE(emulator);
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  const std::string deepObject = "{\"a\":" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  auto postOf = [](const std::string& body, const std::string& headers = "") {
+    return "POST /analytics HTTP/1.1\r\nHost: x\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+  };
+  const struct {
+    const char* name;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"deep line", postOf(deep + "\n"), "HTTP/1.1 400"},
+      {"deep object line", postOf(deepObject + "\n"), "HTTP/1.1 400"},
+      {"17 deep", postOf("{\"a\":" + std::string(16, '[') + std::string(16, ']') + "}\n"), "HTTP/1.1 400"},
+      {"long line", postOf("{\"a\": \"" + std::string(100000, 'x') + "\"}\n"), "HTTP/1.1 400"},
+      {"300 MB announced", "POST /analytics HTTP/1.1\r\nHost: x\r\nContent-Length: 300000000\r\n\r\n{}",
+       "HTTP/1.1 413"},
+      {"5 MB sent", postOf(std::string(5 << 20, '\n')), "HTTP/1.1 413"},
+      {"length beyond 64 bits", "POST /analytics HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n",
+       "HTTP/1.1 413"},
+      {"length no number", "POST /analytics HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n", "HTTP/1.1 400"},
+      {"chunked", "POST /analytics HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       "HTTP/1.1 411"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string answer = rawExchange(emulator->port(), c.request);
+    EXPECT_EQ(answer.substr(0, 12), c.status) << answer.substr(0, 200);
+    EXPECT_EQ(get(*emulator, "/probe").status, 200);
+  }
+  EXPECT_TRUE(emulator->analyticsReceived().empty());
+  EXPECT_EQ(emulator->analyticsTotals().accepted, 0);
+}
+
+TEST(ServicesEmulator, AnalyticsKeepsOnlyTheNewestEvents) {
+  eng::LogCapture log;
+  auto emulator = startEmulator();
+  ASSERT_TRUE(emulator);
+  const int total = static_cast<int>(services::kMaxKeptEvents) + 25;
+  for (int first = 0; first < total; first += 1000) {
+    std::string batch;
+    for (int i = first; i < std::min(total, first + 1000); ++i) batch += "{\"n\":" + std::to_string(i) + "}\n";
+    ASSERT_EQ(post(*emulator, "/analytics", batch).status, 200);
+  }
+  const auto received = emulator->analyticsReceived();
+  ASSERT_EQ(received.size(), services::kMaxKeptEvents);
+  EXPECT_EQ(json::parse(received.front())["n"], 25) << "the oldest go first";
+  EXPECT_EQ(json::parse(received.back())["n"], total - 1);
+  EXPECT_EQ(emulator->analyticsTotals().accepted, total);
+  EXPECT_EQ(emulator->analyticsTotals().dropped, 25);
+  EXPECT_TRUE(log.contains("the oldest are dropped"));
+
+  // The size bound holds too: a few large events push out many small ones.
+  const std::string large = "{\"p\":\"" + std::string(60000, 'x') + "\"}\n";
+  std::string batch;
+  for (int i = 0; i < 60; ++i) batch += large;
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(post(*emulator, "/analytics", batch).status, 200);
+  size_t bytes = 0;
+  for (const auto& event : emulator->analyticsReceived()) bytes += event.size();
+  EXPECT_LE(bytes, services::kMaxKeptBytes);
+  EXPECT_GT(bytes, services::kMaxKeptBytes / 2);
+}
+
+// Clients that open a connection, send half a request and go silent hold a worker each until
+// their read times out: the probe must still get an answer meanwhile.
+TEST(ServicesEmulatorThreads, SilentHalfRequestsDoNotStarveTheProbe) {
+  auto emulator = startEmulator();
+  ASSERT_TRUE(emulator);
+  std::vector<int> held(50, -1);
+  for (int& fd : held) rawExchange(emulator->port(), "GET /probe HTTP/1.1\r\nHost: 127.", &fd);
+  const Answer probe = get(*emulator, "/probe", 10);
+  EXPECT_EQ(probe.status, 200) << httplib::to_string(probe.error);
+  for (int fd : held)
+    if (fd >= 0) ::close(fd);
 }
 
 TEST(ServicesEmulator, ModeNamesRoundTrip) {

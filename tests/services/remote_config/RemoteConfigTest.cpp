@@ -169,8 +169,15 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheirReasonAndKeepTheActiveValues
     FetchFailureReason reason;
     std::string logged;
   };
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
   const std::vector<Case> cases{
       {"refused", [](FakeRequest& r) { r.refuse(); }, FetchFailureReason::Error, "Cannot connect"},
+      {"deep answer", [&](FakeRequest& r) { r.answer(200, deep); }, FetchFailureReason::Error, "not {\"values\""},
+      {"deep value", [&](FakeRequest& r) { r.answer(200, R"({"values": {"DeviceSettingsJson": )" + deep + "}}"); },
+       FetchFailureReason::Error, "not {\"values\""},
+      {"huge answer",
+       [](FakeRequest& r) { r.answer(200, R"({"values": {"A": ")" + std::string(2 << 20, 'a') + "\"}}"); },
+       FetchFailureReason::Error, "not {\"values\""},
       {"time-out", [](FakeRequest& r) { r.refuse("Request timeout"); }, FetchFailureReason::Error,
        "Request timeout"},
       {"server error", [](FakeRequest& r) { r.answer(500, "oops"); }, FetchFailureReason::Error, "500"},
@@ -207,12 +214,19 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheirReasonAndKeepTheActiveValues
   }
   EXPECT_EQ(rc().info().throttledEndTime, WallTime(std::chrono::milliseconds(1798761600000)));
 
-  // A throttled answer without its end time is still a throttle, ending now as far as we know.
-  const WallTime before = wallNow();
-  fetchAnswered("slow down", 429);
-  EXPECT_EQ(rc().info().lastFetchFailureReason, FetchFailureReason::Throttled);
-  EXPECT_GE(rc().info().throttledEndTime, before);
-  EXPECT_TRUE(log.contains("without a valid throttleEndTimeMs"));
+  // A throttled answer without a usable end time is still a throttle, ending now as far as we know.
+  for (const std::string& body : std::vector<std::string>{"slow down", R"({"throttleEndTimeMs": 1e30})", R"({"throttleEndTimeMs": -1})",
+                                 R"({"throttleEndTimeMs": 18446744073709551615})",
+                                 R"({"throttleEndTimeMs": "1798761600000"})", deep}) {
+    SCOPED_TRACE(body.substr(0, 60));
+    log.clear();
+    const WallTime before = wallNow();
+    fetchAnswered(body, 429);
+    EXPECT_EQ(rc().info().lastFetchFailureReason, FetchFailureReason::Throttled);
+    EXPECT_GE(rc().info().throttledEndTime, before);
+    EXPECT_LE(rc().info().throttledEndTime, wallNow());
+    EXPECT_TRUE(log.contains("without a valid throttleEndTimeMs"));
+  }
 
   // No endpoint: the fetch fails at once, with no request.
   const size_t made = requests.size();
@@ -350,17 +364,32 @@ TEST_F(RemoteConfigTest, ARestartCancelsTheFetchInFlightAndItsContinuations) {
   EXPECT_THROW(fetch.result(), TaskCanceled);
 }
 
-TEST_F(RemoteConfigTest, ADamagedSavedFileIsIgnoredWithALogLineAndReplacedByTheNextActivation) {
+TEST_F(RemoteConfigTest, ADamagedSavedFileIsIgnoredWithALogLineMovedAsideAndReplacedByTheNextActivation) {
   const std::vector<std::string> damaged{
       "{\"values\": {\"A\": \"1\"", "garbage", "[1, 2]", R"({"values": 3})", R"({"values": {"A": 1}})", "",
+      R"({"values": {"A": )" + std::string(1000000, '[') + std::string(1000000, ']') + "}}",
+      R"({"values": {"A": ")" + std::string(9 << 20, 'a') + "\"}}",
+  };
+  auto asideFiles = [this] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+      n += entry.path().filename().string().starts_with(std::string(kActivatedValuesFile) + ".damaged-");
+    return n;
   };
   for (const std::string& text : damaged) {
-    SCOPED_TRACE("file \"" + text + "\"");
+    SCOPED_TRACE("file \"" + text.substr(0, 60) + "\"");
     std::ofstream(savedFile(), std::ios::trunc) << text;
+    const int asideBefore = asideFiles();
     log.clear();
     restart();
     EXPECT_TRUE(rc().allValues().empty());
     EXPECT_TRUE(log.contains("ignoring the saved values in " + savedFile().string()));
+    EXPECT_TRUE(log.contains("moved it to"));
+    EXPECT_FALSE(std::filesystem::exists(savedFile())) << "the next start is clean";
+    EXPECT_EQ(asideFiles(), asideBefore + 1);
+    log.clear();
+    restart();
+    EXPECT_FALSE(log.contains("ignoring the saved values"));
   }
   fetchAndActivate(R"({"A": "1"})");
   restart();
