@@ -10,9 +10,11 @@
 
 #include "content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/UserWarning.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/backend/BulletPhysicsBackend.h"
 #include "engine/platform/DataFiles.h"
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
@@ -72,7 +74,7 @@ void App::startServices() {
   std::string error;
   emulator_ = services::ServicesEmulator::start(eo, error);
   if (!emulator_) {
-    eng::Log::write("Services emulator could not start (" + error + "); the game runs offline");
+    eng::warnUser(eng::kServicesWarning, "the services emulator could not start (" + error + "); the game runs offline");
     return;
   }
   services::EmulatorMode mode = services::EmulatorMode::Online;
@@ -101,6 +103,11 @@ void App::installServices(eng::Runtime& rt) {
 void App::createRuntime() {
   eng::RuntimeOptions ro;
   ro.dataDir = options_.dataDir;
+  if (!ro.dataDir.empty()) {
+    if (const std::string problem = eng::dataDirProblem(ro.dataDir); !problem.empty())
+      eng::warnUser(eng::kDataDirWarning, "the data directory " + ro.dataDir.string() + " cannot be written (" +
+                                              problem + "); nothing of this run is kept");
+  }
   ro.seed = options_.seed;
   ro.firstScene = options_.scene.empty() ? content::kBootScene : options_.scene;
   ro.install = [this](eng::Runtime& rt) {
@@ -161,6 +168,7 @@ void App::frame(double dt, bool fixedStep) {
   }
   if (autoplay_) autoplay_->step(*runtime_);
   runtime_->step(dt);
+  checkServicesProbe();
   if (botFinished()) printBotTotal();  // as the bot finishes, so a script can expect it
   traceTime_.store(runtime_->clock().realtime);
 #ifdef GB_HAVE_WINDOW
@@ -246,12 +254,25 @@ int App::runFree() {
   return 0;
 }
 
+void App::checkServicesProbe() {
+  if (!servicesProbe_ || !servicesProbe_->isDone()) return;
+  const eng::WebResponse response = servicesProbe_->response();
+  servicesProbe_.reset();
+  // Any answer means someone listens there; so does a slow one (a time-out) or a probe cut short.
+  if (response.result != eng::WebResponse::Result::ConnectionError || response.error == "Request timeout" ||
+      response.error == "Request aborted")
+    return;
+  eng::warnUser(eng::kServicesWarning, "--services " + servicesUrl_ + " cannot be reached (" + response.error +
+                                           "); the game runs without its services");
+}
+
 int App::run() {
   if (!options_.headless) {
     if (!displayAvailable()) std::cerr << "gearbolt: no display found; running headless (try xvfb-run)\n";
     else openWindow();
   }
   runtime_->boot();
+  if (!options_.servicesUrl.empty()) servicesProbe_ = eng::Web::get(servicesUrl_ + "/probe", 10.0f);
   return options_.script.empty() ? runFree() : runScript();
 }
 

@@ -10,8 +10,9 @@
 #include "engine/core/Log.h"
 
 namespace eng {
+class WebRequest;
 class WindowFrontEnd;
-}
+}  // namespace eng
 
 namespace services {
 class ServicesEmulator;
@@ -54,6 +55,8 @@ class App final : public ScriptHost {
   int runFree();
   // The bot's total, once: when it finishes, else at the end of the run.
   void printBotTotal();
+  // With --services: warns on stderr once the first probe finds nothing listening there.
+  void checkServicesProbe();
 
   Options options_;
   eng::LogCapture log_;
@@ -62,6 +65,7 @@ class App final : public ScriptHost {
   // The emulator stands for servers outside the app: it outlives the runtime and its restarts.
   std::unique_ptr<services::ServicesEmulator> emulator_;
   std::string servicesUrl_;
+  std::shared_ptr<eng::WebRequest> servicesProbe_;
   std::unique_ptr<eng::Runtime> runtime_;
   std::unique_ptr<eng::WindowFrontEnd> window_;
   bool screenshotTaken_ = false;

@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/UserWarning.h"
 #include "engine/platform/Web.h"
 #include "engine/prefs/DurableQueue.h"
 
@@ -89,13 +90,19 @@ void AnalyticsSystem::openFiles() {
   queue_ = std::make_unique<eng::DurableQueue>(dir.empty() ? std::filesystem::path()
                                                             : dir / kQueueFile);
   if (dir.empty()) return;
+  if (!queue_->persistent())
+    eng::warnUser(eng::kDataDirWarning, "the analytics queue cannot be stored in " + dir.string() +
+                                            "; events of this run are lost if it ends before they are sent");
   logFile_ = dir / kLogFile;
   std::error_code ignored;
   std::filesystem::create_directories(dir, ignored);
   logFd_ = ::open(logFile_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (logFd_ < 0) {
-    eng::Log::write("analytics: cannot open the event log " + logFile_.string() + " (" +
-                    std::strerror(errno) + "); events are not logged in this run");
+    const std::string why = std::strerror(errno);
+    eng::Log::write("analytics: cannot open the event log " + logFile_.string() + " (" + why +
+                    "); events are not logged in this run");
+    eng::warnUser(eng::kDataDirWarning, "cannot write the analytics event log " + logFile_.string() + " (" +
+                                            why + "); events of this run are not logged");
     return;
   }
   // A process killed in the middle of a line leaves it torn: end it, so the next line stands

@@ -10,6 +10,7 @@
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/UserWarning.h"
 
 namespace services::remote_config {
 namespace {
@@ -37,6 +38,11 @@ void setAside(const std::filesystem::path& file, const std::string& why) {
     logDamaged(file, why + "; it could not be moved aside: " + ec.message());
   else
     logDamaged(file, why + "; moved it to " + aside.string());
+}
+
+void warnNotKept(const std::string& why) {
+  eng::warnUser(eng::kDataDirWarning, "cannot save the remote configuration (" + why +
+                                          "); the next start uses the values saved before");
 }
 
 // Writes all of text to a new file at path and flushes it to disk.
@@ -104,6 +110,7 @@ bool ActivatedValueStore::save(const std::map<std::string, std::string>& values)
   std::string error;
   if (!writeDurably(temp, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
     eng::Log::write("Remote config: cannot save the activated values to " + temp.string() + ": " + error);
+    warnNotKept(error);
     std::filesystem::remove(temp, ec);
     return false;
   }
@@ -111,6 +118,7 @@ bool ActivatedValueStore::save(const std::map<std::string, std::string>& values)
   if (ec) {
     eng::Log::write("Remote config: cannot save the activated values to " + file_.string() + ": " +
                     ec.message());
+    warnNotKept(ec.message());
     std::filesystem::remove(temp, ec);
     return false;
   }

@@ -19,7 +19,7 @@ using ::testing::StartsWith;
 
 namespace fs = std::filesystem;
 
-const fs::path kDeviceDir = fs::path(__FILE__).parent_path() / "../../../content/devices";
+const fs::path kDeviceDir = fs::path(GB_SOURCE_DIR) / "content/devices";
 
 class DeviceInfoTest : public gbtest::RuntimeTest {
  protected:

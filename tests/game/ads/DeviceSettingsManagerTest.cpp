@@ -26,7 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-const std::filesystem::path kRepo = std::filesystem::path(__FILE__).parent_path() / "../../..";
+const std::filesystem::path kRepo = std::filesystem::path(GB_SOURCE_DIR);
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path);

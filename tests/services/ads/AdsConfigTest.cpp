@@ -14,7 +14,7 @@ namespace ads = services::ads;
 
 TEST(AdsConfig, TheShippedConfigurationReadsCleanly) {
   eng::LogCapture log;
-  const auto file = std::filesystem::path(__FILE__).parent_path() / "../../../content/config/ads.json";
+  const auto file = std::filesystem::path(GB_SOURCE_DIR) / "content/config/ads.json";
   const ads::AdsConfig c = ads::AdsConfig::fromFile(file);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
   EXPECT_EQ(c.seed, 7u);
@@ -101,7 +101,7 @@ TEST(AdsConfig, HostileValuesAndDocumentsKeepTheDefaults) {
   }
 
   eng::LogCapture log;
-  const auto dir = std::filesystem::path(__FILE__).parent_path();
+  const auto dir = std::filesystem::path(GB_SOURCE_DIR) / "tests";
   const ads::AdsConfig fromDir = ads::AdsConfig::fromFile(dir);
   EXPECT_TRUE(log.contains("couldn't be read")) << "a directory named as the file";
   EXPECT_EQ(fromDir.adapters.size(), d.adapters.size());

@@ -159,7 +159,7 @@ TEST(ServicesEmulator, UnusableFileIsLoggedAndServesNoValues) {
 TEST(ServicesEmulator, DefaultContentServesTheSwitchesAndADeviceProfile) {
   EmulatorOptions options;
   options.remoteConfigFile =
-      std::filesystem::path(__FILE__).parent_path() / "../../../content/config/remote_config.json";
+      std::filesystem::path(GB_SOURCE_DIR) / "content/config/remote_config.json";
   eng::LogCapture log;
   auto emulator = startEmulator(options);
   ASSERT_TRUE(emulator);
