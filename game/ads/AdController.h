@@ -343,6 +343,11 @@ class AdController : public eng::Component {
   void Callback_OpenAdLoaded();
   void Callback_OpenAdLoadFailed();
   bool IsAdAvailable() const { return openAd != nullptr; }
+  // An app-open ad older than this (runtime's unscaled clock, from its load) is thrown away and a
+  // new one loaded in place of a show.
+  static constexpr double kOpenAdLifetimeSeconds = 4 * 3600.0;
+  // When the ad in openAd finished loading (the runtime's unscaled clock).
+  double openAdLoadTime = 0;
 
   // ---- static and interstitial ads (AdControllerInterstitial.cpp)
   void RequestAndLoadStaticlAd();

@@ -53,6 +53,13 @@ void AdController::ShowAppOpenAdAtFirstTimeIfAvailable() {
 
 bool AdController::presentOpenAd(bool hideBanners) {
   if (!openAd || AdConstants::IsAdWasShowing || isOpenAdBeingRequested) return false;
+  if (eng::Time::realtimeSinceStartup() - openAdLoadTime > kOpenAdLifetimeSeconds) {
+    // The callers load a new one once they find no ad.
+    eng::Log::write("------ OPEN AD EXPIRED: loaded more than 4 hours ago, loading a new one -------");
+    openAd->destroy();
+    openAd = nullptr;
+    return false;
+  }
   if (pacedOut("OPEN")) return false;
   isOpenAdBeingRequested = true;
   // An ad kept after a refused reload is shown again; its callbacks are subscribed once.
@@ -76,6 +83,7 @@ void AdController::LoadOpenAdCallBack(std::shared_ptr<ads::AppOpenAd> ad, std::o
     return;
   }
   openAd = std::move(ad);
+  openAdLoadTime = eng::Time::realtimeSinceStartup();
   Callback_OpenAdLoaded();
 }
 

@@ -304,6 +304,37 @@ TEST_F(AdControllerThreads, AppOpenSkipsTheReturnAfterAnotherFullScreenAd) {
   EXPECT_EQ(logCount("---------- REQUESTING OPEN ADS ----------"), 2);  // the gated reload after the close
 }
 
+TEST_F(AdControllerThreads, AppOpenAdOlderThanFourHoursIsReloadedInsteadOfShown) {
+  installAds();
+  makeManager();
+  startUp();
+  ads->RequestAppOpenAtStartOfGame();
+  settle();
+  ASSERT_TRUE(ads->IsAdAvailable());
+  const std::weak_ptr<sads::AppOpenAd> first = ads->openAd;
+
+  step(4, 3599.0);  // just under four hours in the background: still within its lifetime
+  ads->ShowAd(AdType::OPEN_AD);
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::AppOpen);
+  sads::closeFullScreen();
+  // the reload after the close
+  ASSERT_TRUE(runUntil([&] { return ads->IsAdAvailable() && ads->openAd != first.lock(); }));
+
+  step(1, 4 * 3600.0 + 1);
+  const std::weak_ptr<sads::AppOpenAd> stale = ads->openAd;
+  log.clear();
+  ads->ShowAd(AdType::OPEN_AD);
+  EXPECT_TRUE(log.contains("------ OPEN AD EXPIRED: loaded more than 4 hours ago, loading a new one -------"));
+  EXPECT_EQ(logCount("---------- REQUESTING OPEN ADS ----------"), 1);
+  ASSERT_TRUE(runUntil([&] { return ads->IsAdAvailable(); }));
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);
+  EXPECT_NE(ads->openAd, stale.lock());
+  ads->ShowAd(AdType::OPEN_AD);  // the fresh one shows
+  settle();
+  EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::AppOpen);
+}
+
 // An interstitial's close gives the focus back and sends its closed callback; phones deliver the
 // two in either order. Whichever comes first, the close costs exactly one app-open return.
 class AppOpenAfterCloseThreads : public AdControllerThreads, public ::testing::WithParamInterface<bool> {
