@@ -8,7 +8,10 @@
 #include <iostream>
 #include <memory>
 
+#include <unistd.h>
+
 #include "content/Content.h"
+#include "engine/core/RichText.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/UserWarning.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -16,6 +19,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/DataFiles.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
 #include "engine/platform/backend/WindowFrontEnd.h"
@@ -40,13 +44,8 @@ bool displayAvailable() {
 }  // namespace
 
 App::App(Options options) : options_(std::move(options)) {
-  if (options_.trace) {
-    traceSink_ = eng::Log::addSink([this](std::string_view line) {
-      std::printf("[%9.3f] %.*s\n", traceTime_.load(), static_cast<int>(line.size()), line.data());
-      std::fflush(stdout);
-    });
-    eng::Log::write("Data files from " + eng::contentRoot().string());
-  }
+  attachConsole();
+  openLogFile();
   ScriptCommands::addBuiltins();
   ScriptCommands::addWindowCommands();
   ScriptCommands::addServiceCommands();
@@ -60,7 +59,41 @@ App::~App() {
   window_.reset();  // puts the null backends back before the runtime goes
   runtime_.reset();
   emulator_.reset();
-  if (traceSink_) eng::Log::removeSink(traceSink_);
+  if (consoleSink_) eng::Log::removeSink(consoleSink_);
+  logFile_.reset();
+}
+
+void App::attachConsole() {
+  // Rich-text tags become colours on a terminal and are stripped elsewhere (or with NO_COLOR).
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool colour = !(noColor && *noColor);
+  if (options_.trace) {
+    const bool ansi = colour && isatty(fileno(stdout));
+    consoleSink_ = eng::Log::addSink([this, ansi](std::string_view line) {
+      const std::string text = ansi ? eng::richTextToAnsi(line) : eng::stripRichText(line);
+      std::printf("[%9.3f] %s\n", traceTime_.load(), text.c_str());
+      std::fflush(stdout);
+    });
+    eng::Log::write("Data files from " + eng::contentRoot().string());
+    return;
+  }
+  // Without --trace a terminal shows what a player must know — warnings, errors and the game's
+  // caught exceptions — and none of the services' running commentary.
+  const bool ansi = colour && isatty(fileno(stderr));
+  consoleSink_ = eng::Log::addLevelSink([ansi](eng::LogLevel level, std::string_view line) {
+    if (level == eng::LogLevel::Info && line.rfind("Exception", 0) != 0) return;
+    const std::string text = ansi ? eng::richTextToAnsi(line) : eng::stripRichText(line);
+    std::fprintf(stderr, "gearbolt: %s%s\n", level == eng::LogLevel::Error ? "error: " : "", text.c_str());
+  });
+}
+
+void App::openLogFile() {
+  if (options_.dataDir.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(options_.dataDir, ec);
+  std::string error;
+  logFile_ = eng::LogFile::open(options_.dataDir, error);
+  if (!logFile_) eng::Log::warn("No log file in " + options_.dataDir.string() + " (" + error + ")");
 }
 
 void App::startServices() {

@@ -11,6 +11,7 @@
 
 namespace eng {
 class WebRequest;
+class LogFile;
 class WindowFrontEnd;
 }  // namespace eng
 
@@ -45,6 +46,8 @@ class App final : public ScriptHost {
   bool botFinished() const;
 
  private:
+  void attachConsole();
+  void openLogFile();
   void startServices();
   void installServices(eng::Runtime& runtime);
   void createRuntime();
@@ -60,7 +63,8 @@ class App final : public ScriptHost {
 
   Options options_;
   eng::LogCapture log_;
-  int traceSink_ = 0;
+  int consoleSink_ = 0;
+  std::unique_ptr<eng::LogFile> logFile_;  // <data dir>/gearbolt.log
   std::atomic<double> traceTime_{0};
   // The emulator stands for servers outside the app: it outlives the runtime and its restarts.
   std::unique_ptr<services::ServicesEmulator> emulator_;

@@ -8,7 +8,7 @@ namespace {
 
 struct SinkList {
   std::mutex mutex;
-  std::vector<std::pair<int, Log::Sink>> sinks;
+  std::vector<std::pair<int, Log::LevelSink>> sinks;
   int nextId = 1;
 };
 
@@ -19,17 +19,21 @@ SinkList& sinkList() {
 
 }  // namespace
 
-void Log::write(std::string_view line) {
+void Log::write(LogLevel level, std::string_view line) {
   SinkList& list = sinkList();
   std::lock_guard lock(list.mutex);
   if (list.sinks.empty()) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     return;
   }
-  for (auto& [id, sink] : list.sinks) sink(line);
+  for (auto& [id, sink] : list.sinks) sink(level, line);
 }
 
 int Log::addSink(Sink sink) {
+  return addLevelSink([sink = std::move(sink)](LogLevel, std::string_view line) { sink(line); });
+}
+
+int Log::addLevelSink(LevelSink sink) {
   SinkList& list = sinkList();
   std::lock_guard lock(list.mutex);
   int id = list.nextId++;

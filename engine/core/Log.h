@@ -1,6 +1,9 @@
 #pragma once
-// The engine's log: one level, one line per call. Lines go to every attached sink in the order
-// they were written; with no sink attached they go to stderr. Safe to call from any thread.
+// The engine's log, one line per call. The game writes plain lines (the game's log has a single
+// level); the engine and the front-end mark the lines a player must see — a file or a setting that
+// could not be used, a mode that loses data — as warnings or errors. Lines go to every attached
+// sink in the order they were written; with no sink attached they go to stderr. Safe to call from
+// any thread.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -9,16 +12,23 @@
 
 namespace eng {
 
+enum class LogLevel { Info, Warning, Error };
+
 class Log {
  public:
   using Sink = std::function<void(std::string_view line)>;
+  using LevelSink = std::function<void(LogLevel level, std::string_view line)>;
 
   // Writes one line (a trailing newline is not needed).
-  static void write(std::string_view line);
+  static void write(std::string_view line) { write(LogLevel::Info, line); }
+  static void warn(std::string_view line) { write(LogLevel::Warning, line); }
+  static void error(std::string_view line) { write(LogLevel::Error, line); }
+  static void write(LogLevel level, std::string_view line);
 
   // Sinks are process-wide; the id returned removes the sink again. A sink runs under the log's
-  // lock, so it must not write to the log itself.
+  // lock, so it must not write to the log itself. A plain Sink sees every line without its level.
   static int addSink(Sink sink);
+  static int addLevelSink(LevelSink sink);
   static void removeSink(int id);
 };
 

@@ -25,6 +25,10 @@ execute_process(COMMAND ${PREFIX}/bin/gearbolt --headless --trace --data-dir ${W
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed game failed (${rc}):\n${out}${err}")
 endif()
+file(READ ${WORK}/data/gearbolt.log _log)
+if(NOT _log MATCHES "\\[info\\] Scene loaded: Boot")
+  message(FATAL_ERROR "the run left no log file with its lines in the data directory")
+endif()
 execute_process(COMMAND ${PREFIX}/bin/gearbolt-services --help WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
