@@ -1,8 +1,11 @@
 #include "game/util/MainThreadDispatcher.h"
 
+#include <concurrentqueue/concurrentqueue.h>
+
+#include <array>
 #include <cassert>
-#include <iterator>
-#include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -10,6 +13,28 @@
 #include "engine/core/SceneObject.h"
 
 namespace gb {
+
+struct MainThreadDispatcher::Entry {
+  std::function<void()> action;  // an action; empty for a sequence
+  eng::Sequence sequence;        // a sequence to start; empty for an action
+  std::optional<DispatcherTask> task;  // completed by the action (EnqueueAsync)
+};
+
+struct MainThreadDispatcher::ExecutionQueue {
+  // How many entries the pass takes out of the queue at a time.
+  static constexpr size_t kBatch = 64;
+
+  moodycamel::ConcurrentQueue<Entry> entries;
+  // The pass's state, main thread only: batch[next, filled) was taken out of the queue and has
+  // not run yet; it runs before anything still in the queue.
+  moodycamel::ConsumerToken consumer{entries};
+  std::array<Entry, kBatch> batch;
+  size_t next = 0;
+  size_t filled = 0;
+};
+
+MainThreadDispatcher::QueueHolder::QueueHolder() : queue(std::make_unique<ExecutionQueue>()) {}
+MainThreadDispatcher::QueueHolder::~QueueHolder() = default;
 
 MainThreadDispatcher& MainThreadDispatcher::Instance() {
   MainThreadDispatcher* registered = nullptr;
@@ -30,48 +55,45 @@ bool MainThreadDispatcher::Exists() {
   return _instance->alive();
 }
 
-void MainThreadDispatcher::push(Entry entry) {
-  ExecutionQueue& q = _executionQueue.get();
-  std::lock_guard lock(q.mutex);
-  q.entries.push_back(std::move(entry));
+void MainThreadDispatcher::push(Entry&& entry) {
+  // Fails only when memory for a new block of entries cannot be had.
+  if (!_executionQueue->queue->entries.enqueue(std::move(entry))) throw std::bad_alloc();
 }
 
 void MainThreadDispatcher::Enqueue(eng::Sequence action) {
   assert(action.valid() && "MainThreadDispatcher::Enqueue needs a sequence");
-  // std::function needs a copyable callable; the sequence itself is move-only.
-  auto sequence = std::make_shared<eng::Sequence>(std::move(action));
-  push([sequence](MainThreadDispatcher& runner) { runner.startSequence(std::move(*sequence)); });
+  push(Entry{{}, std::move(action), std::nullopt});
 }
 
 void MainThreadDispatcher::Enqueue(std::function<void()> action) {
   assert(action && "MainThreadDispatcher::Enqueue needs an action");
-  push([action = std::move(action)](MainThreadDispatcher& runner) {
-    eng::Sequence rest = ActionWrapper(action);
-    if (runner.isActiveAndEnabled()) runner.startSequence(std::move(rest));
-  });
+  push(Entry{std::move(action), {}, std::nullopt});
 }
 
 DispatcherTask MainThreadDispatcher::EnqueueAsync(std::function<void()> action) {
   assert(action && "MainThreadDispatcher::EnqueueAsync needs an action");
   DispatcherTask task;
-  Enqueue([task, action = std::move(action)] {
-    try {
-      action();
-    } catch (...) {
-      task.fail(std::current_exception());
-      return;
-    }
-    task.succeed();
-  });
+  push(Entry{std::move(action), {}, task});
   return task;
 }
 
-eng::Sequence MainThreadDispatcher::ActionWrapper(std::function<void()> action) {
-  action();
-  return waitOneFrame();
-}
+void MainThreadDispatcher::ActionWrapper(std::function<void()>& action) { action(); }
 
-eng::Sequence MainThreadDispatcher::waitOneFrame() { co_await eng::NextFrame{}; }
+void MainThreadDispatcher::run(Entry& entry) {
+  if (entry.sequence.valid()) {
+    startSequence(std::move(entry.sequence));
+  } else if (entry.task) {
+    try {
+      entry.action();
+    } catch (...) {
+      entry.task->fail(std::current_exception());
+      return;
+    }
+    entry.task->succeed();
+  } else {
+    ActionWrapper(entry.action);
+  }
+}
 
 void MainThreadDispatcher::awake() {
   {
@@ -83,34 +105,18 @@ void MainThreadDispatcher::awake() {
 }
 
 void MainThreadDispatcher::update() {
-  ExecutionQueue& q = _executionQueue.get();
-  std::deque<Entry> batch;
-  // What the pass did not run goes back before anything queued meanwhile.
-  auto requeue = [&q, &batch] {
-    std::lock_guard lock(q.mutex);
-    q.entries.insert(q.entries.begin(), std::make_move_iterator(batch.begin()),
-                     std::make_move_iterator(batch.end()));
-  };
+  ExecutionQueue& q = *_executionQueue->queue;
   while (true) {
-    {
-      std::lock_guard lock(q.mutex);
-      if (q.entries.empty()) return;
-      batch.swap(q.entries);
+    if (q.next == q.filled) {
+      q.next = 0;
+      q.filled = q.entries.try_dequeue_bulk(q.consumer, q.batch.begin(), ExecutionQueue::kBatch);
+      if (q.filled == 0) return;
     }
-    while (!batch.empty()) {
-      if (!isActiveAndEnabled()) {  // an action destroyed or deactivated this dispatcher
-        requeue();
-        return;
-      }
-      Entry entry = std::move(batch.front());
-      batch.pop_front();
-      try {
-        entry(*this);
-      } catch (...) {
-        requeue();
-        throw;
-      }
-    }
+    // An action destroyed or deactivated this dispatcher: the rest waits, in order.
+    if (!isActiveAndEnabled()) return;
+    // Taken out before it runs, so that a throwing entry is not run again.
+    Entry entry = std::move(q.batch[q.next++]);
+    run(entry);
   }
 }
 

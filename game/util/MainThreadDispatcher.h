@@ -3,31 +3,32 @@
 //
 // Queue contract:
 //  - Enqueue/EnqueueAsync may be called from any thread; they append to one first-in-first-out
-//    queue under its lock and return at once. The queue is a per-run static: it outlives every
-//    dispatcher object (work queued while none exists waits for the next one) and starts empty
-//    again after an app restart.
-//  - The per-frame pass runs in update() of every live dispatcher. It takes the whole queue out
-//    under the lock and runs it outside the lock, so producers never wait for running work and an
-//    action may enqueue more; it repeats until the queue is empty, so everything queued before or
-//    during the pass runs in this pass, in queueing order (an action that always re-queues itself
-//    never lets the pass end).
-//  - A queued entry starts a timed sequence on the dispatcher running the pass. For
-//    Enqueue(action) the action itself runs at once, inside the pass; the sequence then waits one
-//    frame. A sequence's own later steps run under the engine's sequence scheduling, and their
-//    exceptions are logged and end that sequence only.
-//  - An action that throws ends the pass: what was not run yet goes back to the front of the
-//    queue, before anything queued meanwhile, and the exception leaves update() (the engine's hook
-//    guard logs it). The rest runs in the next pass, in order. EnqueueAsync actions never throw
-//    out of the pass: their exception goes into the returned task. Likewise, when an action
-//    destroys or deactivates the dispatcher running the pass, the rest waits for a later pass.
+//    queue and return at once, without taking a lock (the queue is lock-free). Entries queued by
+//    one thread run in the order that thread queued them; entries of threads that queue at the
+//    same time interleave in an order the pass chooses. The queue is a per-run static: it
+//    outlives every dispatcher object (work queued while none exists waits for the next one) and
+//    starts empty again after an app restart.
+//  - The per-frame pass runs in update() of every live dispatcher, on the main thread. It takes
+//    entries out and runs them until the queue is empty, so everything queued before or during
+//    the pass runs in this pass (an action that always re-queues itself never lets the pass end).
+//    Producers never wait for running work, and an action may enqueue more.
+//  - Enqueue(action) runs the action inside the pass (ActionWrapper). Enqueue(sequence) starts
+//    the sequence on the dispatcher running the pass: it runs up to its first wait there, and its
+//    later steps run under the engine's sequence scheduling, where its exceptions are logged and
+//    end that sequence only.
+//  - An action that throws ends the pass: what was not run yet stays queued, in order, before
+//    anything queued meanwhile by the same thread, and the exception leaves update() (the engine's
+//    hook guard logs it). The rest runs in the next pass. EnqueueAsync actions never throw out of
+//    the pass: their exception goes into the returned task. Likewise, when an action destroys or
+//    deactivates the dispatcher running the pass, the rest waits for a later pass.
 //
 // Registration: the first dispatcher to wake while none is registered registers itself and marks
 // its object to survive scene loads; a later one neither registers nor is destroyed. Destroying
 // the registered one clears the registration (the queue and its contents stay). Callers create one
 // with eng::instantiate(eng::Resources::loadPrefab("MainThreadDispatcher")) when Exists() is false.
 // Instance() and Exists() may be called from any thread.
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "engine/core/Component.h"
@@ -50,7 +51,7 @@ class MainThreadDispatcher : public eng::Component {
 
   // Queues the start of the sequence. The sequence must not be started elsewhere.
   void Enqueue(eng::Sequence action);
-  // Queues the action, wrapped into a one-step sequence (ActionWrapper).
+  // Queues the action; the pass runs it through ActionWrapper.
   void Enqueue(std::function<void()> action);
   // Queues the action like Enqueue; the task completes with true after it returns, or fails with
   // its exception, which then does not leave the pass.
@@ -61,20 +62,24 @@ class MainThreadDispatcher : public eng::Component {
   void onDestroy() override;
 
  private:
-  // One queued entry; run on the main thread by the dispatcher doing the pass.
-  using Entry = std::function<void(MainThreadDispatcher& runner)>;
-  struct ExecutionQueue {
-    std::mutex mutex;
-    std::deque<Entry> entries;
+  // One queued entry, and the queue with the main thread's pass state (both in the source file).
+  struct Entry;
+  struct ExecutionQueue;
+  struct QueueHolder {
+    QueueHolder();
+    ~QueueHolder();
+    QueueHolder(const QueueHolder&) = delete;
+    QueueHolder& operator=(const QueueHolder&) = delete;
+    std::unique_ptr<ExecutionQueue> queue;
   };
 
-  static void push(Entry entry);
-  // Runs the action now (its exception propagates to the caller) and returns the sequence that
-  // then waits one frame.
-  static eng::Sequence ActionWrapper(std::function<void()> action);
-  static eng::Sequence waitOneFrame();
+  static void push(Entry&& entry);
+  // Runs one entry on this dispatcher, inside the pass; an Enqueue action's exception propagates.
+  void run(Entry& entry);
+  // Runs the action; its exception propagates to the pass.
+  static void ActionWrapper(std::function<void()>& action);
 
-  static inline eng::RunStaticObject<ExecutionQueue> _executionQueue;
+  static inline eng::RunStaticObject<QueueHolder> _executionQueue;
   // Changed on the main thread only (awake, onDestroy), under registrationMutex_ so that other
   // threads may read it.
   static inline eng::RunStatic<eng::Ref<MainThreadDispatcher>> _instance;

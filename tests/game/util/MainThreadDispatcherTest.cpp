@@ -139,6 +139,30 @@ TEST_F(DispatcherTest, AThrowingActionEndsThePassAndTheRestRunInTheNextFrameInOr
   EXPECT_EQ(ran.back(), (Ran{"e", f + 2})) << "the dispatcher keeps working after a throw";
 }
 
+// A long queue with a throw deep inside it: the pass takes entries out in batches, and neither the
+// entries already taken out nor those still queued may be lost, run twice or reordered.
+TEST_F(DispatcherTest, AThrowDeepInALongQueueLeavesEverythingAfterItInOrder) {
+  MainThreadDispatcher& d = ready();
+  constexpr int kCount = 300;
+  for (const int thrower : {0, 63, 64, 150, kCount - 1}) {
+    ran.clear();
+    for (int i = 0; i < kCount; ++i) {
+      if (i == thrower) d.Enqueue([] { throw std::runtime_error("deep"); });
+      else if (i == 5) d.Enqueue([&] { record("5")(); d.Enqueue(record("meanwhile")); });
+      else d.Enqueue(record(std::to_string(i)));
+    }
+    step();
+    const long long f = frame();
+    std::vector<Ran> expected;
+    for (int i = 0; i < thrower; ++i) expected.push_back({std::to_string(i), f});
+    EXPECT_EQ(ran, expected) << "thrower at " << thrower;
+    step();
+    for (int i = thrower + 1; i < kCount; ++i) expected.push_back({std::to_string(i), f + 1});
+    expected.push_back({"meanwhile", f + 1});
+    EXPECT_EQ(ran, expected) << "thrower at " << thrower;
+  }
+}
+
 TEST_F(DispatcherTest, EnqueueAsyncCompletesTrueOrCarriesTheExceptionWithoutEndingThePass) {
   MainThreadDispatcher& d = ready();
   DispatcherTask ok = d.EnqueueAsync(record("ok"));
