@@ -146,6 +146,28 @@ void buildAdDialogs(gb::AdController& ads) {
   confirm->onClick.add(&ads, &gb::AdController::ShowRewardedAdWithOrWithoutConfirmatation, false);
   ads.RewardConfirmationPanel = panelObject;
 
+  // The consent question: on top of the other dialogs, answered with one of its two buttons.
+  eng::UiImage* consent = eng::ui::makePanel(canvas, "ConsentPanel", Place::fill(), kDim);
+  eng::SceneObject* consentObject = &consent->gameObject();
+  consentObject->setActive(false);
+  eng::UiImage* consentFace = card(consent, "Card", Place::center({820, 470}));
+  badge(consentFace, Place::at({0.5f, 0}, {0, 30}, {200, 36}), "PRIVACY", kGold);
+  label(consentFace, "Title", Place::at({0.5f, 0}, {0, 84}, {740, 56}), "Personalised ads and analytics", 36, kWhite,
+        true);
+  label(consentFace, "ConsentText", Place::at({0.5f, 0}, {0, 150}, {740, 170}),
+        "Gearbolt and its ad partners would like to use data from this device to show ads\n"
+        "that suit you and to learn how the game is played.\n"
+        "Decline, and you get ads that are not personalised and only the analytics\n"
+        "the game needs to run. You can change your answer in Settings.",
+        22, kMuted);
+  eng::UiButton* consentDecline =
+      button(consentFace, "ConsentDecline", Place::at({0.5f, 1}, {-170, -40}, {300, 84}), "DECLINE", kDecline);
+  consentDecline->onClick.add(&ads, &gb::AdController::ConsentDeclined);
+  eng::UiButton* consentAccept =
+      button(consentFace, "ConsentAccept", Place::at({0.5f, 1}, {170, -40}, {300, 84}), "ACCEPT", kGo);
+  consentAccept->onClick.add(&ads, &gb::AdController::ConsentAccepted);
+  ads.ConsentPanel = consentObject;
+
   ads.internetNotAvailable = eng::Resources::loadPrefab(kInternetNotAvailableDialog);
   ads.rewardedAdNotAvailable = eng::Resources::loadPrefab(kRewardedAdNotAvailableDialog);
 }

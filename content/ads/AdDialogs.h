@@ -19,7 +19,8 @@ inline constexpr const char* kRewardedAdNotAvailableDialog = "Ads Dialogs/reward
 // Builds the canvas "AdsCanvas" under the manager's object (above the game's UI, below the ads
 // SDK's own overlay) with AdsCounterPanel (2 s, then ShowAdAfterTheCounter), RewardAdsCounter
 // (3 s, then CheckWhichAdToShow) and RewardConfirmationPanel (the text RewardConfirmationText,
-// empty until a caller writes it, and the buttons Confirm and Decline), all inactive, and fills
+// empty until a caller writes it, and the buttons Confirm and Decline), ConsentPanel (the consent
+// question with ConsentAccept and ConsentDecline), all inactive, and fills
 // the manager's dialog fields, the two notice templates included (empty when
 // registerAdDialogPrefabs has not run).
 void buildAdDialogs(gb::AdController& ads);

@@ -16,6 +16,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiBuild.h"
+#include "game/ads/AdController.h"
+#include "game/analytics/PrivacyConsent.h"
 #include "game/menu/DialogAnimation.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/SmoothFollowMainMenu.h"
@@ -599,9 +601,19 @@ void buildSettings(eng::UiCanvas* canvas, MenuController* menu) {
   menu->volumeSlider->onValueChanged.add(menu, &MenuController::OnVolumeChange);
   menu->musicSlider = volumeRow(face, "musicSlider", "MUSIC", 200);
   menu->musicSlider->onValueChanged.add(menu, &MenuController::OnMusicVolumeChange);
-  eng::UiButton* privacy = button(face, "Privacy", Place::at({0.5f, 0}, {0, 272}, {300, 56}), "PRIVACY POLICY", kSlate, 22);
+  // Where the device's region asks for consent, the answer can be changed here too.
+  const bool consent = gb::PrivacyConsent::required();
+  eng::UiButton* privacy = button(face, "Privacy", Place::at({0.5f, 0}, {consent ? -160.0f : 0.0f, 272}, {300, 56}),
+                                  "PRIVACY POLICY", kSlate, 22);
   clicks(privacy, menu);
   privacy->onClick.add(menu, &MenuController::Privacy);
+  if (consent) {
+    eng::UiButton* choices = button(face, "AdChoices", Place::at({0.5f, 0}, {160, 272}, {300, 56}), "AD CHOICES", kSlate, 22);
+    clicks(choices, menu);
+    choices->onClick.addListener([] {
+      if (gb::AdController* ads = gb::AdController::instance.get().get()) ads->ShowConsentDialog();
+    });
+  }
   eng::UiButton* done = button(face, "exitBtnAction", Place::at({0.5f, 1}, {0, -28}, {300, 76}), "DONE", kGo, 30);
   clicks(done, menu, sfx::kBackClick);
   done->onClick.add(menu, &MenuController::exitBtnAction);

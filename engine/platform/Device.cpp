@@ -173,6 +173,7 @@ bool readDeviceFile(const fs::path& path, DeviceInfo& info) {
     else if (key == "batteryLevel") fault = readBattery(value, next.batteryLevel);
     else if (key == "deviceModel") fault = readText(value, next.deviceModel);
     else if (key == "deviceName") fault = readText(value, next.deviceName);
+    else if (key == "region") fault = readText(value, next.region);
     else if (key == "description") continue;  // for the reader of the file
     else unknown.push_back(key);
     if (fault) {
@@ -199,5 +200,6 @@ int SystemInfo::graphicsMemorySize() { return platform().device.graphicsMemorySi
 float SystemInfo::batteryLevel() { return platform().device.batteryLevel; }
 std::string SystemInfo::deviceModel() { return platform().device.deviceModel; }
 std::string SystemInfo::deviceName() { return platform().device.deviceName; }
+std::string SystemInfo::region() { return platform().device.region; }
 
 }  // namespace eng

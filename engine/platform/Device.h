@@ -7,7 +7,8 @@
 // Device file: one JSON object; each member present replaces that value, a member left out keeps
 // the host's. Members: "operatingSystem" (text), "systemMemorySize" and "graphicsMemorySize"
 // (whole MB, > 0), "batteryLevel" (number <= 1; negative: the device cannot tell), "deviceModel",
-// "deviceName" (text); "description" is for the reader and ignored. A file that cannot be read,
+// "deviceName" (text), "region" (the country the device is set to, an ISO 3166 two-letter code such
+// as "DE"; empty, the host's, when unknown); "description" is for the reader and ignored. A file that cannot be read,
 // is not such an object or holds a value of the wrong type or range changes nothing and writes
 // one log line naming the file and the fault; a member of another name is ignored with a log line.
 #include <filesystem>
@@ -26,6 +27,7 @@ struct DeviceInfo {
   float batteryLevel = -1;     // 0..1; negative when unknown (a desktop without a battery)
   std::string deviceModel;
   std::string deviceName;
+  std::string region;  // "DE", "GB", ...; empty when unknown
 
   // The machine this process runs on: /proc/meminfo, uname, /sys/class/power_supply, the first
   // graphics card's video memory when the kernel reports it (else 1024), the DMI product name and
@@ -52,6 +54,7 @@ struct SystemInfo {
   static float batteryLevel();
   static std::string deviceModel();
   static std::string deviceName();
+  static std::string region();
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include "game/ads/CrossPromoManager.h"
 #include "game/ads/DeviceSettingsManager.h"
 #include "game/ads/InappReviewManager.h"
+#include "game/analytics/PrivacyConsent.h"
 #include "game/analytics/TessikAnalysisManager.h"
 #include "game/util/MainThreadDispatcher.h"
 #include "services/ads/Ads.h"
@@ -172,11 +173,56 @@ void AdController::start() {
   if (gameObject().destroying()) return;  // a duplicate on its way out
   eng::Screen::setSleepTimeout(eng::Screen::kNeverSleep);
   iapInstance = gameObject().getComponent<InappReviewManager>();
+  if (PrivacyConsent::pending()) {
+    // Nothing goes to the ads SDK or the analytics services before the answer.
+    startAfterConsent_ = true;
+    ShowConsentDialog();
+    return;
+  }
+  startInternetProbe();
+}
+
+void AdController::startInternetProbe() {
   eng::Ref<AdController> self(this);
   TessikInternetAvailability::Network::IsAvailable(
       [self](TessikInternetAvailability::ConnectionResult result) {
         if (AdController* ads = self.get()) ads->OnInternetProcessComplete(result);
       });
+}
+
+// ---- consent
+
+services::ads::AdRequest AdController::CreateAdRequest() const {
+  services::ads::AdRequest request;
+  request.nonPersonalized = !PrivacyConsent::personalised();
+  return request;
+}
+
+bool AdController::waitsForConsent(const char* what) const {
+  if (!PrivacyConsent::pending()) return false;
+  eng::Log::write(std::string("------ ") + what + " request waits for the consent answer -------");
+  return true;
+}
+
+void AdController::ShowConsentDialog() {
+  eng::Log::write("------ CONSENT DIALOG -------");
+  if (eng::SceneObject* panel = ConsentPanel.get())
+    panel->setActive(true);
+  else
+    eng::Log::write("------ No ConsentPanel: the consent question cannot be asked ------");
+}
+
+void AdController::ConsentAnswered(bool accepted) {
+  if (eng::SceneObject* panel = ConsentPanel.get()) panel->setActive(false);
+  PrivacyConsent::setAnswer(accepted);
+  if (startAfterConsent_) {
+    startAfterConsent_ = false;
+    startInternetProbe();
+  }
+  if (openAdAfterConsent_) {
+    openAdAfterConsent_ = false;
+    RequestAppOpenAtStartOfGame();
+  }
 }
 
 void AdController::OnInternetProcessComplete(TessikInternetAvailability::ConnectionResult result) {

@@ -154,6 +154,10 @@ class AdController : public eng::Component {
   eng::Prefab internetNotAvailable;
   eng::Prefab rewardedAdNotAvailable;
   eng::Ref<TessikAnalysisManager> fbhandler;
+  // The consent question (personalised ads and analytics), an object under the manager; it comes
+  // up before the first ad request where the device's region needs consent and no answer is
+  // stored, and again from the settings.
+  eng::Ref<eng::SceneObject> ConsentPanel;
 
   // ---- runtime state
   bool canShowAds = false;
@@ -200,6 +204,14 @@ class AdController : public eng::Component {
   void onApplicationFocus(bool hasFocus) override;
   void onDestroy() override;
 
+  // ---- consent (AdController.cpp)
+  // Puts the consent question up (nothing without a panel).
+  void ShowConsentDialog();
+  // The panel's two answers: stored, the panel closed, and what waited for the answer goes on.
+  void ConsentAccepted() { ConsentAnswered(true); }
+  void ConsentDeclined() { ConsentAnswered(false); }
+  void ConsentAnswered(bool accepted);
+
   // ---- start-up, dispatch, internet (AdController.cpp)
   void OnInternetProcessComplete(TessikInternetAvailability::ConnectionResult result);
   void InitializeAds();
@@ -218,7 +230,8 @@ class AdController : public eng::Component {
   // Forwards to CustomEvent of the analytics manager in fbhandler (nothing without one).
   void CustomAnalyticsEvent(const std::string& text);
   bool CanShowLogs() const { return showLogs; }
-  services::ads::AdRequest CreateAdRequest() const { return {}; }
+  // A new ad request: non-personalised when the player declined consent.
+  services::ads::AdRequest CreateAdRequest() const;
   // Text of a device-setting value ("NONE", "TrimMemory").
   static const char* deviceSettingName(DeviceSetting value);
   static const char* adTypeName(AdType type);
@@ -441,6 +454,11 @@ class AdController : public eng::Component {
   std::function<void(A...)> sdk(std::string what, void (AdController::*fn)(A...),
                                 const std::shared_ptr<Ad>& ad);
   void noteCallback(std::string what);
+  // True (with a log line) while the consent answer is pending: `what` is not requested now.
+  bool waitsForConsent(const char* what) const;
+  void startInternetProbe();
+  bool startAfterConsent_ = false;
+  bool openAdAfterConsent_ = false;
   void log(const std::string& text) const;  // if showLogs
   void ensureDispatcher();
   void releaseDeferred(AdType first, AdType second);

@@ -21,6 +21,10 @@ void AdController::RequestAndLoadOpenAd() {
 }
 
 void AdController::RequestAppOpenAtStartOfGame() {
+  if (waitsForConsent("app-open")) {
+    openAdAfterConsent_ = true;
+    return;
+  }
   log("---------- REQUESTING OPEN ADS ----------");
   if (openAd) {
     openAd->destroy();

@@ -104,6 +104,7 @@ void AdController::DestroySdkNativeAd() {
 }
 
 void AdController::RequestBannerAd() {
+  if (waitsForConsent("banner")) return;
   BannerBgManager* painter = bannerBGScript.get();
   if (ANDROID_Banner.empty() || isBannerAdBeingRequested || !AdConstants::showBannerAd) {
     if (painter) painter->SetDefaultBannerSize();
@@ -132,6 +133,7 @@ void AdController::RequestBannerAd() {
 }
 
 void AdController::RequestAdaptiveBannerAd() {
+  if (waitsForConsent("adaptive banner")) return;
   BannerBgManager* painter = bannerBGScript.get();
   const bool route = AdConstants::isInternetReachable();
   if (ANDROID_Banner.empty() || isAdaptiveBannerBeingRequested || !AdConstants::showAdaptiveBannerAd) {
@@ -164,6 +166,7 @@ void AdController::RequestAdaptiveBannerAd() {
 }
 
 void AdController::RequestNativeBannerAd(int, BannerPosition) {
+  if (waitsForConsent("native banner")) return;
   BannerBgManager* painter = bannerBGScript.get();
   const bool route = AdConstants::isInternetReachable();
   if (ANDROID_NativeBanner.empty() || isNativeBannerAdBeingRequested || !AdConstants::showNativeBannerAd) {

@@ -11,6 +11,7 @@
 #include "engine/ui/UiCanvas.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
+#include "game/analytics/PrivacyConsent.h"
 #include "services/ads/Ads.h"
 #include "services/ads/AppOpenAd.h"
 #include "services/ads/BannerView.h"
@@ -106,6 +107,13 @@ std::string AdInspector::report() {
       << ",\n        previousRewardedAdShown " << AdConstants::showStateName(AdConstants::previousRewardedAdShown)
       << "\n";
 
+  out << "consent: " << PrivacyConsent::stateName() << ", ad requests "
+      << (PrivacyConsent::personalised() ? "personalised" : "non-personalised");
+  if (const auto records = services::ads::mediationRecords(); !records.empty())
+    out << " (last request sent " << (records.back().nonPersonalized ? "non-personalised" : "personalised") << ")";
+  out << "\n";
+  out << "pacing: " << ads->pacing.shownThisSession() << " paced ads this session"
+      << (ads->pacing.firstSession() ? ", first session" : "") << "\n";
   out << "-- ads\n";
   writeKind(out, {"static", ads->staticAd.get(), ads->isStaticAdBeingRequested, &ads->isStaticAdLoaded,
                   format == FullScreenFormat::Interstitial && target == "Static", adsCounter && target == "Static"});

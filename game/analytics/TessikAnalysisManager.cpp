@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "game/analytics/PrivacyConsent.h"
 #include "game/state/PlayerPrefsKeys.h"
 #include "services/analytics/AnalyticsClient.h"
 
@@ -72,6 +73,19 @@ void TessikAnalysisManager::awake() {
   eng::dontDestroyOnLoad(&gameObject());
 }
 
+bool TessikAnalysisManager::withheld(const std::string& event, std::function<void(TessikAnalysisManager&)> op) {
+  if (replaying_) return false;
+  eng::Ref<TessikAnalysisManager> self(this);
+  const auto verdict = PrivacyConsent::admit(event, [self, op = std::move(op)] {
+    if (TessikAnalysisManager* m = self.get()) {
+      m->replaying_ = true;
+      op(*m);
+      m->replaying_ = false;
+    }
+  });
+  return verdict != PrivacyConsent::Verdict::Send;
+}
+
 void TessikAnalysisManager::sendByType(const std::function<void()>& engine,
                                        const std::function<void()>& service) const {
   switch (analyticsType) {
@@ -90,12 +104,14 @@ void TessikAnalysisManager::sendByType(const std::function<void()>& engine,
 }
 
 void TessikAnalysisManager::AdAnalysis(const std::string& adType) {
+  if (withheld("Ads_Analysis", [adType](TessikAnalysisManager& m) { m.AdAnalysis(adType); })) return;
   sendByType([&] { ea::EngineAnalytics::customEvent("Ads_Analysis", {{eng::Application::version(), adType}}); },
              [&] { ea::AnalyticsClient::logEvent("Ads_Analysis", "Ads", adType); });
   if (isFirstTime) GameVersion();
 }
 
 void TessikAnalysisManager::GameVersion() {
+  if (withheld("Game_Version", [](TessikAnalysisManager& m) { m.GameVersion(); })) return;
   if (guarded([] {
         ea::AnalyticsClient::logEvent("Game_Version", "Version", "V_" + eng::Application::version());
       }))
@@ -103,6 +119,7 @@ void TessikAnalysisManager::GameVersion() {
 }
 
 void TessikAnalysisManager::miniEvents(const std::string& eventType) {
+  if (withheld("Mini_Events", [eventType](TessikAnalysisManager& m) { m.miniEvents(eventType); })) return;
   sendByType([&] { ea::EngineAnalytics::customEvent("Mini_Events", {{"Events", eventType}}); },
              [&] { ea::AnalyticsClient::logEvent("Mini_Events", "Events", eventType); });
 }
@@ -110,6 +127,10 @@ void TessikAnalysisManager::miniEvents(const std::string& eventType) {
 // The four level events: an engine event of its own name, or "Levels" with one parameter.
 void TessikAnalysisManager::levelEvent(const std::string& engineName, const std::string& serviceParameter,
                                        const std::string& level) {
+  if (withheld(engineName, [engineName, serviceParameter, level](TessikAnalysisManager& m) {
+        m.levelEvent(engineName, serviceParameter, level);
+      }))
+    return;
   sendByType([&] { AddEngineEvent(engineName, {{"level_index", level}}); },
              [&] { ea::AnalyticsClient::logEvent("Levels", serviceParameter, level); });
 }
@@ -124,12 +145,17 @@ void TessikAnalysisManager::LevelWinAnalysis(const std::string& level) { levelEv
 void TessikAnalysisManager::LevelLoseAnalysis(const std::string& level) { levelEvent("level_Lose", "Lose", level); }
 
 void TessikAnalysisManager::DeviceSettings(const std::string& Analysis) {
+  if (withheld("Device_Settings", [Analysis](TessikAnalysisManager& m) { m.DeviceSettings(Analysis); })) return;
   sendByType([&] { ea::EngineAnalytics::customEvent("Device_Settings", {{"Type", Analysis}}); },
              [&] { ea::AnalyticsClient::logEvent("Device_Settings", "Device_Type", Analysis); });
 }
 
 void TessikAnalysisManager::checkGraphicMemory(const std::string& deviceModel,
                                                const std::string& DeviceGraphicsMemory) {
+  if (withheld("Graphic_Memory", [deviceModel, DeviceGraphicsMemory](TessikAnalysisManager& m) {
+        m.checkGraphicMemory(deviceModel, DeviceGraphicsMemory);
+      }))
+    return;
   guarded([&] {
     ea::AnalyticsClient::logEvent("Graphic_Memory", "Device_Info_Memory",
                                   deviceModel + "_" + DeviceGraphicsMemory);
@@ -137,15 +163,19 @@ void TessikAnalysisManager::checkGraphicMemory(const std::string& deviceModel,
 }
 
 void TessikAnalysisManager::AdStates(const std::string& adType) {
+  if (withheld("Ads_States", [adType](TessikAnalysisManager& m) { m.AdStates(adType); })) return;
   ea::EngineAnalytics::customEvent("Ads_States", {{eng::Application::version(), adType}});
 }
 
 void TessikAnalysisManager::CrossPromoAds(const std::string& adType, const std::string& status) {
+  if (withheld("CrossPromotions", [adType, status](TessikAnalysisManager& m) { m.CrossPromoAds(adType, status); }))
+    return;
   ea::EngineAnalytics::customEvent("CrossPromotions",
                                    {{eng::Application::version(), adType + "_" + status}});
 }
 
 void TessikAnalysisManager::CustomEvent(const std::string& text) {
+  if (withheld(text, [text](TessikAnalysisManager& m) { m.CustomEvent(text); })) return;
   guarded([&] { ea::AnalyticsClient::logEvent(text); });
 }
 
@@ -170,6 +200,10 @@ void TessikAnalysisManager::PaidAdAnalytics(const std::string& adString,
                                             const services::ads::AdValue& args,
                                             const std::string& /*type*/) {
   if (sendAdPaidEvents && !sendAdPaidEvents()) return;
+  if (withheld("paid_ad_impressions", [adString, info, args](TessikAnalysisManager& m) {
+        m.PaidAdAnalytics(adString, info, args);
+      }))
+    return;
   const std::string precision = services::ads::precisionName(args.precision);
   switch (analyticsType) {
     case AnalyticsType::ENGINE:

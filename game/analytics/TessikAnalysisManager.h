@@ -70,6 +70,10 @@ class TessikAnalysisManager : public eng::Component {
                        const services::ads::AdValue& args, const std::string& type = "");
 
  private:
+  // True when the consent answer holds back or drops `event` (see PrivacyConsent); a held event
+  // runs `op` on this manager once it may go out (if the manager is still there).
+  bool withheld(const std::string& event, std::function<void(TessikAnalysisManager&)> op);
+  bool replaying_ = false;
   // The "by type" rule: the engine's service, the service client (its failures caught and
   // logged), "No analytics sent", or nothing, as analyticsType says.
   void sendByType(const std::function<void()>& engine, const std::function<void()>& service) const;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "game/analytics/PrivacyConsent.h"
 #include "services/analytics/AnalyticsClient.h"
 
 namespace gb {
@@ -66,12 +67,19 @@ void TessikSessionTimeManager::CalculateSession() {
   }
 }
 
-void TessikSessionTimeManager::SendAnalytics(const std::string& eventName) {
+namespace {
+void logMilestone(const std::string& eventName) {
   try {
     services::analytics::AnalyticsClient::logEvent(eventName);
   } catch (const std::exception& e) {
     eng::Log::write(std::string("Exception: ") + e.what());
   }
+}
+}  // namespace
+
+void TessikSessionTimeManager::SendAnalytics(const std::string& eventName) {
+  if (PrivacyConsent::admit(eventName, [eventName] { logMilestone(eventName); }) == PrivacyConsent::Verdict::Send)
+    logMilestone(eventName);
 }
 
 }  // namespace gb

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +16,12 @@
 
 namespace services::ads {
 
-// An ad request. The SDK only serves test ads and targets nothing, so a request carries no
-// settings; every load takes one, as a real SDK does.
-struct AdRequest {};
+// An ad request. The SDK only serves test ads and targets nothing; a request carries the consent
+// flag only, which the SDK records with the request. Every load takes one, as a real SDK does.
+struct AdRequest {
+  // The user declined personalised ads (a consent answer): the ad may not use what is known of them.
+  bool nonPersonalized = false;
+};
 
 // ---- request configuration and initialization
 
@@ -103,6 +107,28 @@ enum class AdErrorCode {
 struct ResponseInfo {
   std::string responseId;
   std::string mediationAdapterClassName;
+};
+
+// One adapter tried in a load's mediation waterfall.
+struct WaterfallStep {
+  std::string adapter;
+  int latencyMillis = 0;
+  bool filled = false;
+};
+
+// One ad request as the SDK mediated it: the adapters tried in order, the winner (empty on no fill
+// or an error) and, once the ad made money, its paid value.
+struct MediationRecord {
+  uint64_t id = 0;  // 1, 2, ... in request order
+  std::string adUnitId;
+  bool nonPersonalized = false;
+  std::string forcedAdapter;  // the adapter the request was forced to (empty: the whole waterfall)
+  std::vector<WaterfallStep> steps;
+  std::string winner;
+  std::string error;  // the load error's message, empty when filled
+  std::string responseId;
+  std::optional<int64_t> paidMicros;
+  std::string currencyCode;
 };
 
 struct AdError {

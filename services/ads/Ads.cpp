@@ -109,6 +109,20 @@ void setFaultInjection(const FaultInjection& faults) {
   if (auto c = core("setFaultInjection")) c->setFaults(faults);
 }
 
+std::vector<MediationRecord> mediationRecords() {
+  auto c = detail::Core::current();
+  return c ? c->mediationRecords() : std::vector<MediationRecord>{};
+}
+
+void forceAdapter(const std::string& adapterName) {
+  if (auto c = core("forceAdapter")) c->forceAdapter(adapterName);
+}
+
+std::string forcedAdapter() {
+  auto c = detail::Core::current();
+  return c ? c->forcedAdapter() : std::string{};
+}
+
 bool waitForIdle(std::chrono::milliseconds bound) {
   auto c = detail::Core::current();
   return !c || c->waitForIdle(bound);

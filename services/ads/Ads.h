@@ -84,6 +84,14 @@ void failNextShow();
 bool bannerShown(BannerKind kind);
 void setFaultInjection(const FaultInjection& faults);
 
+// The mediation debugger: the last 20 ad requests as mediated, oldest first (a banner's paid value
+// adds up over its impressions).
+std::vector<MediationRecord> mediationRecords();
+// Forces every later load to the one adapter (it serves when the load fills); "" brings back the
+// whole waterfall.
+void forceAdapter(const std::string& adapterName);
+std::string forcedAdapter();
+
 // Waits until the worker has nothing left to run (no load pending, no callback undelivered or
 // held), at most for bound; true when it became idle. With callbacksOnMainThread the callbacks
 // are then queued for the main thread and arrive in the next frame.

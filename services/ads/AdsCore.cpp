@@ -96,6 +96,9 @@ void Core::reset() {
   responseCounter_ = 0;
   faults_ = config_.faults;
   failNextShow_ = false;
+  mediation_.clear();
+  mediationCount_ = 0;
+  forcedAdapter_.clear();
   requestConfiguration_ = {};
   initialized_ = false;
   banners_.clear();
@@ -229,7 +232,7 @@ bool Core::waitForIdle(std::chrono::milliseconds bound) {
 
 // ---- decisions
 
-LoadOutcome Core::decideLoad(const std::string& adUnitId) {
+LoadOutcome Core::decideLoad(const std::string& adUnitId, const AdRequest& request) {
   // The worker reads the reachability the main thread last saw; the main thread asks afresh.
   std::optional<bool> reachableNow;
   if (onMainThread()) reachableNow = eng::Web::reachability() != eng::NetworkReachability::NotReachable;
@@ -250,9 +253,58 @@ LoadOutcome Core::decideLoad(const std::string& adUnitId) {
     out.error->responseInfo.responseId = "sim-" + std::to_string(++responseCounter_);
   } else {
     out.responseInfo.responseId = "sim-" + std::to_string(++responseCounter_);
-    out.responseInfo.mediationAdapterClassName = unit.adapterClassName;
+    out.responseInfo.mediationAdapterClassName = forcedAdapter_.empty() ? unit.adapterClassName : forcedAdapter_;
   }
+
+  // The waterfall: the other ready adapters in order (none when one is forced), then the serving
+  // one, which fills when the load does. No draw of its own: the seeded outcomes stay those of a
+  // single decision.
+  MediationRecord record;
+  record.id = ++mediationCount_;
+  record.adUnitId = adUnitId;
+  record.nonPersonalized = request.nonPersonalized;
+  record.forcedAdapter = forcedAdapter_;
+  record.responseId = out.error ? out.error->responseInfo.responseId : out.responseInfo.responseId;
+  if (out.error) record.error = out.error->message;
+  if (!out.error || out.error->code == AdErrorCode::NoFill) {
+    const std::string serving = forcedAdapter_.empty() ? unit.adapterClassName : forcedAdapter_;
+    if (forcedAdapter_.empty())
+      for (const AdapterConfig& a : config_.adapters)
+        if (a.status.state == AdapterState::Ready && a.name != serving)
+          record.steps.push_back({a.name, a.status.latencyMillis, false});
+    int spent = 0;
+    for (const WaterfallStep& step : record.steps) spent += step.latencyMillis;
+    const int total = static_cast<int>(std::lround(out.latencySeconds * 1000));
+    record.steps.push_back({serving, std::max(0, total - spent), !out.error});
+    if (!out.error) record.winner = serving;
+  }
+  mediation_.push_back(std::move(record));
+  while (mediation_.size() > 20) mediation_.pop_front();
   return out;
+}
+
+std::vector<MediationRecord> Core::mediationRecords() const {
+  std::lock_guard lock(mutex_);
+  return {mediation_.begin(), mediation_.end()};
+}
+
+void Core::forceAdapter(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  forcedAdapter_ = name;
+}
+
+std::string Core::forcedAdapter() const {
+  std::lock_guard lock(mutex_);
+  return forcedAdapter_;
+}
+
+void Core::notePaid(const std::string& responseId, const AdValue& value) {
+  std::lock_guard lock(mutex_);
+  for (MediationRecord& r : mediation_)
+    if (!responseId.empty() && r.responseId == responseId) {
+      r.paidMicros = r.paidMicros.value_or(0) + value.valueMicros;
+      r.currencyCode = value.currencyCode;
+    }
 }
 
 std::optional<AdError> Core::decideShowFailure(const std::string& adUnitId) {
@@ -371,6 +423,7 @@ void Core::present(const std::shared_ptr<FullScreenAd>& ad) {
 
   const std::weak_ptr<FullScreenAd> weak = ad;
   const AdValue value = paidValue(ad->adUnitId());
+  notePaid(ad->responseInfo().responseId, value);
   postCallback(0, [weak] {
     if (auto a = weak.lock(); a && !a->destroyed()) a->emitOpened();
   });
@@ -596,6 +649,7 @@ void Core::syncBanners() {
     }
     if (impression) {
       const AdValue value = paidValue(view->adUnitId());
+      notePaid(view->responseInfo().responseId, value);
       const std::weak_ptr<BannerView> weak = view;
       postCallback(0, [weak, value] {
         if (auto v = weak.lock(); v && !v->destroyed()) v->onPaid.invoke(value);

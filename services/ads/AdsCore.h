@@ -85,12 +85,18 @@ class Core : public std::enable_shared_from_this<Core> {
   bool waitForIdle(std::chrono::milliseconds bound);
 
   // ---- decisions (seeded)
-  LoadOutcome decideLoad(const std::string& adUnitId);
+  // Decides a load and records it (mediationRecords) with the request's consent flag.
+  LoadOutcome decideLoad(const std::string& adUnitId, const AdRequest& request = {});
   std::optional<AdError> decideShowFailure(const std::string& adUnitId);
   AdValue paidValue(const std::string& adUnitId);
   Reward reward(const std::string& adUnitId) const;
   // The screen the banners are sized for (as last read on the main thread).
   void screen(int& w, int& h, float& dpi) const;
+
+  // ---- the mediation debugger
+  std::vector<MediationRecord> mediationRecords() const;
+  void forceAdapter(const std::string& name);
+  std::string forcedAdapter() const;
 
   // ---- configuration and initialization
   void setRequestConfiguration(const RequestConfiguration& c);
@@ -175,6 +181,10 @@ class Core : public std::enable_shared_from_this<Core> {
   eng::RandomSource random_;
   uint64_t responseCounter_ = 0;
   FaultInjection faults_;
+  std::deque<MediationRecord> mediation_;
+  uint64_t mediationCount_ = 0;
+  std::string forcedAdapter_;
+  void notePaid(const std::string& responseId, const AdValue& value);
   bool failNextShow_ = false;
   RequestConfiguration requestConfiguration_;
   bool initialized_ = false;

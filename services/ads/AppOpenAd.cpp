@@ -4,11 +4,11 @@
 
 namespace services::ads {
 
-void AppOpenAd::load(std::string adUnitId, eng::ScreenOrientation orientation, const AdRequest&,
+void AppOpenAd::load(std::string adUnitId, eng::ScreenOrientation orientation, const AdRequest& request,
                      LoadCompletion completion) {
   auto ad = std::make_shared<AppOpenAd>(Key{}, std::move(adUnitId), orientation);
   // The completion keeps the ad alive until it has it; then the caller owns it.
-  ad->requestLoad([ad, completion = std::move(completion)](const std::optional<AdError>& error) {
+  ad->requestLoad(request, [ad, completion = std::move(completion)](const std::optional<AdError>& error) {
     if (!completion) return;
     try {
       if (error) completion(nullptr, error);

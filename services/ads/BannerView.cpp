@@ -15,10 +15,10 @@ std::shared_ptr<BannerView> BannerView::create(std::string adUnitId, AdSize size
 BannerView::BannerView(Key, std::string adUnitId, AdSize size, AdPosition position)
     : adUnitId_(std::move(adUnitId)), size_(size), position_(position), core_(detail::Core::current()) {}
 
-void BannerView::load(const AdRequest&) {
+void BannerView::load(const AdRequest& request) {
   auto core = core_.lock();
   if (!core || destroyed()) return;
-  const detail::LoadOutcome outcome = core->decideLoad(adUnitId_);
+  const detail::LoadOutcome outcome = core->decideLoad(adUnitId_, request);
   std::weak_ptr<BannerView> weak = weak_from_this();
   std::weak_ptr<detail::Core> weakCore = core;
   core->postCallback(outcome.latencySeconds, [weak, weakCore, outcome] {

@@ -33,10 +33,10 @@ bool FullScreenAd::destroyed() const {
   return destroyed_;
 }
 
-void FullScreenAd::requestLoad(std::function<void(const std::optional<AdError>&)> done) {
+void FullScreenAd::requestLoad(const AdRequest& request, std::function<void(const std::optional<AdError>&)> done) {
   auto core = core_.lock();
   if (!core || destroyed()) return;
-  const detail::LoadOutcome outcome = core->decideLoad(adUnitId_);
+  const detail::LoadOutcome outcome = core->decideLoad(adUnitId_, request);
   std::weak_ptr<FullScreenAd> weak = weak_from_this();
   core->postCallback(outcome.latencySeconds, [weak, outcome, done = std::move(done)] {
     auto self = weak.lock();

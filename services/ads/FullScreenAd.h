@@ -40,7 +40,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   FullScreenAd(std::string adUnitId, FullScreenFormat format);
 
   // Starts a load; done gets nullopt (filled: the ad is loaded) or the error, as a callback.
-  void requestLoad(std::function<void(const std::optional<AdError>&)> done);
+  void requestLoad(const AdRequest& request, std::function<void(const std::optional<AdError>&)> done);
   // Shows the ad (on the main thread; from another thread at the start of the next frame).
   void requestShow();
 

@@ -9,8 +9,8 @@ std::shared_ptr<InterstitialAd> InterstitialAd::create(std::string adUnitId) {
 InterstitialAd::InterstitialAd(Key, std::string adUnitId)
     : FullScreenAd(std::move(adUnitId), FullScreenFormat::Interstitial) {}
 
-void InterstitialAd::load(const AdRequest&) {
-  requestLoad([this](const std::optional<AdError>& error) {
+void InterstitialAd::load(const AdRequest& request) {
+  requestLoad(request, [this](const std::optional<AdError>& error) {
     if (error) onFailedToLoad.invoke(*error);
     else onLoaded.invoke();
   });

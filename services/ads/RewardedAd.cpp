@@ -8,8 +8,8 @@ std::shared_ptr<RewardedAd> RewardedAd::create(std::string adUnitId) {
 
 RewardedAd::RewardedAd(Key, std::string adUnitId) : FullScreenAd(std::move(adUnitId), FullScreenFormat::Rewarded) {}
 
-void RewardedAd::load(const AdRequest&) {
-  requestLoad([this](const std::optional<AdError>& error) {
+void RewardedAd::load(const AdRequest& request) {
+  requestLoad(request, [this](const std::optional<AdError>& error) {
     if (error) onFailedToLoad.invoke(*error);
     else onLoaded.invoke();
   });

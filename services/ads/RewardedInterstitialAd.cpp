@@ -4,10 +4,10 @@
 
 namespace services::ads {
 
-void RewardedInterstitialAd::load(std::string adUnitId, const AdRequest&, LoadCompletion completion) {
+void RewardedInterstitialAd::load(std::string adUnitId, const AdRequest& request, LoadCompletion completion) {
   auto ad = std::make_shared<RewardedInterstitialAd>(Key{}, std::move(adUnitId));
   // The completion keeps the ad alive until it has it; then the caller owns it.
-  ad->requestLoad([ad, completion = std::move(completion)](const std::optional<AdError>& error) {
+  ad->requestLoad(request, [ad, completion = std::move(completion)](const std::optional<AdError>& error) {
     if (!completion) return;
     try {
       if (error) completion(nullptr, error);

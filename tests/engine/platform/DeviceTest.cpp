@@ -63,11 +63,13 @@ TEST_F(DeviceInfoTest, ShippedPhoneFilesLoadWhole) {
     const char* osName;  // the text a device profile looks for
     int maxMemory;
     float battery;
+    const char* region = "";  // only a phone set to a country tells it
   };
   for (const Case& c : {Case{"low_ram_android8.json", "Android OS 8.1", 1100, 0.64f},
                         Case{"midrange_android10.json", "Android OS 10", 6000, 0.81f},
                         Case{"iphone_os14.json", "iPhone OS 14", 4000, 0.9f},
-                        Case{"low_battery.json", "Android OS 11", 8000, 0.08f}}) {
+                        Case{"low_battery.json", "Android OS 11", 8000, 0.08f},
+                        Case{"eea_android12.json", "Android OS 12", 6000, 0.74f, "DE"}}) {
     SCOPED_TRACE(c.file);
     log.clear();
     DeviceInfo info;  // empty: every value must come from the file
@@ -80,6 +82,7 @@ TEST_F(DeviceInfoTest, ShippedPhoneFilesLoadWhole) {
     EXPECT_FLOAT_EQ(info.batteryLevel, c.battery);
     EXPECT_FALSE(info.deviceModel.empty());
     EXPECT_FALSE(info.deviceName.empty());
+    EXPECT_EQ(info.region, c.region);
   }
 }
 
