@@ -267,6 +267,7 @@ void AdController::InitializeAds() {
 
 void AdController::HandleInitCompleteAction(const services::ads::InitializationStatus& status) {
   for (const auto& [name, adapter] : status.adapterStatusMap()) {
+    adapterStates[name] = adapter.state == services::ads::AdapterState::Ready;
     if (adapter.state == services::ads::AdapterState::NotReady)
       eng::Log::write("------ Adapter: " + name + " not ready. ------");
     else

@@ -170,6 +170,8 @@ class AdController : public eng::Component {
   eng::Ref<BannerBgManager> bannerBGScript;
   eng::Ref<DeviceSettingsManager> remoteDeviceSettings;
   eng::Ref<InappReviewManager> iapInstance;
+  // The mediation adapters the SDK's initialization reported (name -> ready), for the inspector.
+  std::map<std::string, bool> adapterStates;
   // All remote values read after the last successful fetch (key -> text).
   std::map<std::string, std::string> fetchValue;
   // Frequency caps of the static, interstitial and app-open kinds; a session is one run.
@@ -440,6 +442,7 @@ class AdController : public eng::Component {
   bool decisionPending() const { return decisionsPending_ > 0; }
 
  private:
+  friend class AdInspector;  // its test-suite page puts an app-open ad up without the return's gates
   // Runs fn on the main thread: at once when called there, else queued on the dispatcher. Safe
   // to call from any thread while the manager may be going away: nothing of it is read off the
   // main thread, and fn does not run once it is gone. `what` goes into the callback history.
