@@ -27,8 +27,7 @@ void ScriptCommands::addAdCommands() {
                     [](ScriptContext&, const auto& a) -> std::string {
     const std::string report = gb::AdInspector::report();
     if (report.find(a[0]) != std::string::npos) return {};
-    return "expected the ad inspector's " + std::string(gb::AdInspector::pageName(gb::AdInspector::page.get())) +
-           " page to contain \"" + a[0] + "\", found:\n" + report;
+    return "expected the ad inspector's report to contain \"" + a[0] + "\", found:\n" + report;
   }});
 }
 
