@@ -41,17 +41,11 @@ constexpr float kDeg2Rad = 3.14159265f / 180.0f;
 constexpr float kBlastRange = 12;      // metres: a road block this close ahead is blasted
 constexpr double kRocketInterval = 1;  // seconds between two rockets at a road block
 
-bool active(eng::World& w, const std::string& path) {
-  eng::SceneObject* o = w.findByPath(path);
-  return o && o->activeInHierarchy();
-}
-
-bool tap(eng::World& w, const std::string& path) { return active(w, path) && eng::ui::click(path).ok; }
-
 // The heading movement input is relative to, as the player reads it.
-float moveYaw(eng::World& w, services::controller::ThirdPersonPlayer* player) {
+float moveYaw(services::controller::ThirdPersonPlayer* player,
+              const std::vector<services::controller::ThirdPersonCamera*>& cameras) {
   if (player && player->camera) return player->camera->orbitAngle();
-  if (auto* cam = w.findObjectOfType<services::controller::ThirdPersonCamera>()) return cam->orbitAngle();
+  if (!cameras.empty()) return cameras.front()->orbitAngle();
   if (eng::Camera* main = eng::Camera::main()) {
     const eng::Vec3 f = main->transform().forward();
     if (std::abs(f.x) + std::abs(f.z) > 1e-3f) return std::atan2(f.x, f.z) / kDeg2Rad;
@@ -60,6 +54,40 @@ float moveYaw(eng::World& w, services::controller::ThirdPersonPlayer* player) {
 }
 
 }  // namespace
+
+void Autoplay::Lookups::refresh(eng::World& w) {
+  if (w.version() == version_) return;
+  version_ = w.version();
+  paths_.clear();
+  types_.clear();
+}
+
+eng::SceneObject* Autoplay::Lookups::find(eng::World& w, const std::string& path) {
+  refresh(w);
+  auto it = paths_.find(path);
+  if (it == paths_.end()) it = paths_.emplace(path, eng::Ref<eng::SceneObject>(w.findByPath(path))).first;
+  return it->second.get();
+}
+
+template <class T>
+const std::vector<T*>& Autoplay::Lookups::all(eng::World& w) {
+  refresh(w);
+  static const char tag = 0;  // one per type T
+  auto it = types_.find(&tag);
+  if (it == types_.end()) {
+    auto list = std::make_unique<ListOf<T>>();
+    list->items = w.findObjectsOfType<T>();
+    it = types_.emplace(&tag, std::move(list)).first;
+  }
+  return static_cast<const ListOf<T>&>(*it->second).items;
+}
+
+bool Autoplay::active(eng::World& w, const std::string& path) {
+  eng::SceneObject* o = lookups_.find(w, path);
+  return o && o->activeInHierarchy();
+}
+
+bool Autoplay::tap(eng::World& w, const std::string& path) { return active(w, path) && eng::ui::click(path).ok; }
 
 void Autoplay::release(eng::Runtime& rt) {
   auto& input = rt.system<eng::InputSystem>();
@@ -189,14 +217,15 @@ void Autoplay::stepLevel(eng::Runtime& rt, double now) {
 
 void Autoplay::steer(eng::Runtime& rt, double now) {
   eng::World& w = rt.world();
-  auto* player = w.findObjectOfType<services::controller::ThirdPersonPlayer>();
+  const auto& players = lookups_.all<services::controller::ThirdPersonPlayer>(w);
+  auto* player = players.empty() ? nullptr : players.front();
   if (!player) return release(rt);
   const eng::Vec3 at = player->transform().position();
   // The next active destination, else the goal.
   bool found = false;
   eng::Vec3 target;
   float best = 1e30f;
-  for (gb::FinalDestination* d : w.findObjectsOfType<gb::FinalDestination>()) {
+  for (gb::FinalDestination* d : lookups_.all<gb::FinalDestination>(w)) {
     const eng::Vec3 p = d->transform().position();
     const float dx = p.x - at.x, dz = p.z - at.z;
     if (dx * dx + dz * dz < best) {
@@ -206,7 +235,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
     }
   }
   if (!found) {
-    eng::SceneObject* goal = w.findByPath("//Goal");
+    eng::SceneObject* goal = lookups_.find(w, "//Goal");
     if (!goal || !goal->activeInHierarchy()) return release(rt);
     target = goal->transform().position();
   }
@@ -254,7 +283,8 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   // A road block ahead on this leg: stop short of it and fire rockets until it is down.
   if (len > 1e-3f) {
     const float ux = sx0 / len, uz = sz0 / len;
-    for (gb::CustomEvents* relay : w.findObjectsOfType<gb::CustomEvents>()) {
+    const std::vector<gb::CustomEvents*> relays = lookups_.all<gb::CustomEvents>(w);  // a tap may change the world
+    for (gb::CustomEvents* relay : relays) {
       if (relay->TriggerTagToDetect != content::RocketFlight::kRocketTag) continue;
       const eng::Vec3 p = relay->transform().position();
       const float ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;
@@ -265,7 +295,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
       auto& input = rt.system<eng::InputSystem>();
       if (f.x * ux + f.z * uz < 0.95f) {
         // Turn to face it with a nudge along the leg.
-        const float r = moveYaw(w, player) * kDeg2Rad;
+        const float r = moveYaw(player, lookups_.all<services::controller::ThirdPersonCamera>(w)) * kDeg2Rad;
         const float fx = std::sin(r), fz = std::cos(r);
         input.holdAxis("Vertical", 0.2f * (ux * fx + uz * fz));
         input.holdAxis("Horizontal", 0.2f * (ux * fz - uz * fx));
@@ -281,7 +311,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   std::unordered_map<const void*, eng::Vec3> cars;
   const float frameDt = static_cast<float>(now - lastSteer_);
   bool blockedAhead = false, blockedHere = false;
-  for (gb::WaypointVehicle* car : w.findObjectsOfType<gb::WaypointVehicle>()) {
+  for (gb::WaypointVehicle* car : lookups_.all<gb::WaypointVehicle>(w)) {
     const eng::Vec3 c = car->transform().position();
     cars[car] = c;
     eng::Vec3 v;
@@ -303,7 +333,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
     dx = -dx;
     dz = -dz;
   }
-  const float r = moveYaw(w, player) * kDeg2Rad;
+  const float r = moveYaw(player, lookups_.all<services::controller::ThirdPersonCamera>(w)) * kDeg2Rad;
   const float fx = std::sin(r), fz = std::cos(r);
   // Movement is fwd * Vertical + right * Horizontal with right = (fwd.z, 0, -fwd.x).
   auto& input = rt.system<eng::InputSystem>();

@@ -12,13 +12,19 @@
 // Main thread, between frames.
 #include <ostream>
 
-#include "engine/core/Math.h"
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 class Runtime;
-}
+class SceneObject;
+class World;
+}  // namespace eng
 
 namespace app {
 
@@ -38,6 +44,33 @@ class Autoplay {
   void steer(eng::Runtime& runtime, double now);
   void release(eng::Runtime& runtime);
   void report(const char* result, double now, int coins);
+
+  // What the bot looks up every frame, looked up again only when the world's objects changed
+  // (World::version()): the same answers as asking the world each time. A list returned stays
+  // valid until the next lookup after a change (an object destroyed, a scene loaded, ...).
+  class Lookups {
+   public:
+    eng::SceneObject* find(eng::World& w, const std::string& path);
+    // World::findObjectsOfType<T>().
+    template <class T>
+    const std::vector<T*>& all(eng::World& w);
+
+   private:
+    struct List {
+      virtual ~List() = default;
+    };
+    template <class T>
+    struct ListOf final : List {
+      std::vector<T*> items;
+    };
+    void refresh(eng::World& w);
+    uint64_t version_ = 0;
+    std::unordered_map<std::string, eng::Ref<eng::SceneObject>> paths_;
+    std::unordered_map<const void*, std::unique_ptr<List>> types_;  // by a tag per type
+  };
+  bool active(eng::World& w, const std::string& path);
+  bool tap(eng::World& w, const std::string& path);
+  Lookups lookups_;
 
   std::ostream& out_;
   int onlyEpisode_ = 0;

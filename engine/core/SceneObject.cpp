@@ -150,6 +150,11 @@ SceneObject* SceneObject::create(std::string name, SceneObject* parent) {
   return raw;
 }
 
+void SceneObject::setName(std::string name) {
+  name_ = std::move(name);
+  Runtime::current().world().touch();
+}
+
 SceneObject& SceneObject::root() {
   SceneObject* o = this;
   while (o->parent_) o = o->parent_;
@@ -191,6 +196,7 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
   assert(self && "object not found under its owner");
 
   parent_ = newParent;
+  Runtime::current().world().touch();
   if (newParent) {
     scene_ = nullptr;
     newParent->children_.push_back(std::move(self));

@@ -97,7 +97,7 @@ class SceneObject final : public Tracked {
   ~SceneObject() override;
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   std::string tag = "Untagged";
   bool compareTag(std::string_view t) const { return tag == t; }
 

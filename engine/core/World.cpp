@@ -49,6 +49,7 @@ void World::loadNow(const std::string& name) {
   }
   unloadScene(*active_);
   activeOwned_ = std::make_unique<Scene>();
+  ++version_;
   activeOwned_->name_ = name;
   active_ = activeOwned_.get();
   Builder builder = it->second;  // a builder may register scenes
@@ -139,10 +140,12 @@ std::vector<Component*>& World::list(uint32_t hook) {
 }
 
 void World::onCreated(SceneObject* object) {
+  ++version_;
   if (building()) toWake_.emplace_back(object);
 }
 
 void World::onAttached(Component* c) {
+  ++version_;
   for (uint32_t hook : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate, kHookGui, kHookFocus})
     if (c->hooks_ & hook) list(hook).push_back(c);
   if (building()) toWake_.emplace_back(c->object_);
@@ -168,6 +171,7 @@ void World::wake(Component* c) {
 }
 
 void World::onEnabledChanged(Component* c) {
+  ++version_;
   if (c->destroying_ || !c->awoken_ || !c->object_->activeInHierarchy_) return;
   if (c->enabled_) {
     wake(c);
@@ -190,6 +194,7 @@ void World::refreshActive(SceneObject* object) {
   const bool now = object->activeSelf_ && parentActive;
   if (now == object->activeInHierarchy_) return;
   std::vector<SceneObject*> changed;
+  ++version_;
   setSubtreeActive(object, now, changed);
   if (building() && now) {  // woken when the build closes, objects that existed before it too
     for (SceneObject* o : changed) toWake_.emplace_back(o);
@@ -213,6 +218,7 @@ void World::refreshActive(SceneObject* object) {
 }
 
 void World::makePersistent(SceneObject* object) {
+  ++version_;
   SceneObject& root = object->root();
   Scene* from = root.scene_;
   if (from == &persistent_) return;
@@ -288,10 +294,12 @@ void World::requestDestroy(SceneObject* object, double dueScaledTime) {
     for (auto& child : o->children_) mark(child.get());
   };
   mark(object);
+  ++version_;
   destroyQueue_.push_back(object);
 }
 
 void World::requestDestroy(Component* c) {
+  ++version_;
   if (c->destroying_) return;
   c->destroying_ = true;
   scheduler_.stopOwnedBy(c);
@@ -323,6 +331,7 @@ void World::processDestroys() {
     for (Component* c : comps) {
       if (c->removed_) continue;
       teardown(c);
+      ++version_;
       auto& owned = c->object_->components_;
       auto it = std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
       if (it == owned.end()) continue;
@@ -332,6 +341,7 @@ void World::processDestroys() {
     std::vector<SceneObject*> objects;
     objects.swap(destroyQueue_);
     for (SceneObject* o : objects) teardown(o);
+    ++version_;
     for (SceneObject* o : objects) {
       auto& siblings = o->parent_ ? o->parent_->children_ : o->scene()->roots_;
       auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& p) { return p.get() == o; });
@@ -376,6 +386,7 @@ void World::endOfFrame(double scaledTime) {
 }
 
 void World::unloadScene(Scene& scene) {
+  ++version_;
   // An onDestroy hook may create objects in the scene being unloaded: they go with it.
   for (bool more = true; more;) {
     more = false;

@@ -106,6 +106,13 @@ class World {
 
   size_t liveComponentCount(uint32_t hook) const;
 
+  // Changes whenever an object or component is created, destroyed (asked for or removed),
+  // renamed, reparented, moved to the persistent scene, activated or deactivated in the
+  // hierarchy, enabled or disabled, and when a scene loads. Callers that keep what they looked up
+  // (paths, components of a type, who is live) look again only when it changed.
+  uint64_t version() const { return version_; }
+  void touch() { ++version_; }
+
  private:
   void endBuild();
   void wake(Component* c);
@@ -127,6 +134,7 @@ class World {
   std::string pendingLoad_;
   bool loadPending_ = false;
 
+  uint64_t version_ = 1;
   int buildDepth_ = 0;
   std::vector<Ref<SceneObject>> toWake_;
   std::vector<Component*> startQueue_;

@@ -66,12 +66,14 @@ void PhysicsSystem::dropIfEmpty(SceneObject* object) {
 }
 
 void PhysicsSystem::add(Collider* c) {
+  membersDirty_ = true;
   c->shapeId_ = nextShape_++;
   byShape_.emplace(c->shapeId_, c);
   bodyOf(&c->gameObject()).colliders.push_back(c);
 }
 
 void PhysicsSystem::remove(Collider* c) {
+  membersDirty_ = true;
   endPairsOf(c);
   byShape_.erase(c->shapeId_);
   if (auto it = byObject_.find(&c->gameObject()); it != byObject_.end()) std::erase(it->second->colliders, c);
@@ -79,6 +81,7 @@ void PhysicsSystem::remove(Collider* c) {
 }
 
 void PhysicsSystem::add(Rigidbody* rb) {
+  membersDirty_ = true;
   Body& b = bodyOf(&rb->gameObject());
   if (b.rigidbody && b.rigidbody != rb) {
     Log::write("A second Rigidbody on '" + rb->gameObject().path() + "' is ignored");
@@ -88,6 +91,7 @@ void PhysicsSystem::add(Rigidbody* rb) {
 }
 
 void PhysicsSystem::remove(Rigidbody* rb) {
+  membersDirty_ = true;
   auto it = byObject_.find(&rb->gameObject());
   if (it == byObject_.end()) return;
   if (it->second->rigidbody == rb) it->second->rigidbody = nullptr;
@@ -147,29 +151,56 @@ ShapeDesc PhysicsSystem::placedShape(const Collider& c, const SceneObject& owner
 void PhysicsSystem::syncIn(bool applyForces) {
   // Reads transforms and colliders only: every world pose is checked once for the whole sync.
   Transform::ReadPass pass;
-  // The shapes of every body, gathered on the body that owns them.
-  for (auto& owned : bodies_) {
-    owned->gathered.clear();
-    owned->owner = nullptr;
-  }
-  for (auto& owned : bodies_) {
-    Body& b = *owned;
-    if (!objectLive(b)) continue;
-    Body* owner = ownerOf(b);
-    b.owner = owner;
-    for (Collider* c : b.colliders)
-      if (live(c)) owner->gathered.push_back(placedShape(*c, *owner->object));
+  // Who is live and which body carries which colliders changes only with the world's objects
+  // and components (or with what joined or left here); worked out again only then.
+  const uint64_t worldVersion = Runtime::current().world().version();
+  if (worldVersion != seenWorldVersion_ || membersDirty_) {
+    seenWorldVersion_ = worldVersion;
+    membersDirty_ = false;
+    for (auto& owned : bodies_) {
+      owned->owner = nullptr;
+      owned->members.clear();
+      owned->membersChanged = true;
+    }
+    for (auto& owned : bodies_) {
+      Body& b = *owned;
+      if (!objectLive(b)) continue;
+      Body* owner = ownerOf(b);
+      b.owner = owner;
+      for (Collider* c : b.colliders)
+        if (live(c)) owner->members.push_back(Member{c});
+    }
   }
 
   for (auto& owned : bodies_) {
     Body& b = *owned;
     Rigidbody* rb = liveRigidbody(b);
-    const bool wanted = b.owner == &b && (rb || !b.gathered.empty());
+    const bool wanted = b.owner == &b && (rb || !b.members.empty());
     if (!wanted) {
       if (b.id) backend_->destroyBody(b.id);
       b.id = 0;
       if (b.rigidbody) b.rigidbody->pending_.clear();
       continue;
+    }
+    // The shapes, placed again only for colliders whose fields, transform or owner changed.
+    bool shapesChanged = b.membersChanged;
+    b.membersChanged = false;
+    const uint64_t ownerStamp = b.object->transform().worldStamp();
+    for (Member& m : b.members) {
+      const Transform& ct = m.collider->gameObject().transform();
+      const uint64_t stamp = ct.worldStamp();
+      const ShapeDesc raw = m.collider->shape(ct.lossyScale());
+      if (m.placedOnce && m.stamp == stamp && m.ownerStamp == ownerStamp && raw == m.raw) continue;
+      m.raw = raw;
+      m.stamp = stamp;
+      m.ownerStamp = ownerStamp;
+      m.placed = placedShape(*m.collider, *b.object);
+      m.placedOnce = true;
+      shapesChanged = true;
+    }
+    if (shapesChanged) {
+      b.gathered.clear();
+      for (const Member& m : b.members) b.gathered.push_back(m.placed);
     }
     const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) : BodyKind::Static;
     BodyParams params;
@@ -177,7 +208,7 @@ void PhysicsSystem::syncIn(bool applyForces) {
     const Transform& t = b.object->transform();
     const BodyPose pose{t.position(), t.rotation()};
 
-    if (b.id && (kind != b.kind || b.gathered != b.shapes)) {
+    if (b.id && (kind != b.kind || (shapesChanged && b.gathered != b.shapes))) {
       backend_->destroyBody(b.id);
       b.id = 0;
     }
@@ -356,6 +387,7 @@ void PhysicsSystem::reset() {
   byShape_.clear();
   triggerPairs_.clear();
   contactPairs_.clear();
+  membersDirty_ = true;
   setGravity(kDefaultGravity);
 }
 

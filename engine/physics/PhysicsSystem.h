@@ -70,6 +70,15 @@ class PhysicsSystem final : public System {
   void reset() override;
 
  private:
+  // A live collider of a body, with what its shape was last placed from.
+  struct Member {
+    Collider* collider = nullptr;
+    bool placedOnce = false;
+    uint64_t stamp = 0;       // the collider's transform's world stamp
+    uint64_t ownerStamp = 0;  // the body's transform's world stamp
+    ShapeDesc raw;            // the collider's own shape()
+    ShapeDesc placed;         // in the body's space
+  };
   struct Body {
     SceneObject* object = nullptr;
     std::vector<Collider*> colliders;
@@ -77,7 +86,9 @@ class PhysicsSystem final : public System {
     BodyId id = 0;  // 0: none in the backend
     BodyKind kind = BodyKind::Static;
     std::vector<ShapeDesc> shapes;    // as given to the backend
-    std::vector<ShapeDesc> gathered;  // this step's, while syncing
+    std::vector<ShapeDesc> gathered;  // as of the last sync
+    std::vector<Member> members;      // the live colliders this body carries (when it is an owner)
+    bool membersChanged = true;
     BodyParams params;
     BodyPose lastPose;  // the transform's pose as last pushed in or written out
     Body* owner = nullptr;  // this sync's ownerOf(), nullptr while the object is not live
@@ -113,6 +124,8 @@ class PhysicsSystem final : public System {
   std::unordered_map<SceneObject*, Body*> byObject_;
   std::unordered_map<ShapeId, Collider*> byShape_;
   ShapeId nextShape_ = 1;
+  uint64_t seenWorldVersion_ = 0;  // the World::version() members and owners were worked out at
+  bool membersDirty_ = true;       // a collider or rigidbody joined or left since
   std::vector<PairKey> triggerPairs_;  // sorted
   std::vector<PairKey> contactPairs_;  // sorted
 };

@@ -297,6 +297,70 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestColliderAlongTheRay) {
   EXPECT_EQ(hit.collider, sphere->getComponent<Collider>());
 }
 
+TEST_F(PhysicsTest, RaycastSeesEveryChangeMadeSinceTheLastStep) {
+  // Along +Z from the origin: a box (size 1) at z = 5 under a holder, a sphere (radius 1) at z = 10.
+  struct Scene {
+    SceneObject* root;
+    SceneObject* holder;
+    SceneObject* box;
+    eng::BoxCollider* boxCollider;
+    eng::SphereCollider* sphere;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Scene&)> change;
+    const char* hit;
+    float distance;
+  } cases[] = {
+      {"nothing", [](Scene&) {}, "Box", 4.5f},
+      {"the box's size field", [](Scene& s) { s.boxCollider->size = {1, 1, 4}; }, "Box", 3},
+      {"the box's center field", [](Scene& s) { s.boxCollider->center = {0, 0, -2}; }, "Box", 2.5f},
+      {"its holder moved", [](Scene& s) { s.holder->transform().localPosition = {0, 9, 0}; }, "Sphere", 9},
+      {"its holder scaled", [](Scene& s) { s.holder->transform().localScale = {1, 1, 0.5f}; }, "Box", 2.25f},
+      {"the collider disabled", [](Scene& s) { s.boxCollider->setEnabled(false); }, "Sphere", 9},
+      {"the box deactivated", [](Scene& s) { s.box->setActive(false); }, "Sphere", 9},
+      {"the box being destroyed", [](Scene& s) { eng::destroy(s.box); }, "Sphere", 9},
+      {"reparented to a far parent", [](Scene& s) {
+         SceneObject* far = SceneObject::create("Far", s.root);
+         far->transform().localPosition = {20, 0, 0};
+         s.box->setParent(far, false);
+       }, "Sphere", 9},
+      {"a collider added nearer", [](Scene& s) {
+         SceneObject* o = SceneObject::create("Near", s.root);
+         o->transform().localPosition = {0, 0, 2};
+         o->addComponent<eng::SphereCollider>();
+       }, "Near", 1.5f},
+      {"the sphere's radius, the box gone", [](Scene& s) {
+         s.box->setActive(false);
+         s.sphere->radius = 3;
+       }, "Sphere", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.root = at("Case", {});
+    s.holder = SceneObject::create("Holder", s.root);
+    s.box = SceneObject::create("Box", s.holder);
+    s.box->transform().localPosition = {0, 0, 5};
+    s.boxCollider = s.box->addComponent<eng::BoxCollider>();
+    SceneObject* ball = SceneObject::create("Sphere", s.root);
+    ball->transform().localPosition = {0, 0, 10};
+    s.sphere = ball->addComponent<eng::SphereCollider>();
+    s.sphere->radius = 1;
+    physicsStep();
+    eng::RaycastHit before;
+    ASSERT_TRUE(eng::Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, before));  // a raycast before the change
+
+    c.change(s);
+    eng::RaycastHit hit;
+    ASSERT_TRUE(eng::Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), c.hit);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+    eng::destroy(s.root);
+    physicsStep();
+  }
+}
+
 TEST_F(PhysicsTest, RestartDropsBodiesAndPairs) {
   triggerScene(0.5f);
   physicsStep();
