@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -62,11 +63,20 @@ void SequenceHandle::stop() {
   }
 }
 
-Scheduler::~Scheduler() { entries_.clear(); }
+Scheduler::~Scheduler() {
+  polled_.clear();
+  scaledWakes_ = {};
+  realtimeWakes_ = {};
+  entries_.clear();
+}
 
 SequenceHandle Scheduler::start(Component* owner, Sequence sequence) {
   if (!sequence.valid()) return {};
-  Entry e{std::move(sequence), std::make_shared<SequenceState>()};
+  auto owned = std::make_unique<Entry>();
+  Entry& e = *owned;
+  e.root = std::move(sequence);
+  e.state = std::make_shared<SequenceState>();
+  e.order = ++nextOrder_;
   e.state->owner = owner;
   e.state->schedulerDirty = &dirty_;
   e.root.handle().promise().state = e.state.get();
@@ -75,12 +85,9 @@ SequenceHandle Scheduler::start(Component* owner, Sequence sequence) {
   if (owner) ++owner->sequences_;
   // Listed before its first run, so that deactivating or stopping its owner during that run
   // reaches it too.
-  const std::shared_ptr<SequenceState> state = e.state;
-  entries_.push_back(std::move(e));
-  if (resume(entries_.back())) {  // the run may have listed more sequences after this one
-    auto it = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& x) { return x.state == state; });
-    finish(*it);
-  }
+  entries_.push_back(std::move(owned));
+  if (resume(e)) finish(e);
+  else file(e, polled_);  // after every sequence started before it, this phase's included
   return handle;
 }
 
@@ -129,11 +136,54 @@ void Scheduler::finish(Entry& e) {
   e.root = Sequence();
 }
 
+void Scheduler::file(Entry& e, std::vector<Entry*>& polled) {
+  const SequenceState& s = *e.state;
+  ++e.filing;
+  switch (s.wait) {
+    case SequenceState::Wait::ScaledUntil:
+      scaledWakes_.push(Wake{s.until, e.order, e.filing, &e, e.state});
+      break;
+    case SequenceState::Wait::RealtimeUntil:
+      realtimeWakes_.push(Wake{s.until, e.order, e.filing, &e, e.state});
+      break;
+    default: polled.push_back(&e);
+  }
+}
+
+void Scheduler::takeDue(WakeQueue& queue, double now, std::vector<Entry*>& due) {
+  constexpr double kEps = 1e-9;
+  std::vector<Wake> notYet;  // due by time, not by frame (a wait that began this frame)
+  while (!queue.empty() && now + kEps >= queue.top().until) {
+    Wake w = queue.top();
+    queue.pop();
+    if (w.state->done || w.state->stopped || w.entry->filing != w.filing) continue;
+    if (clock_.frameCount < w.state->frameAfter) notYet.push_back(std::move(w));
+    else due.push_back(w.entry);
+  }
+  for (Wake& w : notYet) queue.push(std::move(w));
+}
+
 void Scheduler::runPhase() {
   inPhase_ = true;
-  const size_t n = entries_.size();  // sequences started during the phase wait for the next one
-  for (size_t i = 0; i < n; ++i) {
-    SequenceState& s = *entries_[i].state;
+  // This phase looks at the polled sequences and the timed ones whose time has come, in start
+  // order; sequences started during the phase wait for the next one.
+  std::vector<Entry*> batch;
+  batch.swap(polled_);
+  std::vector<Entry*> due;
+  takeDue(scaledWakes_, clock_.time, due);
+  takeDue(realtimeWakes_, clock_.realtime, due);
+  if (!due.empty()) {
+    auto byOrder = [](const Entry* a, const Entry* b) { return a->order < b->order; };
+    std::sort(due.begin(), due.end(), byOrder);
+    std::vector<Entry*> merged;
+    merged.reserve(batch.size() + due.size());
+    std::merge(batch.begin(), batch.end(), due.begin(), due.end(), std::back_inserter(merged), byOrder);
+    batch.swap(merged);
+  }
+  std::vector<Entry*> keep;  // polled again next phase
+  keep.reserve(batch.size());
+  for (Entry* e : batch) {
+    SequenceState& s = *e->state;
     if (s.done || s.stopped) continue;
     bool isReady = false;
     try {
@@ -144,8 +194,15 @@ void Scheduler::runPhase() {
       dirty_ = true;
       continue;
     }
-    if (isReady && resume(entries_[i])) finish(entries_[i]);
+    if (!isReady) {
+      keep.push_back(e);
+      continue;
+    }
+    if (resume(*e)) finish(*e);
+    else file(*e, keep);
   }
+  keep.insert(keep.end(), polled_.begin(), polled_.end());  // started during the phase: later
+  polled_.swap(keep);
   inPhase_ = false;
   collect();
 }
@@ -153,12 +210,12 @@ void Scheduler::runPhase() {
 void Scheduler::stopOwnedBy(Component* owner) {
   if (!owner || owner->sequences_ == 0) return;
   for (auto& e : entries_)
-    if (e.state->owner == owner) e.state->stopped = true;
+    if (e->state->owner == owner) e->state->stopped = true;
   dirty_ = true;
 }
 
 void Scheduler::stopAll() {
-  for (auto& e : entries_) e.state->stopped = true;
+  for (auto& e : entries_) e->state->stopped = true;
   dirty_ = true;
 }
 
@@ -166,11 +223,22 @@ void Scheduler::collect() {
   if (inPhase_ || !dirty_) return;
   bool leftover = false;  // an ended entry still on the stack is collected next time
   for (auto& e : entries_) {
-    if (!(e.state->done || e.state->stopped) || !e.root.valid()) continue;
-    if (e.state->running) leftover = true;
-    else finish(e);
+    if (!(e->state->done || e->state->stopped) || !e->root.valid()) continue;
+    if (e->state->running) leftover = true;
+    else finish(*e);
   }
-  std::erase_if(entries_, [](const Entry& e) { return !e.root.valid(); });
+  auto over = [](const Entry* e) { return !e->root.valid(); };
+  std::erase_if(polled_, over);
+  std::erase_if(entries_, [&](const std::unique_ptr<Entry>& e) { return over(e.get()); });
+  // Wakes of ended sequences wait for their time unless there are many of them.
+  if (scaledWakes_.size() + realtimeWakes_.size() > 2 * entries_.size() + 64) {
+    for (WakeQueue* q : {&scaledWakes_, &realtimeWakes_}) {
+      WakeQueue live;
+      for (; !q->empty(); q->pop())
+        if (!q->top().state->done && !q->top().state->stopped) live.push(q->top());
+      *q = std::move(live);
+    }
+  }
   dirty_ = leftover;
 }
 

@@ -94,6 +94,15 @@ class Runner : public eng::Component {
       ++ticks;
     }
   }
+  // Waits for `seconds` (scaled or real), notes `name`, then does it again after `again` seconds.
+  Sequence note(std::string name, float seconds, bool real, float again) {
+    if (real) co_await eng::WaitRealtime{seconds};
+    else co_await eng::WaitSeconds{seconds};
+    trace.push_back(name);
+    if (again < 0) co_return;
+    co_await eng::WaitSeconds{again};
+    trace.push_back(name + " again");
+  }
   Sequence setsFlag() {
     done = true;
     co_return;
@@ -165,6 +174,36 @@ TEST_F(SequenceTest, RealtimeWaitIgnoresTheTimeScale) {
     EXPECT_TRUE(r->done);
     eng::destroy(&r->gameObject());
   }
+}
+
+TEST_F(SequenceTest, TimedWaitsDueInOnePhaseResumeInStartOrderAndIdleOnesAreNotPolled) {
+  Runner* r = runner();
+  const struct {
+    const char* name;
+    float seconds;
+    bool real;
+    float again;  // < 0: ends after the first wait
+  } starts[] = {
+      {"a 0.5", 0.5f, false, -1}, {"b 0.1", 0.1f, true, 0},   {"c 0.25", 0.25f, false, 5},
+      {"d 0", 0, false, -1},      {"e 2", 2, true, -1},       {"f 0.1", 0.1f, false, 0.25f},
+  };
+  for (const auto& c : starts) r->startSequence(r->note(c.name, c.seconds, c.real, c.again));
+  EXPECT_EQ(rt().scheduler().polledCount(), 0u) << "timed waits are not looked at each frame";
+  step(1, 0.3);  // due in this phase, in start order (not in wake order)
+  EXPECT_THAT(r->trace, ElementsAre("b 0.1", "c 0.25", "d 0", "f 0.1"));
+  r->trace.clear();
+  step(1, 0.3);  // a's 0.5 s, b's zero wait begun last phase, f's 0.25 s from 0.3 s
+  EXPECT_THAT(r->trace, ElementsAre("a 0.5", "b 0.1 again", "f 0.1 again"));
+  r->trace.clear();
+  step(4, 0.3);  // 1.8 s in: e is due only at 2 s
+  EXPECT_TRUE(r->trace.empty());
+  step(1, 0.3);
+  EXPECT_THAT(r->trace, ElementsAre("e 2"));
+  r->trace.clear();
+  r->gameObject().setActive(false);  // c's 5 s wait ends with its owner
+  step(30, 0.3);
+  EXPECT_TRUE(r->trace.empty());
+  EXPECT_EQ(rt().scheduler().count(), 0u);
 }
 
 TEST_F(SequenceTest, NextFrameResumesOncePerFrame) {
