@@ -69,7 +69,9 @@ OpenResult openChecked(const fs::path& file, sqlite3*& db, std::string& problem)
 
   std::string verdict;
   sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+  // The full check: the quick one skips the order of rows in their b-tree, and a file with rows out
+  // of key order passes it while every later write lands where no read finds it.
+  rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   if (rc == SQLITE_ROW) {
     const unsigned char* text = sqlite3_column_text(check, 0);

@@ -40,7 +40,7 @@ class ResetOnExit {
   sqlite3_stmt* stmt_;
 };
 
-// Opens `file` read-write, creating it and its directories, and runs a quick integrity check.
+// Opens `file` read-write, creating it and its directories, and runs SQLite's full integrity check.
 // On Ok `db` is open and checked; otherwise `problem` says why and `db` may still need closing.
 // Damaged means the file itself is bad (not a database, damaged pages); Failed means it could
 // not be used for another reason (a read-only file, a directory that cannot be written).
