@@ -89,8 +89,11 @@ void App::attachConsole() {
 
 void App::openLogFile() {
   if (options_.dataDir.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(options_.dataDir, ec);
+  if (const std::string problem = eng::dataDirProblem(options_.dataDir); !problem.empty()) {
+    eng::warnUser(eng::kDataDirWarning, "the data directory " + options_.dataDir.string() + " cannot be written (" +
+                                            problem + "); nothing of this run is kept");
+    return;
+  }
   std::string error;
   logFile_ = eng::LogFile::open(options_.dataDir, error);
   if (!logFile_) eng::Log::warn("No log file in " + options_.dataDir.string() + " (" + error + ")");
@@ -136,11 +139,6 @@ void App::installServices(eng::Runtime& rt) {
 void App::createRuntime() {
   eng::RuntimeOptions ro;
   ro.dataDir = options_.dataDir;
-  if (!ro.dataDir.empty()) {
-    if (const std::string problem = eng::dataDirProblem(ro.dataDir); !problem.empty())
-      eng::warnUser(eng::kDataDirWarning, "the data directory " + ro.dataDir.string() + " cannot be written (" +
-                                              problem + "); nothing of this run is kept");
-  }
   ro.seed = options_.seed;
   ro.firstScene = options_.scene.empty() ? content::kBootScene : options_.scene;
   ro.install = [this](eng::Runtime& rt) {

@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/UserWarning.h"
 
 namespace fuzz {
 
@@ -18,8 +16,6 @@ void quietLogs() {
   static const bool done = [] {
     if (std::getenv("GB_FUZZ_LOG")) return true;  // to look into a finding
     eng::Log::addSink([](std::string_view) {});
-    static std::ostringstream discarded;
-    eng::setUserWarningStream(&discarded);
     return true;
   }();
   (void)done;

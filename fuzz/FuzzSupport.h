@@ -13,7 +13,7 @@ class Runtime;
 namespace fuzz {
 
 // Once per process: log lines go nowhere (the readers log every fault they meet, and printing
-// them would slow the fuzzer down to a crawl), and user warnings too. With GB_FUZZ_LOG set in
+// them would slow the fuzzer down to a crawl). With GB_FUZZ_LOG set in
 // the environment they print, to look into a finding.
 void quietLogs();
 

@@ -1,8 +1,5 @@
 #include "engine/core/UserWarning.h"
 
-#include <errno.h>
-
-#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,7 +12,6 @@ namespace {
 struct WarningState {
   std::mutex mutex;
   std::set<std::string, std::less<>> warned;
-  std::ostream* stream = nullptr;
 };
 
 WarningState& state() {
@@ -26,19 +22,11 @@ WarningState& state() {
 }  // namespace
 
 void warnUser(std::string_view topic, std::string_view text) {
-  WarningState& s = state();
   {
-    std::lock_guard lock(s.mutex);
-    if (!s.warned.emplace(topic).second) return;
-    std::ostream& out = s.stream ? *s.stream : std::cerr;
-    out << program_invocation_short_name << ": warning: " << text << std::endl;
+    std::lock_guard lock(state().mutex);
+    if (!state().warned.emplace(topic).second) return;
   }
-  Log::write(std::string("Warning: ") + std::string(text));
-}
-
-void setUserWarningStream(std::ostream* stream) {
-  std::lock_guard lock(state().mutex);
-  state().stream = stream;
+  Log::warn(text);
 }
 
 void resetUserWarnings() {

@@ -22,8 +22,9 @@ foreach(c ${cases})
   set(ENV{DISPLAY} "")
   execute_process(COMMAND ${GAME} --headless --frames 30 --data-dir ${data} ${extra}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX MATCHALL ": warning: " warnings "${err}")
-  list(LENGTH warnings count)
+  # Without --trace stderr holds only warnings and errors, one line each.
+  string(REGEX REPLACE "[^\n]" "" newlines "${err}")
+  string(LENGTH "${newlines}" count)
   if(NOT rc EQUAL 0)
     string(APPEND failed "${name}: exit status ${rc}\n${err}\n")
   elseif(wanted STREQUAL "" AND NOT count EQUAL 0)

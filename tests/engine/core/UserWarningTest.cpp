@@ -1,33 +1,31 @@
-// Warnings for the person running the program: one stderr line per cause, also in the log.
+// Warnings for the person running the program: one warning line per cause.
 #include "engine/core/UserWarning.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace {
 
-TEST(UserWarning, EachTopicWarnsOnceOnOneLineAndInTheLog) {
-  std::ostringstream out;
-  eng::setUserWarningStream(&out);
+TEST(UserWarning, EachTopicWarnsOnceAsAWarningLine) {
   eng::resetUserWarnings();
-  eng::LogCapture log;
+  std::vector<std::pair<eng::LogLevel, std::string>> lines;
+  const int sink = eng::Log::addLevelSink(
+      [&](eng::LogLevel level, std::string_view line) { lines.emplace_back(level, std::string(line)); });
 
   eng::warnUser(eng::kDataDirWarning, "the data directory /x cannot be written");
-  eng::warnUser(eng::kDataDirWarning, "cannot save the remote configuration");  // same cause
+  eng::warnUser(eng::kDataDirWarning, "cannot save the remote configuration");  // the same cause
   eng::warnUser(eng::kServicesWarning, "--services http://127.0.0.1:1 cannot be reached");
+  eng::Log::removeSink(sink);
 
-  EXPECT_EQ(out.str(), std::string(program_invocation_short_name) +
-                           ": warning: the data directory /x cannot be written\n" +
-                           program_invocation_short_name +
-                           ": warning: --services http://127.0.0.1:1 cannot be reached\n");
-  EXPECT_EQ(log.lines().size(), 2u);
-  EXPECT_TRUE(log.contains("Warning: the data directory /x cannot be written"));
-
+  const std::vector<std::pair<eng::LogLevel, std::string>> expected{
+      {eng::LogLevel::Warning, "the data directory /x cannot be written"},
+      {eng::LogLevel::Warning, "--services http://127.0.0.1:1 cannot be reached"}};
+  EXPECT_EQ(lines, expected);
   eng::resetUserWarnings();
-  eng::setUserWarningStream(nullptr);
 }
 
 }  // namespace
