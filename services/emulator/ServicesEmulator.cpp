@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -30,8 +31,8 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr size_t kWorkerThreads = 64;
 constexpr int kSocketTimeoutSeconds = 1;
 // A request body above this is refused (413) before any of it is read; a batch of the game's is
-// a few hundred kB.
-constexpr size_t kMaxBodyBytes = 4u << 20;
+// at most a few hundred kB.
+constexpr size_t kMaxBodyBytes = 1u << 20;
 // One analytics event line: an object of a few dozen short members.
 constexpr eng::JsonLimits kEventLimits{64 * 1024, 16};
 
@@ -255,11 +256,15 @@ class Emulator final : public ServicesEmulator {
       }
       answerJson(res, 200, {{"values", values_}});
     });
-    server.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Post("/analytics", [this](const httplib::Request&, httplib::Response& res,
+                                     const httplib::ContentReader& content) {
       const auto mode = admit(res);
-      if (!mode) return;
-      if (*mode == EmulatorMode::Failing) return answerJson(res, 500, {{"error", "internal error"}});
-      takeAnalytics(req.body, res);
+      if (!mode) return drain(content);
+      if (*mode == EmulatorMode::Failing) {
+        drain(content);
+        return answerJson(res, 500, {{"error", "internal error"}});
+      }
+      takeAnalytics(content, res);
     });
   }
 
@@ -288,31 +293,76 @@ class Emulator final : public ServicesEmulator {
     return httplib::Server::HandlerResponse::Handled;
   }
 
-  void takeAnalytics(const std::string& body, httplib::Response& res) {
+  // Reads a batch as it arrives, a line at a time: the body is never held whole, and a line over
+  // the event limit is skipped as it streams past.
+  class BatchReader {
+   public:
+    void feed(const char* data, size_t size) {
+      while (size > 0) {
+        const char* newline = static_cast<const char*>(std::memchr(data, '\n', size));
+        const size_t part = newline ? static_cast<size_t>(newline - data) : size;
+        if (!overlong_) {
+          if (line_.size() + part > kEventLimits.maxBytes) {
+            overlong_ = true;
+            line_.clear();
+            line_.shrink_to_fit();
+          } else {
+            line_.append(data, part);
+          }
+        }
+        if (!newline) return;
+        endLine();
+        data += part + 1;
+        size -= part + 1;
+      }
+    }
+    void finish() {
+      if (overlong_ || !line_.empty()) endLine();
+    }
+
     std::vector<std::string> events;
     int malformed = 0;
-    size_t start = 0;
-    while (start < body.size()) {
-      size_t end = body.find('\n', start);
-      if (end == std::string::npos) end = body.size();
-      std::string_view line(body.data() + start, end - start);
-      start = end + 1;
-      const auto first = line.find_first_not_of(" \t\r");
-      if (first == std::string_view::npos) continue;  // blank lines are no events
-      json event;
-      if (!eng::parseJson(line, event, kEventLimits) || !event.is_object()) {
+
+   private:
+    void endLine() {
+      if (overlong_) {
         ++malformed;
-        continue;
+      } else if (line_.find_first_not_of(" \t\r") != std::string::npos) {  // blank lines are no events
+        json event;
+        if (eng::parseJson(line_, event, kEventLimits) && event.is_object())
+          events.push_back(event.dump());
+        else
+          ++malformed;
       }
-      events.push_back(event.dump());
+      overlong_ = false;
+      line_.clear();
     }
+
+    std::string line_;
+    bool overlong_ = false;
+  };
+
+  void takeAnalytics(const httplib::ContentReader& content, httplib::Response& res) {
+    BatchReader batch;
+    content([&batch](const char* data, size_t size) {
+      batch.feed(data, size);
+      return true;
+    });
+    batch.finish();
+    const int malformed = batch.malformed;
     if (malformed > 0) logLine("analytics batch: " + std::to_string(malformed) + " malformed line(s) skipped");
-    const int accepted = static_cast<int>(events.size());
+    const int accepted = static_cast<int>(batch.events.size());
     if (accepted == 0) {
       return answerJson(res, 400, {{"accepted", 0}, {"rejected", malformed}, {"error", "no valid event line"}});
     }
-    keepAnalytics(std::move(events));
+    keepAnalytics(std::move(batch.events));
     answerJson(res, 200, {{"accepted", accepted}, {"rejected", malformed}});
+  }
+
+  // The body of a request answered without looking at it, read and dropped, so that a kept-alive
+  // connection goes on at the next request.
+  static void drain(const httplib::ContentReader& content) {
+    content([](const char*, size_t) { return true; });
   }
 
   // Keeps the newest events: the oldest go once the count or the size is over its bound.

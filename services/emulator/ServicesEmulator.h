@@ -11,9 +11,10 @@
 //                         "rejected": M}: malformed lines are skipped, blank lines ignored; 400 when
 //                         no line is an event; failing: 500 (nothing kept)
 // Limits, for every endpoint: a body must come with its Content-Length (else 411) and be at most
-// 4 MB (else 413, answered before any of the body is read); a client silent for a second
-// mid-request is dropped; an event line over 64 kB or nested over 16 deep counts as malformed.
-// The intake keeps the newest kMaxKeptEvents accepted events, at most kMaxKeptBytes of them.
+// 1 MB (else 413, answered before any of the body is read); a body is read a line at a time, never
+// held whole; a client silent for a second mid-request is dropped; an event line over 64 kB or
+// nested over 16 deep counts as malformed. The intake keeps the newest kMaxKeptEvents accepted
+// events, at most kMaxKeptBytes of them.
 // Modes, for every endpoint: online; offline (connections refused); slow (every answer comes after
 // slowSeconds, longer than the game's time-outs); throttled (remote config answers 429, the rest
 // as online); failing (500 everywhere but the probe, which answers 503). A slow request is answered

@@ -345,7 +345,7 @@ TEST(ServicesEmulator, HostileRequestsAreRefusedAndTheServerStaysUp) {
   const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
   const std::string deepObject = "{\"a\":" + std::string(20000, '[') + std::string(20000, ']') + "}";
   auto postOf = [](const std::string& body, const std::string& headers = "") {
-    return "POST /analytics HTTP/1.1\r\nHost: x\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+    return "POST /analytics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
            "\r\n\r\n" + body;
   };
   const struct {
@@ -353,13 +353,15 @@ TEST(ServicesEmulator, HostileRequestsAreRefusedAndTheServerStaysUp) {
     std::string request;
     const char* status;
   } cases[] = {
-      {"deep line", postOf(deep + "\n"), "HTTP/1.1 400"},
+      {"a million deep", postOf(deep + "\n"), "HTTP/1.1 413"},
+      {"deep line", postOf(std::string(30000, '[') + std::string(30000, ']') + "\n"), "HTTP/1.1 400"},
+      {"900 kB line", postOf("{\"a\": \"" + std::string(900000, 'x') + "\"}\n{\"name\": 1}"), "HTTP/1.1 200"},
       {"deep object line", postOf(deepObject + "\n"), "HTTP/1.1 400"},
       {"17 deep", postOf("{\"a\":" + std::string(16, '[') + std::string(16, ']') + "}\n"), "HTTP/1.1 400"},
       {"long line", postOf("{\"a\": \"" + std::string(100000, 'x') + "\"}\n"), "HTTP/1.1 400"},
       {"300 MB announced", "POST /analytics HTTP/1.1\r\nHost: x\r\nContent-Length: 300000000\r\n\r\n{}",
        "HTTP/1.1 413"},
-      {"5 MB sent", postOf(std::string(5 << 20, '\n')), "HTTP/1.1 413"},
+      {"2 MB sent", postOf(std::string(2 << 20, '\n')), "HTTP/1.1 413"},
       {"length beyond 64 bits", "POST /analytics HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n",
        "HTTP/1.1 413"},
       {"length no number", "POST /analytics HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n", "HTTP/1.1 400"},
@@ -372,8 +374,9 @@ TEST(ServicesEmulator, HostileRequestsAreRefusedAndTheServerStaysUp) {
     EXPECT_EQ(answer.substr(0, 12), c.status) << answer.substr(0, 200);
     EXPECT_EQ(get(*emulator, "/probe").status, 200);
   }
-  EXPECT_TRUE(emulator->analyticsReceived().empty());
-  EXPECT_EQ(emulator->analyticsTotals().accepted, 0);
+  EXPECT_EQ(emulator->analyticsReceived(), std::vector<std::string>{"{\"name\":1}"})
+      << "only the short line after the long one";
+  EXPECT_EQ(emulator->analyticsTotals().accepted, 1);
 }
 
 TEST(ServicesEmulator, AnalyticsKeepsOnlyTheNewestEvents) {
@@ -397,8 +400,8 @@ TEST(ServicesEmulator, AnalyticsKeepsOnlyTheNewestEvents) {
   // The size bound holds too: a few large events push out many small ones.
   const std::string large = "{\"p\":\"" + std::string(60000, 'x') + "\"}\n";
   std::string batch;
-  for (int i = 0; i < 60; ++i) batch += large;
-  for (int i = 0; i < 6; ++i) ASSERT_EQ(post(*emulator, "/analytics", batch).status, 200);
+  for (int i = 0; i < 15; ++i) batch += large;
+  for (int i = 0; i < 24; ++i) ASSERT_EQ(post(*emulator, "/analytics", batch).status, 200);
   size_t bytes = 0;
   for (const auto& event : emulator->analyticsReceived()) bytes += event.size();
   EXPECT_LE(bytes, services::kMaxKeptBytes);
