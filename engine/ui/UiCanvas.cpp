@@ -1,5 +1,7 @@
 #include "engine/ui/UiCanvas.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -25,17 +27,28 @@ void UiCanvas::onDestroy() {
 
 float UiCanvas::scaleFactor() const {
   const Vec2 screen = uiScreenSize();
-  const bool byWidth = match == UiScaleMatch::Width;
-  const float reference = byWidth ? referenceResolution.x : referenceResolution.y;
-  if (!(reference > 0)) {
+  const bool widthUsed = match != UiScaleMatch::Height;
+  const bool heightUsed = match != UiScaleMatch::Width;
+  if ((widthUsed && !(referenceResolution.x > 0)) || (heightUsed && !(referenceResolution.y > 0))) {
     if (!warned_) {
       warned_ = true;
       Log::write("UI canvas '" + gameObject().path() + "' has a reference " +
-                 (byWidth ? "width" : "height") + " that is not positive; drawing it unscaled");
+                 (widthUsed && !(referenceResolution.x > 0) ? "width" : "height") +
+                 " that is not positive; drawing it unscaled");
     }
     return 1.0f;
   }
-  return (byWidth ? screen.x : screen.y) / reference;
+  const float byWidth = screen.x / referenceResolution.x;
+  const float byHeight = screen.y / referenceResolution.y;
+  switch (match) {
+    case UiScaleMatch::Width:
+      return byWidth;
+    case UiScaleMatch::Height:
+      return byHeight;
+    case UiScaleMatch::Fit:
+      break;
+  }
+  return std::min(byWidth, byHeight);
 }
 
 Rect UiCanvas::screenRect() const {

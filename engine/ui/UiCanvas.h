@@ -10,14 +10,15 @@
 
 namespace eng {
 
-enum class UiScaleMatch { Width, Height };
+// Width or Height: that reference length always fills the screen. Fit: the whole reference
+// resolution fits (the smaller of the two scales), so a layout made for 16:9 keeps all of itself on
+// a 4:3 screen (which shows more reference units vertically) and on a 21:9 one (more horizontally).
+enum class UiScaleMatch { Width, Height, Fit };
 
 class UiCanvas final : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
-  // Height suits a landscape phone game: the reference height always fills the screen and wider
-  // screens show more reference units horizontally.
-  UiScaleMatch match = UiScaleMatch::Height;
+  UiScaleMatch match = UiScaleMatch::Fit;
   int sortOrder = 0;
   // While the UiSystem's inputBlockedReason is set, the widgets of this canvas's tree still take
   // pointer input and headless actions, and only they are hit: for the controls of whatever

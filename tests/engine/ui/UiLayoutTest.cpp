@@ -61,6 +61,29 @@ TEST_F(UiTest, UiLayoutMatchWidthScalesByTheReferenceWidth) {
   expectRect(r->screenRect(), {540, 590, 200, 100}, "square");
 }
 
+TEST_F(UiTest, UiLayoutFitKeepsTheWholeReferenceOnNarrowAndWideScreens) {
+  struct Case {
+    eng::UiScaleMatch match;
+    int width, height;
+    eng::Rect expected;  // a 200x100 box in the top-right corner, 20 units in
+  };
+  const Case cases[] = {
+      {eng::UiScaleMatch::Fit, 800, 600, {800 - 137.5f, 12.5f, 125, 62.5f}},     // 4:3: by width
+      {eng::UiScaleMatch::Fit, 2560, 1080, {2560 - 330, 30, 300, 150}},          // 21:9: by height
+      {eng::UiScaleMatch::Height, 800, 600, {800 - 183.33333f, 16.666666f, 166.66667f, 83.333336f}},
+  };
+  for (const Case& c : cases) {
+    eng::UiRect* r = nullptr;
+    loadScene("Layout", [&] {
+      auto* canvas = ui::makeCanvas("Canvas");
+      canvas->match = c.match;
+      r = ui::place(*eng::SceneObject::create("W", &canvas->gameObject()), ui::Place::at({1, 0}, {-20, 20}, {200, 100}));
+    });
+    screen(c.width, c.height);
+    expectRect(r->screenRect(), c.expected, std::to_string(c.width) + "x" + std::to_string(c.height));
+  }
+}
+
 TEST_F(UiTest, UiLayoutNestsAndObjectsWithoutRectTakeTheirParents) {
   eng::UiRect* child = nullptr;
   eng::SceneObject* plain = nullptr;

@@ -44,6 +44,7 @@ class WindowFrontEndTest : public WindowTest {
     loadScene("Scene", [&] {
       auto* canvas = ui::makeCanvas("Canvas");
       canvas->referenceResolution = {kW, kH};
+      canvas->match = eng::UiScaleMatch::Height;  // a portrait resize below keeps the height scale
       ui::makePanel(canvas, "Panel", ui::Place::at({0, 0}, {100, 50}, {200, 100}), kTeal);
       auto* button = ui::makeButton(canvas, "Button", ui::Place::at({0, 0}, {480, 240}, {160, 80}), "GO");
       button->onClick.addListener([this] { ++clicks; });
