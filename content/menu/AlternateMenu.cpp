@@ -183,7 +183,8 @@ void characterPanel(eng::UiCanvas* canvas, Menu& menu) {
       ->onClick.add(&menu, &Menu::NextCharacter);
 
   eng::UiImage* price = rounded(panel, "CharPriceText", Place::at({0.5f, 1}, {0, -170}, {260, 56}), kBar);
-  rounded(price, "CoinIcon", Place::at({0, 0.5f}, {14, 0}, {36, 36}), kGold);
+  eng::UiImage* priceCoin = rounded(price, "CoinIcon", Place::at({0, 0.5f}, {14, 0}, {36, 36}), kGold);
+  label(priceCoin, "Mark", Place::fill(), "C", 22, {0.55f, 0.38f, 0.05f, 1}, true);
   label(price, "Text", Place::fill(56, 0, 14, 0), "0", 32, kGold, true);
   menu.CharPriceText = &price->gameObject();
 
@@ -269,11 +270,12 @@ void settingDialog(eng::UiCanvas* canvas, Menu& menu) {
   label(face, "Title", Place::at({0.5f, 0}, {0, 30}, {500, 60}), "SETTINGS", 46, kGold, true);
   button(face, "CloseSetting", Place::at({1, 0}, {-18, 18}, {64, 64}), "X", kRed)
       ->onClick.add(&menu, &Menu::CloseSetting);
-  // Music: the indicator names what a press does (MUTE while it plays); sound: its state.
+  // Both toggles show their state. The music's indicators are named for the press that shows
+  // them: MusicOFF is up while the music plays.
   eng::UiButton* music = toggleRow(face, "MUSIC", 130, "OnMusicPressed");
   music->onClick.add(&menu, &Menu::OnMusicPressed);
-  menu.MusicOFF = indicator(music, "MusicOFF", "MUTE", kRed, true);
-  menu.MusicON = indicator(music, "MusicON", "PLAY", kGo, false);
+  menu.MusicOFF = indicator(music, "MusicOFF", "ON", kGo, true);
+  menu.MusicON = indicator(music, "MusicON", "OFF", kGrey, false);
   eng::UiButton* sound = toggleRow(face, "SOUND", 230, "OnSoundPressed");
   sound->onClick.add(&menu, &Menu::OnSoundPressed);
   menu.SoundON = indicator(sound, "SoundON", "ON", kGo, true);

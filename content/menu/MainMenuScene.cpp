@@ -161,10 +161,12 @@ void wheel(eng::SceneObject* parent, const std::string& name, Vec3 position, flo
 // A vehicle's name and line under the show piece; it shows and hides with its vehicle.
 void nameTag(eng::SceneObject* vehicle, const std::string& name, const std::string& line, Color accent) {
   eng::UiCanvas* canvas = eng::ui::makeCanvas("NameTag", -1, vehicle);
-  eng::UiImage* pill = rounded(canvas, "Plate", Place::at({0.5f, 0}, {0, 412}, {400, 84}), kPill);
+  // Under the turntable's front edge; placed from the screen's centre, as the show piece is, so
+  // that it stays under it on any screen shape.
+  eng::UiImage* pill = rounded(canvas, "Plate", Place::at({0.5f, 0.5f}, {0, 150}, {380, 70}), kPill);
   pill->raycastTarget = false;
-  label(pill, "VehicleName", Place::at({0.5f, 0}, {0, 4}, {380, 48}), name, 40, accent, true);
-  label(pill, "VehicleLine", Place::at({0.5f, 0}, {0, 50}, {380, 28}), line, 21, kInk);
+  label(pill, "VehicleName", Place::at({0.5f, 0}, {0, 3}, {360, 40}), name, 34, accent, true);
+  label(pill, "VehicleLine", Place::at({0.5f, 0}, {0, 42}, {360, 24}), line, 19, kInk);
 }
 
 // Vehicle 0, the free starter: an orange buggy with a robot head.
@@ -321,8 +323,8 @@ Stage buildStage() {
   high->transform().setLocalEulerAngles({0, 35, 0});
   auto* follow = cameraObject->addComponent<gb::SmoothFollowMainMenu>();
   follow->target = {low, high};
-  follow->distance = 9;
-  follow->height = 3;
+  follow->distance = 10.5f;
+  follow->height = 3.4f;
   follow->targetSwitchTime = 6;
 
   eng::SceneObject* vehicles = eng::SceneObject::create("vahicles");
@@ -339,7 +341,8 @@ Stage buildStage() {
 void buildSplash(eng::UiCanvas* canvas, MenuController* menu) {
   eng::UiImage* panel = eng::ui::makePanel(canvas, "SplashLoadingPanel", Place::fill(), {0.05f, 0.06f, 0.1f, 1});
   menu->SplashLoadingPanel = &panel->gameObject();
-  eng::ui::makePanel(panel, "Glow", Place::fill(0, 250, 0, 250), {0.1f, 0.12f, 0.2f, 1});
+  // A band across the screen's middle holding the logo and the tagline, the emblem over its top edge.
+  eng::ui::makePanel(panel, "Glow", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 30}, {0, 300}}, {0.1f, 0.12f, 0.2f, 1});
   // The emblem: a gold gear-like block with a bolt of light through it.
   eng::UiImage* emblem = rounded(panel, "Emblem", Place::center({150, 150}, {0, -120}), kGold);
   rounded(emblem, "Core", Place::fill(22), {0.12f, 0.14f, 0.22f, 1});
@@ -375,9 +378,19 @@ void buildLoading(eng::UiCanvas* canvas, MenuController* menu) {
 void buildMain(eng::UiCanvas* canvas, MenuController* menu) {
   eng::UiImage* panel = eng::ui::makePanel(canvas, "mainPnl", Place::fill(), Color::clear());
   menu->mainPnl = &panel->gameObject();
-  eng::UiImage* side = eng::ui::makePanel(panel, "SideShade", Place::at({0, 0}, {0, 0}, {460, 720}), {0.02f, 0.03f, 0.07f, 0.55f});
-  side->raycastTarget = false;
-  label(panel, "Logo", Place::at({0, 0}, {56, 36}, {420, 96}), "GEARBOLT", 80, kGold, true, eng::UiHAlign::Left);
+  // A shade behind the menu's column, the screen's full height, fading out at its right edge.
+  constexpr float kShadeWidth = 456, kFadeWidth = 48, kShadeAlpha = 0.55f;
+  constexpr int kFadeSteps = 12;
+  auto shadeStrip = [&](const std::string& name, float x, float width, float alpha) {
+    eng::UiImage* strip = eng::ui::makePanel(panel, name, {{0, 0}, {0, 1}, {0, 0.5f}, {x, 0}, {width, 0}},
+                                             {0.02f, 0.03f, 0.07f, alpha});
+    strip->raycastTarget = false;
+  };
+  shadeStrip("SideShade", 0, kShadeWidth, kShadeAlpha);
+  for (int i = 0; i < kFadeSteps; ++i)
+    shadeStrip("SideShadeFade", kShadeWidth + i * kFadeWidth / kFadeSteps, kFadeWidth / kFadeSteps,
+               kShadeAlpha * static_cast<float>(kFadeSteps - i) / (kFadeSteps + 1));
+  label(panel, "Logo", Place::at({0, 0}, {56, 36}, {400, 96}), "GEARBOLT", 72, kGold, true, eng::UiHAlign::Left);
   label(panel, "Tagline", Place::at({0, 0}, {60, 124}, {420, 30}), "Robot racing action", 24, kInk, false,
         eng::UiHAlign::Left);
   menu->mainCoinTxt = coinDisplay(panel, "mainCoinTxt");
@@ -446,13 +459,13 @@ void buildVehicles(eng::UiCanvas* canvas, MenuController* menu, eng::SceneObject
 
   // The message line under the title: a dark pill with the text.
   eng::SceneObject* message = eng::SceneObject::create("warnningEnoughCoinVahicleTxt", &panel->gameObject());
-  eng::ui::place(*message, Place::at({0.5f, 0}, {0, 128}, {640, 52}));
+  eng::ui::place(*message, Place::at({0.5f, 0}, {0, 84}, {640, 46}));
   auto* messageBack = message->addComponent<eng::UiImage>();
-  messageBack->color = {0.05f, 0.06f, 0.1f, 0.92f};
+  messageBack->color = {0.05f, 0.06f, 0.1f, 1};
   messageBack->sprite = "rounded";
   messageBack->raycastTarget = false;
   auto* messageText = message->addComponent<eng::UiText>();
-  messageText->fontSize = 28;
+  messageText->fontSize = 26;
   messageText->bold = true;
   messageText->color = kGold;
   messageText->hAlign = eng::UiHAlign::Center;
@@ -460,19 +473,19 @@ void buildVehicles(eng::UiCanvas* canvas, MenuController* menu, eng::SceneObject
   menu->warnningEnoughCoinVahicleTxt = messageText;
   message->setActive(false);
 
-  // The price of a vehicle for sale.
-  eng::UiImage* price = rounded(panel, "VahiclePrice", Place::at({0.5f, 0}, {0, 504}, {250, 50}), kPill);
+  // The price and the actions under the name plate, placed from the screen's centre as it is.
+  eng::UiImage* price = rounded(panel, "VahiclePrice", Place::at({0.5f, 0.5f}, {0, 213}, {230, 44}), kPill);
   menu->VahiclePrice = &price->gameObject();
-  coinIcon(price, Place::at({0, 0.5f}, {12, 0}, {38, 38}));
-  menu->VahiclePriceText = label(price, "VahiclePriceText", Place::fill(60, 0, 18, 0), "0", 32, kGold, true);
+  coinIcon(price, Place::at({0, 0.5f}, {10, 0}, {34, 34}));
+  menu->VahiclePriceText = label(price, "VahiclePriceText", Place::fill(54, 0, 16, 0), "0", 28, kGold, true);
 
-  menu->SelectBtn = switchedControl(panel, "SelectBtn", "selectVahicleBtn", Place::at({0.5f, 0}, {0, 564}, {320, 76}),
+  menu->SelectBtn = switchedControl(panel, "SelectBtn", "selectVahicleBtn", Place::at({0.5f, 0.5f}, {0, 272}, {320, 64}),
                                     "SELECT", kGo, menu, &MenuController::selectVahicleBtn);
-  menu->buyBtn = switchedControl(panel, "buyBtn", "buyVahicleBtn", Place::at({0.5f, 0}, {-170, 564}, {300, 76}), "BUY",
-                                 kGo, menu, &MenuController::buyVahicleBtn);
+  menu->buyBtn = switchedControl(panel, "buyBtn", "buyVahicleBtn", Place::at({0.5f, 0.5f}, {-170, 272}, {300, 64}),
+                                 "BUY", kGo, menu, &MenuController::buyVahicleBtn);
   menu->WatchVideoForCharacter =
       switchedControl(panel, "WatchVideoForCharacter", "WatchVideoForCharacterUnlock",
-                      Place::at({0.5f, 0}, {170, 564}, {300, 76}), "FREE BY VIDEO", kPurple, menu,
+                      Place::at({0.5f, 0.5f}, {170, 272}, {300, 64}), "FREE BY VIDEO", kPurple, menu,
                       &MenuController::WatchVideoForCharacterUnlock);
   panel->gameObject().setActive(false);
 }

@@ -14,7 +14,12 @@ class Camera final : public Component {
  public:
   static constexpr const char* kMainTag = "MainCamera";
 
-  float fieldOfView = 60;  // vertical, degrees
+  // The screen shape the game is designed for. A camera drawing the whole of a narrower screen
+  // (4:3) widens its vertical field of view so that its horizontal one stays what it is at this
+  // aspect; wider screens (21:9) keep the vertical one and show more at the sides.
+  static constexpr float kDesignAspect = 16.0f / 9.0f;
+
+  float fieldOfView = 60;  // vertical at the design aspect or wider, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};

@@ -124,6 +124,7 @@ void BannerBgManager::SetBannerSize(const std::shared_ptr<services::ads::BannerV
   bannerTexture.reset();
   bannerWidht = view ? view->widthInPixels() : 0;
   bannerHeight = view ? view->heightInPixels() : 0;
+  bannerPlaceholder = false;
   if (!(bannerWidht > 0) || !(bannerHeight > 0)) SetDefaultBannerSize();
 }
 
@@ -131,6 +132,7 @@ void BannerBgManager::SetAdaptivBannerSize(const std::shared_ptr<services::ads::
   adaptiveTexture.reset();
   adaptiveBannerWidht = view ? view->widthInPixels() : 0;
   adaptiveBannerHeight = view ? view->heightInPixels() : 0;
+  adaptivePlaceholder = false;
   if (!(adaptiveBannerWidht > 0) || !(adaptiveBannerHeight > 0)) SetDefaultAdaptiveBannerSize();
 }
 
@@ -138,6 +140,7 @@ void BannerBgManager::SetNativeSize(const std::shared_ptr<services::ads::BannerV
   nativeTexture.reset();
   nativeWidht = view ? view->widthInPixels() : 0;
   nativeHeight = view ? view->heightInPixels() : 0;
+  nativePlaceholder = false;
   if (!(nativeWidht > 0) || !(nativeHeight > 0)) SetDefaultNativeSize();
 }
 
@@ -147,6 +150,7 @@ void BannerBgManager::SetDefaultBannerSize() {
   defaultBannerHeight = dpi * 30 / 160;
   bannerWidht = defaultBannerWidht;
   bannerHeight = defaultBannerHeight;
+  bannerPlaceholder = true;
 }
 
 void BannerBgManager::SetDefaultAdaptiveBannerSize() {
@@ -154,6 +158,7 @@ void BannerBgManager::SetDefaultAdaptiveBannerSize() {
   defaultAdaptiveHeight = eng::Screen::dpi() * 20 / 160;
   adaptiveBannerWidht = defaultAdaptiveWidht;
   adaptiveBannerHeight = defaultAdaptiveHeight;
+  adaptivePlaceholder = true;
 }
 
 void BannerBgManager::SetDefaultNativeSize() {
@@ -162,6 +167,7 @@ void BannerBgManager::SetDefaultNativeSize() {
   defaultNativeHeight = dpi * 230 / 160;
   nativeWidht = defaultNativeWidht;
   nativeHeight = defaultNativeHeight;
+  nativePlaceholder = true;
 }
 
 void BannerBgManager::DestroyBannerBG() {
@@ -201,6 +207,9 @@ void BannerBgManager::onGui() {
     bannerTexture->draw({bannerPos.posX + shift, bannerPos.posY, static_cast<float>(bannerTexture->width()),
                          static_cast<float>(bannerTexture->height())});
     drawLabel(bannerPos.labelX + shift, bannerPos.labelY);
+    if (bannerPlaceholder)
+      drawPlaceholder({bannerPos.posX + shift, bannerPos.posY, static_cast<float>(bannerTexture->width()),
+                       static_cast<float>(bannerTexture->height())});
   }
 
   if (showAdaptiveBg) {
@@ -214,6 +223,7 @@ void BannerBgManager::onGui() {
     }
     adaptiveTexture->draw({adaptivePos.posX, adaptivePos.posY, W, adaptiveBannerHeight});
     drawLabel(adaptivePos.labelX, adaptivePos.labelY);
+    if (adaptivePlaceholder) drawPlaceholder({adaptivePos.posX, adaptivePos.posY, W, adaptiveBannerHeight});
   }
 
   if (showNativeBg) {
@@ -227,7 +237,20 @@ void BannerBgManager::onGui() {
     nativeTexture->draw({nativePos.posX + shift, nativePos.posY, static_cast<float>(nativeTexture->width()),
                          static_cast<float>(nativeTexture->height())});
     drawLabel(nativePos.labelX + shift, nativePos.labelY);
+    if (nativePlaceholder)
+      drawPlaceholder({nativePos.posX + shift, nativePos.posY, static_cast<float>(nativeTexture->width()),
+                       static_cast<float>(nativeTexture->height())});
   }
+}
+
+void BannerBgManager::drawPlaceholder(const eng::Rect& frame) const {
+  // Inside the border, clear of the "AD" label's row.
+  const float inset = static_cast<float>(borderWidth) + 2;
+  const eng::Rect inner{frame.x + inset, frame.y + inset, frame.width - 2 * inset, frame.height - 2 * inset};
+  if (!(inner.width > 8) || !(inner.height > 8)) return;
+  const float fontSize = std::clamp(inner.height * 0.16f, 9.0f, 22.0f);
+  eng::Gui::label(inner, "Advertisement", fontSize, {adLabelColor.r, adLabelColor.g, adLabelColor.b, 0.6f},
+                  eng::UiHAlign::Center, eng::UiVAlign::Middle);
 }
 
 void BannerBgManager::drawLabel(float x, float y) const {

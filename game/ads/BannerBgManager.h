@@ -102,6 +102,9 @@ class BannerBgManager : public eng::Component {
   float defaultBannerWidht = 0, defaultBannerHeight = 0;
   float defaultAdaptiveWidht = 0, defaultAdaptiveHeight = 0;
   float defaultNativeWidht = 0, defaultNativeHeight = 0;
+  // The kind's frame has the placeholder size (no ad has reached its view yet): the frame shows
+  // an "Advertisement" caption until an ad is drawn over it.
+  bool bannerPlaceholder = false, adaptivePlaceholder = false, nativePlaceholder = false;
   // The painted frames; none: paint again at the next drawing pass.
   std::optional<BannerImage> bannerTexture, adaptiveTexture, nativeTexture;
   // Worked out at each drawing pass: the kind's width and height are both above 0.
@@ -143,6 +146,7 @@ class BannerBgManager : public eng::Component {
 
  private:
   void drawLabel(float x, float y) const;
+  void drawPlaceholder(const eng::Rect& frame) const;
 };
 
 }  // namespace gb

@@ -33,13 +33,14 @@ namespace {
 
 bool g_windowOpen = false;  // one window front-end at a time (one ImGui context, one GUI slot)
 
-constexpr float kFallbackDpi = 96;
+// The window stands for a phone's screen: its dots per inch follow the window's size as the UI's
+// scale does (UiScaleMatch::Fit against 1280x720), so what the game sizes in dp — the ads SDK's
+// banners, the banner frames — grows and shrinks with the rest of the UI. 96 at 1280x720.
+constexpr float kDpiAt1280x720 = 96;
 
-float displayDpi(SDL_Window* window) {
-  float dpi = 0;
-  const int display = SDL_GetWindowDisplayIndex(window);
-  if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) return dpi;
-  return kFallbackDpi;
+float windowDpi(int width, int height) {
+  const float scale = std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+  return scale > 0 ? kDpiAt1280x720 * scale : kDpiAt1280x720;
 }
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -189,7 +190,7 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
 void SdlWindowFrontEnd::install(const WindowOptions& options) {
   if (auto* platform = runtime_.findSystem<PlatformSystem>()) {
     platform->resize(width_, height_);
-    platform->dpi = displayDpi(window_);
+    platform->dpi = windowDpi(width_, height_);
     if (options.safeArea) platform->setSafeArea(*options.safeArea);
   }
   if (auto* input = runtime_.findSystem<InputSystem>()) {
@@ -345,9 +346,6 @@ void SdlWindowFrontEnd::onWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
       runtime_.requestQuit();
       break;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      if (auto* platform = runtime_.findSystem<PlatformSystem>()) platform->dpi = displayDpi(window_);
-      break;
     default:
       break;
   }
@@ -367,7 +365,10 @@ void SdlWindowFrontEnd::followWindowSize() {
   }
   width_ = w;
   height_ = h;
-  if (auto* platform = runtime_.findSystem<PlatformSystem>()) platform->resize(w, h);
+  if (auto* platform = runtime_.findSystem<PlatformSystem>()) {
+    platform->resize(w, h);
+    platform->dpi = windowDpi(w, h);
+  }
   if (GlRenderBackend* gl = glBackend()) gl->setViewport(w, h);
 }
 

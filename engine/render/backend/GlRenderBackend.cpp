@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/backend/PrimitiveMesh.h"
 
 namespace eng {
@@ -366,8 +367,14 @@ void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const Came
     nearClip = nearClip > 0 ? nearClip : 0.01f;
     farClip = farClip > nearClip ? farClip : nearClip * 1000;
   }
-  const Mat4 viewProj = viewProjection(camera, static_cast<float>(rect.width) / static_cast<float>(rect.height),
-                                       fov, nearClip, farClip);
+  const float aspect = static_cast<float>(rect.width) / static_cast<float>(rect.height);
+  if (whole && aspect < Camera::kDesignAspect) {
+    // A screen narrower than the design keeps the design's horizontal view and shows more above
+    // and below, as the UI's canvases do (UiScaleMatch::Fit).
+    const float halfTan = std::tan(fov * 0.5f * math::kDeg2Rad) * Camera::kDesignAspect / aspect;
+    fov = 2.0f * std::atan(halfTan) * math::kRad2Deg;
+  }
+  const Mat4 viewProj = viewProjection(camera, aspect, fov, nearClip, farClip);
 
   glViewport(rect.x, rect.y, rect.width, rect.height);
   glScissor(rect.x, rect.y, rect.width, rect.height);

@@ -143,11 +143,15 @@ TEST_F(BannerBgManagerTest, StandardPlaceholderAt320DpiIsDrawnAsA610By80FrameWit
   EXPECT_FALSE(painter->showNativeBg);
   // Bottom: centred on the 1280-pixel width, on the bottom edge.
   EXPECT_EQ(bounds(gui->boxes), (eng::Rect{335, 640, 610, 80}));
-  ASSERT_EQ(gui->labels.size(), 1u);
+  ASSERT_EQ(gui->labels.size(), 2u);
   EXPECT_EQ(gui->labels[0].text, "AD");
   EXPECT_EQ(gui->labels[0].rect, (eng::Rect{925, 643, 20, 20}));
   EXPECT_EQ(gui->labels[0].fontSize, 12);
   EXPECT_EQ(gui->labels[0].colour, kLabel);
+  // A placeholder frame (no ad in its view yet) says what the space is for, inside its border.
+  EXPECT_EQ(gui->labels[1].text, "Advertisement");
+  EXPECT_GT(gui->labels[1].rect.x, 335);
+  EXPECT_LT(gui->labels[1].rect.x + gui->labels[1].rect.width, 945);
 
   frame();
   EXPECT_EQ(painter->bannerWidht, 610) << "painted once: the frame does not grow frame by frame";
@@ -210,7 +214,7 @@ TEST_F(BannerBgManagerTest, FramesAreFilledWithBordersAndDrawnPixelForPixel) {
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(image->patches().size(), 5u) << "a frame is a fill and its border strips";
   }
-  EXPECT_EQ(gui->labels.size(), 2u);
+  EXPECT_EQ(gui->labels.size(), 4u) << "each frame's AD label and placeholder caption";
 }
 
 struct PositionCase {
