@@ -230,19 +230,24 @@ void ThirdPersonPlayer::fixedUpdate() {
   const eng::Vec3 pos = transform().position();
   const eng::Vec3 v = rb->velocity();
 
+  // The body rises on its own only when something other than our own ground snap lifted it
+  // (the snap's speed is still in the body's velocity one step later).
+  const float ownRise = grounded_ ? snapSpeed_ : 0;
   const float probe = grounded_ ? groundProbe : std::max(0.05f, -v.y * dt + 0.05f);
   eng::RaycastHit ground;
-  const bool onGround = v.y <= 0.01f &&
+  const bool onGround = v.y - ownRise <= 0.01f &&
                         raycastOthers(pos + eng::Vec3::up() * stepHeight, -eng::Vec3::up(), stepHeight + probe, rb, ground);
   float vy;
   if (onGround) {
     grounded_ = true;
     airTime_ = 0;
-    vy = (ground.point.y - pos.y) / dt;  // lands on the ground within this step
+    vy = (ground.point.y - pos.y) / dt;  // on the ground at the end of this step, then held there
+    snapSpeed_ = std::max(vy, 0.0f);
   } else {
     grounded_ = false;
     airTime_ += dt;
     vy = v.y - gravity * dt;
+    snapSpeed_ = 0;
   }
 
   eng::Vec3 h = mode_ == PlayerMode::Robot ? robotVelocity(v, dt) : carVelocity(dt);

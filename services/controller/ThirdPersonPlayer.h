@@ -11,8 +11,9 @@
 //  - Car: "Vertical" is throttle (negative: brake, then reverse), "Horizontal" steers relative to
 //    the car itself; it turns only while it rolls.
 //  - Ground: a ray down from stepHeight above the root finds the ground (triggers and the
-//    player's own colliders are skipped); on it the root is held at the ground's height, off it
-//    the body falls with `gravity`. A solid collider ahead stops the motion into it (the body
+//    player's own colliders are skipped); on it the root is held at the ground's height (a step
+//    up to stepHeight is climbed within one fixed step and never launches the body), off it the
+//    body falls with `gravity`. A solid collider ahead stops the motion into it (the body
 //    slides along it), even on a backend without collision response.
 //  - While the Rigidbody is kinematic (held from outside, say by a tutorial) the player does not
 //    move; a transformation makes it dynamic again.
@@ -151,6 +152,7 @@ class ThirdPersonPlayer final : public eng::Component {
   float transformTime_ = 0;
   bool grounded_ = false;
   float airTime_ = 0;
+  float snapSpeed_ = 0;  // the upward speed the last ground snap gave the body
   float yaw_ = 0;
   float carSpeed_ = 0;
   float wheelSpin_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/physics/backend/BulletPhysicsBackend.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -592,6 +593,9 @@ bool BulletPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistanc
   probe.origin = from;
   probe.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
   probe.m_collisionFilterMask = hitTriggers ? kAll : kAll ^ kSensor;
+  // The default (sub-simplex) cast reports hits on boxes up to a few centimetres short of the
+  // face, varying with where the ray meets it; the GJK cast finds the face itself.
+  probe.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   const btVector3 to = from + dir * length;
   impl_->world.rayTest(from, to, probe);
   if (!probe.shape) return false;
