@@ -40,6 +40,7 @@ void ThirdPersonPlayer::awake() {
   mode_ = startMode;
   from_ = startMode;
   yaw_ = transform().eulerAngles().y;
+  groundY_ = transform().position().y;
   applyMode();
 }
 
@@ -243,6 +244,7 @@ void ThirdPersonPlayer::fixedUpdate() {
     airTime_ = 0;
     vy = (ground.point.y - pos.y) / dt;  // on the ground at the end of this step, then held there
     snapSpeed_ = std::max(vy, 0.0f);
+    groundY_ = ground.point.y;
   } else {
     grounded_ = false;
     airTime_ += dt;

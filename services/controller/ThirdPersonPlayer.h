@@ -118,6 +118,8 @@ class ThirdPersonPlayer final : public eng::Component {
   bool grounded() const { return grounded_; }
   float carSpeed() const { return carSpeed_; }  // signed, along the car's heading
   float heading() const { return yaw_; }        // degrees about the vertical
+  // The height of the ground the player last stood on (its start height before the first step).
+  float groundHeight() const { return groundY_; }
   // Turns the player to face `degrees` about the vertical at once (a level's start, a respawn):
   // the heading and the root's rotation both take it; in car mode the car keeps its speed.
   void setHeading(float degrees);
@@ -152,6 +154,7 @@ class ThirdPersonPlayer final : public eng::Component {
   float transformTime_ = 0;
   bool grounded_ = false;
   float airTime_ = 0;
+  float groundY_ = 0;
   float snapSpeed_ = 0;  // the upward speed the last ground snap gave the body
   float yaw_ = 0;
   float carSpeed_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "content/gameplay/WeaponEffects.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/gameplay/GameplayTestSupport.h"
 #include "game/gameplay/HitParticles_Enabler.h"
 #include "game/gameplay/LauncherMechanics_Handler.h"
@@ -106,6 +108,39 @@ TEST_F(RocketFlightTest, ARocketFromTheLauncherBringsARoadBlockDownWithABlastAnd
   ASSERT_EQ(rockets().size(), 1u);
   EXPECT_GT(rockets()[0]->transform().position().z, 25);
 }
+
+// The rocket leaves a port 2.3 m ahead of the robot and 1.5 m up: a wall the robot stands at, one
+// between the robot and the port, and a 2.2 m wall the robot fires at from a metre in the air
+// are all struck.
+struct WallCase {
+  const char* name;
+  float wallZ;  // centre of the 0.6 m thick wall, ahead of the robot at the origin
+  float lift;   // the robot's height above the ground when the rocket leaves
+};
+
+class RocketAtAWallTest : public RocketFlightTest, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(RocketAtAWallTest, TheWallInFrontComesDown) {
+  const WallCase c = GetParam();
+  SceneObject* block = nullptr;
+  build([&] { block = levels::buildRoadblock(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40}, c.wallZ / 40, 1, {1, 0.2f, 0.1f, 1}); });
+  runFor(0.2);  // standing on the ground
+  if (c.lift > 0) {
+    player->getComponent<eng::Rigidbody>()->isKinematic = true;  // held up there
+    player->transform().setPosition({0, c.lift, 0});
+  }
+  launcher->rocketLauncher_Clicked();
+  runFor(gb::LauncherMechanics_Handler::kLaunchDelay + 1.5);
+  EXPECT_FALSE(block->findChild(levels::kRoadblockWall)->activeSelf()) << "the wall still stands";
+  EXPECT_TRUE(block->findChild("Rubble")->activeSelf());
+  ASSERT_EQ(blasts().size(), 1u);
+  EXPECT_LT(blasts()[0]->transform().position().z, c.wallZ) << "the blast is on the robot's side";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, RocketAtAWallTest,
+                         ::testing::Values(WallCase{"RightAtTheRobot", 0.7f, 0}, WallCase{"BetweenRobotAndPort", 1.8f, 0},
+                                           WallCase{"FiredInMidAir", 10, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RocketFlightTest, ARocketPassesThroughTriggersAndPlayersAndIsRemovedAfterItsLifetimeWithoutABlast) {
   SceneObject* zone = nullptr;
