@@ -260,9 +260,10 @@ void buildReferenceCamera() {
   camera->depth = 5;
   camera->backgroundColor = {0.47f, 0.68f, 0.93f, 1};
   // Found by the level's LevelHandler at creation, then out of the way until a scene event
-  // shows it.
+  // shows it. The relay that hides it sits beside it: a relay on the camera itself would go
+  // inactive in its own first frame, before its timers could start.
   auto* hide = ref->addComponent<gb::HideObject>();
-  auto* relay = ref->addComponent<gb::CustomEvents>();
+  auto* relay = SceneObject::create("ReferenceCameraHide")->addComponent<gb::CustomEvents>();
   relay->OnStartEvent.add(hide, &gb::HideObject::Hide);
 }
 
@@ -473,6 +474,13 @@ Hud buildHud(ThirdPersonPlayer* player, bool mall) {
   buildPause(h);
   buildComplete(h);
   buildFail(h);
+  // Once the level is won or failed the player's part is over: the robot or car stops where it
+  // is and the stick and action buttons (with their keys) go away.
+  h.hud->OutcomeDecided.add(h.hud, [player = eng::Ref<ThirdPersonPlayer>(player),
+                                    controls = eng::Ref<SceneObject>(&h.controls.canvas->gameObject())] {
+    if (player) player->lockControls();
+    if (controls) controls->setActive(false);
+  });
   return h;
 }
 

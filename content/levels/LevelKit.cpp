@@ -88,6 +88,13 @@ SceneObject* destination(SceneObject* stretch, int index, Vec3 at, SceneObject* 
   beacon(d, kDestinationSize, colour, 1.6f);
   auto* fd = d->addComponent<gb::FinalDestination>();
   fd->NextPath = next;
+  // The destination counts the robot's body; the car's body reaches it just as well.
+  auto* car = d->addComponent<gb::CustomEvents>();
+  car->TriggerTagToDetect = services::controller::ThirdPersonPlayer::kCarBodyTag;
+  car->TriggerEnterEvent.add(d, [d, next = eng::Ref<SceneObject>(next)] {
+    if (next) next->setActive(true);
+    d->setActive(false);
+  });
   return d;
 }
 

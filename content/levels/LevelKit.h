@@ -12,7 +12,8 @@
 //   Route/Stretch1..N    one stretch per leg of the route; Stretch1 shows from the start, each
 //                        further one is hidden until the destination before it is reached:
 //     Marker<i>          glowing road arrows along the leg (no colliders)
-//     Destination<k>     FinalDestination trigger at the leg's end, NextPath = Stretch<k+1>
+//     Destination<k>     FinalDestination trigger at the leg's end, NextPath = Stretch<k+1>; a
+//                        CustomEvents beside it does the same for the car's body ("PlayerC")
 //     Goal               (last stretch) CustomEvents trigger: a robot ("Player") or car body
 //                        ("PlayerC") entering it wins the level once (LevelComplete, then the
 //                        goal hides itself)

@@ -127,9 +127,21 @@ void GamePlayHud::OnNextPressed() {
 
 // ---- outcome
 
-void GamePlayHud::ShowLevelCompleteDialog() { startSequence(winSequence()); }
+bool GamePlayHud::decide(Outcome outcome) {
+  if (outcome_ == Outcome::Open) {
+    outcome_ = outcome;
+    OutcomeDecided.invoke();
+  }
+  return outcome_ == outcome;
+}
 
-void GamePlayHud::ShowFailedDialog() { startSequence(failSequence()); }
+void GamePlayHud::ShowLevelCompleteDialog() {
+  if (decide(Outcome::Won)) startSequence(winSequence());
+}
+
+void GamePlayHud::ShowFailedDialog() {
+  if (decide(Outcome::Failed)) startSequence(failSequence());
+}
 
 eng::Sequence GamePlayHud::winSequence() {
   addCoins(kLevelReward);

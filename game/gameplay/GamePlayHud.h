@@ -25,6 +25,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SceneEvent.h"
 #include "engine/core/Sequence.h"
 #include "game/ads/RewardReceivers.h"
 
@@ -54,6 +55,15 @@ class GamePlayHud : public GameplayRewardReceiver {
   int mode = 1;                              // set at creation from stored "Mode"
   eng::Ref<eng::SceneObject> TwoXRewardButton;  // on the level-complete panel; has a UiButton
   eng::Ref<eng::UiText> LevelWinReward;         // the coin reward shown on the level-complete panel
+
+  // The level's outcome: decided by the first win or fail sequence started, and final. Once it is
+  // decided no sequence of the other outcome starts (a failed level cannot be won and paid, a
+  // won one cannot fail); a further sequence of the same outcome runs as before.
+  enum class Outcome { Open, Won, Failed };
+  Outcome outcome() const { return outcome_; }
+  // Runs once, when the outcome is decided (before that outcome's sequence starts): the scene
+  // stops the player's controls here.
+  eng::SceneEvent OutcomeDecided;
 
   void awake() override;
   void start() override;
@@ -108,6 +118,9 @@ class GamePlayHud : public GameplayRewardReceiver {
   void setActive(const eng::Ref<eng::SceneObject>& panel, const char* field, bool value) const;
   void pauseSounds(bool on) const;
   static void leaveThroughSplash();
+  bool decide(Outcome outcome);
+
+  Outcome outcome_ = Outcome::Open;
 };
 
 }  // namespace gb

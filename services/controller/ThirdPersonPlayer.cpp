@@ -73,7 +73,7 @@ void ThirdPersonPlayer::toggleTransform() {
 }
 
 void ThirdPersonPlayer::transformTo(PlayerMode mode) {
-  if (transforming_ || mode == mode_) return;
+  if (transforming_ || controlsLocked_ || mode == mode_) return;
   from_ = mode_;
   mode_ = mode;
   transforming_ = true;
@@ -95,7 +95,7 @@ void ThirdPersonPlayer::kick() { strike(HitKind::Kick); }
 void ThirdPersonPlayer::punch() { strike(HitKind::Punch); }
 
 void ThirdPersonPlayer::fire() {
-  if (mode_ != PlayerMode::Robot || transforming_ || !weapon || !isActiveAndEnabled()) return;
+  if (mode_ != PlayerMode::Robot || transforming_ || controlsLocked_ || !weapon || !isActiveAndEnabled()) return;
   // Aim where the body's centre line at the gun's height meets something, so that a gun carried
   // off the centre still strikes what stands straight ahead.
   const eng::Vec3 heading = headingVector(yaw_);
@@ -110,7 +110,7 @@ void ThirdPersonPlayer::fire() {
 }
 
 int ThirdPersonPlayer::strike(HitKind kind) {
-  if (mode_ != PlayerMode::Robot || transforming_ || !isActiveAndEnabled()) return 0;
+  if (mode_ != PlayerMode::Robot || transforming_ || controlsLocked_ || !isActiveAndEnabled()) return 0;
   if (kind != HitKind::Kick && kind != HitKind::Punch) return 0;
   const float now = eng::Time::time();
   if (now - lastStrike_ < strikeCooldown_) return 0;
@@ -167,7 +167,7 @@ float ThirdPersonPlayer::moveYaw() const {
 
 eng::Vec3 ThirdPersonPlayer::robotVelocity(eng::Vec3 current, float dt) {
   eng::Vec3 wish;
-  if (!transforming_) {
+  if (!transforming_ && !controlsLocked_) {
     const float yaw = moveYaw();
     const eng::Vec3 fwd = headingVector(yaw);
     const eng::Vec3 right{fwd.z, 0, -fwd.x};
@@ -182,9 +182,12 @@ eng::Vec3 ThirdPersonPlayer::robotVelocity(eng::Vec3 current, float dt) {
 }
 
 eng::Vec3 ThirdPersonPlayer::carVelocity(float dt) {
-  const float throttle = transforming_ ? 0 : clampAxis(eng::Input::getAxis("Vertical"));
-  const float steer = transforming_ ? 0 : clampAxis(eng::Input::getAxis("Horizontal"));
-  if (throttle > 0) {
+  const bool idle = transforming_ || controlsLocked_;
+  const float throttle = idle ? 0 : clampAxis(eng::Input::getAxis("Vertical"));
+  const float steer = idle ? 0 : clampAxis(eng::Input::getAxis("Horizontal"));
+  if (controlsLocked_) {
+    carSpeed_ = eng::math::moveTowards(carSpeed_, 0, carBraking * dt);
+  } else if (throttle > 0) {
     carSpeed_ += (carSpeed_ < 0 ? carBraking : carAcceleration) * throttle * dt;
   } else if (throttle < 0) {
     carSpeed_ += (carSpeed_ > 0 ? carBraking : carAcceleration) * throttle * dt;

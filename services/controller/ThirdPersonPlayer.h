@@ -124,6 +124,12 @@ class ThirdPersonPlayer final : public eng::Component {
   // the heading and the root's rotation both take it; in car mode the car keeps its speed.
   void setHeading(float degrees);
 
+  // Ends the player's control for good (the level's outcome is decided): from the next step the
+  // movement axes are ignored (the robot stops, the car brakes to a standstill) and every action
+  // below does nothing. Gravity and the ground still hold the body.
+  void lockControls() { controlsLocked_ = true; }
+  bool controlsLocked() const { return controlsLocked_; }
+
   void toggleTransform();
   void transformTo(PlayerMode mode);
   void kick();
@@ -151,6 +157,7 @@ class ThirdPersonPlayer final : public eng::Component {
   PlayerMode mode_ = PlayerMode::Robot;
   PlayerMode from_ = PlayerMode::Robot;
   bool transforming_ = false;
+  bool controlsLocked_ = false;
   float transformTime_ = 0;
   bool grounded_ = false;
   float airTime_ = 0;

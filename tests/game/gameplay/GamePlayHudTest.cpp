@@ -260,13 +260,50 @@ TEST_F(GamePlayHudTest, MissingPanelsAreLoggedAndTheOutcomeStillHappens) {
   hud->LevelWinReward = nullptr;
   hud->LevelFail = nullptr;
   hud->ShowLevelCompleteDialog();
-  hud->ShowFailedDialog();
-  runFor(2.1);
+  runFor(0.1);
   EXPECT_EQ(coins(), 1000);
   EXPECT_EQ(eng::Prefs::getInt(k::clearLevelsModeKey(1), 0), 1);
   EXPECT_TRUE(log.contains("GamePlayHud: LevelComplete is not set"));
+  // The same level played again and failed.
+  hud = loadHud();
+  hud->LevelFail = nullptr;
+  hud->ShowFailedDialog();
+  runFor(2.1);
   EXPECT_TRUE(log.contains("GamePlayHud: LevelFail is not set"));
 }
+
+// The first outcome is the level's: the other one never starts after it, the same one may again.
+struct OutcomeCase {
+  const char* name;
+  bool winFirst;
+};
+
+class GamePlayHudOutcomeTest : public GamePlayHudTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(GamePlayHudOutcomeTest, TheFirstOutcomeStandsAndTheOtherNeverStarts) {
+  gbtest::storeLevel(1, 1, 1, 0);
+  GamePlayHud* hud = loadHud();
+  int decided = 0;
+  hud->OutcomeDecided.add(hud, [&decided] { ++decided; });
+  const auto first = GetParam().winFirst ? &GamePlayHud::ShowLevelCompleteDialog : &GamePlayHud::ShowFailedDialog;
+  const auto other = GetParam().winFirst ? &GamePlayHud::ShowFailedDialog : &GamePlayHud::ShowLevelCompleteDialog;
+  (hud->*first)();
+  EXPECT_EQ(decided, 1);
+  runFor(0.5);
+  (hud->*other)();
+  (hud->*first)();  // the same outcome once more: as before
+  runFor(3);
+  EXPECT_EQ(decided, 1) << "decided once";
+  EXPECT_EQ(hud->outcome(), GetParam().winFirst ? GamePlayHud::Outcome::Won : GamePlayHud::Outcome::Failed);
+  EXPECT_EQ(hud->LevelComplete->activeSelf(), GetParam().winFirst);
+  EXPECT_EQ(hud->LevelFail->activeSelf(), !GetParam().winFirst);
+  EXPECT_EQ(coins(), GetParam().winFirst ? 2000 : 0) << "a failed level pays nothing";
+  EXPECT_EQ(eng::Prefs::getInt(k::clearLevelsModeKey(1), 0), GetParam().winFirst ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, GamePlayHudOutcomeTest,
+                         ::testing::Values(OutcomeCase{"WonThenHit", true}, OutcomeCase{"FailedThenAtTheGoal", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gb

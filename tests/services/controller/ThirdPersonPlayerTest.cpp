@@ -122,6 +122,39 @@ TEST_F(ThirdPersonPlayerTest, CarDrivesFasterThanTheRobotWalksSteersAndCoastsToA
   EXPECT_NEAR(position().y, 0, 0.01f);
 }
 
+// Locked while moving, with the stick still held: the player comes to a stop within a second and
+// neither moves, turns, transforms nor strikes again.
+using eng::SceneObject;
+
+class LockedControlsTest : public ThirdPersonPlayerTest, public ::testing::WithParamInterface<PlayerMode> {};
+
+TEST_P(LockedControlsTest, StopsThePlayerWithTheStickStillHeld) {
+  build([] {
+    SceneObject* target = box("Target", {0, 1, 40}, {4, 2, 1});
+    target->addComponent<HitTarget>();
+  });
+  player->transformTo(GetParam());
+  runFor(1);
+  hold("Vertical", 1);
+  runFor(2);
+  ASSERT_GT(position().z, 5) << "under way";
+  player->lockControls();
+  hold("Horizontal", 1);
+  runFor(1);
+  const eng::Vec3 stopped = position();
+  const float heading = player->heading();
+  runFor(2);
+  EXPECT_LT((position() - stopped).magnitude(), 0.01f) << "it still moves";
+  EXPECT_EQ(player->heading(), heading);
+  player->toggleTransform();
+  EXPECT_FALSE(player->transforming());
+  EXPECT_EQ(player->strike(HitKind::Kick), 0);
+  EXPECT_NEAR(position().y, 0, 0.01f) << "still on the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LockedControlsTest, ::testing::Values(PlayerMode::Robot, PlayerMode::Car),
+                         [](const auto& info) { return info.param == PlayerMode::Robot ? "Robot" : "Car"; });
+
 TEST_F(ThirdPersonPlayerTest, FallsOntoTheGroundAndAWallStopsIt) {
   PlayerOptions high;
   high.position = {0, 4, 0};
