@@ -341,6 +341,7 @@ void buildAlternateSplash() {
   cameraObject->tag = eng::Camera::kMainTag;
   cameraObject->addComponent<eng::Camera>()->backgroundColor = {0.04f, 0.06f, 0.11f, 1};
   auto* loading = SceneObject::create("LoadingSce")->addComponent<gb::LoadingSce>();
+  loading->menuScene = kAlternateMenuScene;  // home from a level comes back here
   buildLoadingArt(loading->LoadingScreenTime);
 }
 

@@ -10,6 +10,7 @@
 #include "game/ads/AdController.h"
 #include "game/audio/PausePanelSoundHandler.h"
 #include "game/audio/soundManager.h"
+#include "game/state/MenuFlags.h"
 #include "game/state/PlayerPrefsKeys.h"
 #include "game/state/currentSceneChangeDetails.h"
 
@@ -113,6 +114,7 @@ void GamePlayHud::OnHomePressed() {
   oweInterstitialIf("HomeButtonAdActive");
   currentSceneChangeDetails::GotoModesFromGameplay = false;
   currentSceneChangeDetails::sceneName = std::string(kMainMenuScene);
+  LoadingSceStatics::menuOrGamePlay = true;  // the alternate variant's transition goes to its menu
   leaveThroughSplash();
 }
 
@@ -157,6 +159,7 @@ eng::Sequence GamePlayHud::winSequence() {
     currentSceneChangeDetails::GotoModesFromGameplay = (mode == 1);
     oweInterstitialIf("HomeButtonAdActive");
     currentSceneChangeDetails::sceneName = std::string(kMainMenuScene);
+    LoadingSceStatics::menuOrGamePlay = true;
     leaveThroughSplash();
     co_return;
   }

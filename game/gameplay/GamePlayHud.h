@@ -90,7 +90,8 @@ class GamePlayHud : public GameplayRewardReceiver {
   // name, then loads "Splash" (replacing all scenes). Stored "selectedLevel" is kept.
   void OnRestartPressed();
   // Time scale 1, "_BackToHome", ShowAd under "HomeButtonAdActive", GotoModesFromGameplay false,
-  // sceneName "MainMenu", then loads "Splash".
+  // sceneName "MainMenu", the alternate transition's menuOrGamePlay true (either variant's
+  // "Splash" leads to its menu), then loads "Splash". The last level's win leaves the same way.
   void OnHomePressed();
   // "_Next" (named after the level just played), stored "selectedLevel" + 1, sceneName
   // "GamePlay 3-New", ShowAd under "NextLevelButtonAdActive", then loads "Splash". The time scale

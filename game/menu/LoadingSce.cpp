@@ -11,7 +11,7 @@ void LoadingSce::start() { startSequence(LoadAfterWait(LoadingScreenTime)); }
 eng::Sequence LoadingSce::LoadAfterWait(float seconds) {
   co_await eng::WaitSeconds{seconds};
   if (menuOrGamePlay)
-    eng::Scenes::load("MainMenu");
+    eng::Scenes::load(menuScene);
   else if (eng::Prefs::getInt(keys::kSelected_level, keys::kSelected_levelDefault) == 5)
     eng::Scenes::load("GamePlay 3- ShoppingMall");
   else

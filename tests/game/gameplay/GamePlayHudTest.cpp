@@ -14,6 +14,7 @@
 #include "game/state/currentSceneChangeDetails.h"
 #include "game/gameplay/GamePlayHudTestSupport.h"
 #include "services/remote_config/RemoteConfigSystem.h"
+#include "game/state/MenuFlags.h"
 #include "support/RuntimeFixture.h"
 
 namespace gb {
@@ -121,6 +122,7 @@ TEST_F(GamePlayHudTest, RestartHomeAndNextLeaveThroughSplashWithTheirTargetAndOw
       Flags::ShowAd = false;
       Flags::sceneName = std::string("nowhere");
       Flags::GotoModesFromGameplay = true;
+      LoadingSceStatics::menuOrGamePlay = false;  // as the alternate menu leaves it
       GamePlayHud* hud = loadHud(row.scene);
       hud->OnPausePressed();
 
@@ -130,6 +132,8 @@ TEST_F(GamePlayHudTest, RestartHomeAndNextLeaveThroughSplashWithTheirTargetAndOw
       EXPECT_EQ(Flags::ShowAd.get(), switchOn);
       EXPECT_EQ(eng::Prefs::getInt(k::kSelectedLevel, 0), row.levelAfter);
       EXPECT_EQ(Flags::GotoModesFromGameplay.get(), std::string(row.name) != "home");
+      EXPECT_EQ(LoadingSceStatics::menuOrGamePlay.get(), std::string(row.name) == "home")
+          << "the alternate transition's destination";
       step();
       EXPECT_EQ(eng::Scenes::activeName(), "Splash");
       eng::Time::setTimeScale(1);

@@ -49,6 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LoadingSceFlagTest : public gbtest::RuntimeTest {};
 
+TEST_F(LoadingSceFlagTest, TheMenuItGoesBackToIsTheOneItIsGiven) {
+  rt().world().registerScene("AlternateMenu", [] {});
+  rt().world().registerScene("AlternateSplash", [] {
+    eng::SceneObject::create("LoadingSce")->addComponent<LoadingSce>()->menuScene = "AlternateMenu";
+  });
+  LoadingSce::menuOrGamePlay = true;
+  rt().world().loadNow("AlternateSplash");
+  runFor(3.1);
+  EXPECT_EQ(eng::Scenes::activeName(), "AlternateMenu");
+}
+
 TEST_F(LoadingSceFlagTest, TheDestinationFlagStartsTrueInEveryRun) {
   EXPECT_TRUE(LoadingSce::menuOrGamePlay);
   LoadingSce::menuOrGamePlay = false;
