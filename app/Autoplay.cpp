@@ -44,7 +44,7 @@ constexpr double kRocketInterval = 1;  // seconds between two rockets at a road 
 // The heading movement input is relative to, as the player reads it.
 float moveYaw(services::controller::ThirdPersonPlayer* player,
               const std::vector<services::controller::ThirdPersonCamera*>& cameras) {
-  if (player && player->camera) return player->camera->orbitAngle();
+  if (player) return player->inputYaw();
   if (!cameras.empty()) return cameras.front()->orbitAngle();
   if (eng::Camera* main = eng::Camera::main()) {
     const eng::Vec3 f = main->transform().forward();

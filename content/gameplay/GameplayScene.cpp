@@ -402,7 +402,8 @@ void buildComplete(Hud& h) {
 void buildFail(Hud& h) {
   eng::UiImage* panel = dialogPanel(h, "LevelFail");
   h.hud->LevelFail = &panel->gameObject();
-  eng::UiImage* face = card(panel, "Card", Place::center({580, 400}));
+  // Beside the middle of the screen, so the robot that took the hit stays in view.
+  eng::UiImage* face = card(panel, "Card", Place::center({560, 400}, {345, 0}));
   badge(face, "Ribbon", Place::at({0.5f, 0}, {0, 22}, {220, 34}), "OUCH!", kRed);
   label(face, "Title", Place::at({0.5f, 0}, {0, 66}, {540, 64}), "LEVEL FAILED", 50, {1, 0.45f, 0.4f, 1}, true);
   label(face, "Message", Place::at({0.5f, 0}, {0, 140}, {520, 64}),

@@ -188,12 +188,13 @@ std::shared_ptr<const eng::AudioClip> typingClip() {
 
 void storyBox(SceneObject* root, const LevelPlan& plan) {
   auto* canvas = eng::ui::makeCanvas("StoryCanvas", 5, root);
-  auto* box = eng::ui::makePanel(canvas, "DialogueBox", eng::ui::Place::at({0.5f, 1}, {0, -30}, {900, 190}),
+  // Under the top bar, clear of the minimap, the move stick and the action buttons.
+  auto* box = eng::ui::makePanel(canvas, "DialogueBox", eng::ui::Place::at({0.5f, 0}, {0, 116}, {700, 200}),
                                  plan.look.dialogue);
   SceneObject* boxObject = &box->gameObject();
   auto* handler = boxObject->addComponent<gb::DialogueBoxHandler>();
   auto* hide = boxObject->addComponent<gb::HideObject>();
-  auto* text = eng::ui::makeText(box, "StoryText", eng::ui::Place::fill(24, 18, 24, 60), plan.story, 26,
+  auto* text = eng::ui::makeText(box, "StoryText", eng::ui::Place::fill(24, 18, 24, 60), plan.story, 22,
                                  Color::white(), eng::UiHAlign::Left, eng::UiVAlign::Top);
   SceneObject* textObject = &text->gameObject();
   auto* voice = textObject->addComponent<eng::AudioSource>();

@@ -1,5 +1,6 @@
 #include "services/controller/ThirdPersonCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Clock.h"
@@ -17,6 +18,7 @@ void ThirdPersonCamera::start() { snap(); }
 
 void ThirdPersonCamera::snap() {
   if (!target) return;
+  hasDistance_ = false;
   pivot_ = target->transform().position() + pivotOffset;
   hasPivot_ = true;
   place();
@@ -28,11 +30,20 @@ void ThirdPersonCamera::lateUpdate() {
   const float lookX = eng::Input::getAxis("Mouse X");
   const float lookY = eng::Input::getAxis("Mouse Y");
   orbit_ += lookX * lookSpeed * dt;
+  lookTurned_ += lookX * lookSpeed * dt;
   setPitch(pitch_ - lookY * lookSpeed * dt);
 
-  if (auto* player = target->getComponent<ThirdPersonPlayer>();
-      player && player->mode() == PlayerMode::Car && std::abs(player->carSpeed()) > 1 && std::abs(lookX) < 1e-3f) {
-    orbit_ += eng::math::clamp(eng::math::deltaAngle(orbit_, player->heading()), -carRecenterSpeed * dt, carRecenterSpeed * dt);
+  if (auto* player = target->getComponent<ThirdPersonPlayer>(); player && std::abs(lookX) < 1e-3f) {
+    // Behind the player as it goes: the car once it rolls, the robot once it walks.
+    float speed = 0;
+    if (player->mode() == PlayerMode::Car) {
+      speed = std::abs(player->carSpeed()) > 1 ? carRecenterSpeed : 0;
+    } else if (auto* rb = target->getComponent<eng::Rigidbody>()) {
+      const eng::Vec3 v = rb->velocity();
+      walking_ = eng::Vec3(v.x, 0, v.z).magnitude() > 1 ? walking_ + dt : 0;
+      speed = walking_ > robotRecenterDelay ? robotRecenterSpeed : 0;
+    }
+    if (speed > 0) orbit_ += eng::math::clamp(eng::math::deltaAngle(orbit_, player->heading()), -speed * dt, speed * dt);
   }
 
   const eng::Vec3 goal = target->transform().position() + pivotOffset;
@@ -46,10 +57,30 @@ void ThirdPersonCamera::place() {
   const eng::Vec3 back = -(aim * eng::Vec3::forward());
   float d = distance;
   if (avoidWalls && target) {
-    eng::RaycastHit hit;
-    if (raycastOthers(pivot_, back, distance, target->getComponent<eng::Rigidbody>(), hit))
-      d = std::max(minDistance, hit.distance - 0.2f);
+    // The centre line and four lines to the corners of a box around the lens, so that a wall
+    // beside the line (a building's corner when the orbit turns) pulls the camera in as well
+    // as one across it.
+    const eng::Vec3 right = aim * eng::Vec3::right();
+    const eng::Vec3 up = aim * eng::Vec3::up();
+    const eng::Rigidbody* self = target->getComponent<eng::Rigidbody>();
+    for (eng::Vec3 corner : {eng::Vec3{}, right * lensHalfWidth + up * lensHalfHeight,
+                             right * -lensHalfWidth + up * lensHalfHeight, right * lensHalfWidth - up * lensHalfHeight,
+                             right * -lensHalfWidth - up * lensHalfHeight}) {
+      // From beside the pivot (a quarter of the box out, so that a wall the player hugs is not
+      // behind the ray's start) to the box's corner at full distance.
+      const eng::Vec3 from = pivot_ + corner * 0.25f;
+      const eng::Vec3 line = pivot_ + back * distance + corner - from;
+      const float length = line.magnitude();
+      eng::RaycastHit hit;
+      if (raycastOthers(from, line, length, self, hit))
+        d = std::min(d, std::max(minDistance, distance * hit.distance / length - 0.2f));
+    }
   }
+  // Pulled in at once; back out no faster than outSpeed, so a passing pillar does not make it jump.
+  const float dt = eng::Time::deltaTime();
+  if (hasDistance_ && d > distance_ && dt > 0) d = std::min(d, distance_ + outSpeed * dt);
+  distance_ = d;
+  hasDistance_ = true;
   transform().setPosition(pivot_ + back * d);
   transform().setRotation(aim);
 }

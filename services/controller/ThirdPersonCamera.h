@@ -7,10 +7,12 @@
 //    lookSpeed degrees per second per unit of axis; the pitch stays within minPitch..maxPitch.
 //  - setOrbitAngle / setPitch set the angles directly (the pitch held in range); the camera is
 //    there at the end of the frame.
-//  - Walls: with avoidWalls, scenery (no triggers, not the target's colliders) between pivot and
-//    camera pulls it in, down to minDistance.
-//  - While the target player drives its car and no look input comes, the orbit eases behind the
-//    car at carRecenterSpeed degrees per second.
+//  - Walls: with avoidWalls, scenery (no triggers, not the target's colliders) between the pivot
+//    and the camera or the corners of a box of lensHalfWidth × lensHalfHeight around it pulls the
+//    camera in at once, down to minDistance; it goes back out at outSpeed metres per second.
+//  - While no look input comes, the orbit eases behind the player as it goes: behind the car
+//    once it rolls (carRecenterSpeed degrees per second), behind the robot once it has walked
+//    for robotRecenterDelay seconds (robotRecenterSpeed; a short side-step leaves the view).
 // All in scaled time: a paused game holds the camera.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -34,8 +36,15 @@ class ThirdPersonCamera final : public eng::Component {
   float followSmooth = 8;
   bool avoidWalls = true;
   float carRecenterSpeed = 60;
+  float robotRecenterSpeed = 75;
+  float robotRecenterDelay = 0.75f;
+  float lensHalfWidth = 0.5f;
+  float lensHalfHeight = 0.3f;
+  float outSpeed = 4;
 
   float orbitAngle() const { return orbit_; }
+  // Degrees the look axis has turned the orbit so far (the easing behind the player not counted).
+  float lookTurned() const { return lookTurned_; }
   void setOrbitAngle(float degrees) { orbit_ = degrees; }
   float pitch() const { return pitch_; }
   void setPitch(float degrees);
@@ -49,6 +58,10 @@ class ThirdPersonCamera final : public eng::Component {
   void place();
 
   float orbit_ = 0;
+  float lookTurned_ = 0;
+  float walking_ = 0;  // seconds the robot has been walking
+  float distance_ = 0;
+  bool hasDistance_ = false;
   float pitch_ = 15;
   eng::Vec3 pivot_;
   bool hasPivot_ = false;

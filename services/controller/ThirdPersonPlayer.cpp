@@ -165,13 +165,34 @@ float ThirdPersonPlayer::moveYaw() const {
   return 0;
 }
 
+void ThirdPersonPlayer::readInputFrame(float horizontal, float vertical) {
+  const float look = camera ? camera->lookTurned() : 0;
+  const float lookDelta = look - lastLook_;
+  lastLook_ = look;
+  if (std::sqrt(horizontal * horizontal + vertical * vertical) < 0.1f) {
+    frameHeld_ = false;
+    inputYaw_ = moveYaw();
+    return;
+  }
+  const float stick = std::atan2(horizontal, vertical) * kRad2Deg;
+  if (!frameHeld_ || std::abs(eng::math::deltaAngle(stick, heldStick_)) > kRelatchAngle) {
+    inputYaw_ = moveYaw();
+    heldStick_ = stick;
+    frameHeld_ = true;
+  } else {
+    inputYaw_ += lookDelta;
+  }
+}
+
 eng::Vec3 ThirdPersonPlayer::robotVelocity(eng::Vec3 current, float dt) {
   eng::Vec3 wish;
   if (!transforming_ && !controlsLocked_) {
-    const float yaw = moveYaw();
-    const eng::Vec3 fwd = headingVector(yaw);
+    const float vertical = clampAxis(eng::Input::getAxis("Vertical"));
+    const float horizontal = clampAxis(eng::Input::getAxis("Horizontal"));
+    readInputFrame(horizontal, vertical);
+    const eng::Vec3 fwd = headingVector(inputYaw_);
     const eng::Vec3 right{fwd.z, 0, -fwd.x};
-    wish = fwd * clampAxis(eng::Input::getAxis("Vertical")) + right * clampAxis(eng::Input::getAxis("Horizontal"));
+    wish = fwd * vertical + right * horizontal;
     if (wish.magnitude() > 1) wish = wish.normalized();
   }
   if (wish.magnitude() > 1e-3f) {

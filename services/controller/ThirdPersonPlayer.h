@@ -6,8 +6,11 @@
 //
 // Moving (each fixed step, from the engine's axes "Horizontal" and "Vertical"):
 //  - Robot: the axes give a direction relative to the camera's horizontal orbit angle (`camera`,
-//    else the main camera's heading, else the world's +Z); the body eases towards walkSpeed in
-//    that direction and turns to face it.
+//    else the main camera's heading, else the world's +Z) as it was when the stick was pushed
+//    that way: while the stick stays within kRelatchAngle of that direction the frame is held
+//    (turned only by the camera's look input), so the camera easing round behind the walking
+//    robot does not turn its way; the body eases towards walkSpeed in that direction and turns
+//    to face it.
 //  - Car: "Vertical" is throttle (negative: brake, then reverse), "Horizontal" steers relative to
 //    the car itself; it turns only while it rolls.
 //  - Ground: a ray down from stepHeight above the root finds the ground (triggers and the
@@ -118,6 +121,9 @@ class ThirdPersonPlayer final : public eng::Component {
   bool grounded() const { return grounded_; }
   float carSpeed() const { return carSpeed_; }  // signed, along the car's heading
   float heading() const { return yaw_; }        // degrees about the vertical
+  static constexpr float kRelatchAngle = 30;     // degrees of stick change that take a new frame
+  // The heading the robot's movement axes were read against in the last step (see Moving).
+  float inputYaw() const { return inputYaw_; }
   // The height of the ground the player last stood on (its start height before the first step).
   float groundHeight() const { return groundY_; }
   // Turns the player to face `degrees` about the vertical at once (a level's start, a respawn):
@@ -146,6 +152,7 @@ class ThirdPersonPlayer final : public eng::Component {
  private:
   eng::Rigidbody* body() const;
   float moveYaw() const;
+  void readInputFrame(float horizontal, float vertical);
   eng::Vec3 robotVelocity(eng::Vec3 current, float dt);
   eng::Vec3 carVelocity(float dt);
   eng::Vec3 blockedByWalls(eng::Vec3 horizontal, float dt, const eng::Rigidbody* rb);
@@ -162,6 +169,10 @@ class ThirdPersonPlayer final : public eng::Component {
   bool grounded_ = false;
   float airTime_ = 0;
   float groundY_ = 0;
+  float inputYaw_ = 0;
+  float heldStick_ = 0;
+  float lastLook_ = 0;
+  bool frameHeld_ = false;
   float snapSpeed_ = 0;  // the upward speed the last ground snap gave the body
   float yaw_ = 0;
   float carSpeed_ = 0;

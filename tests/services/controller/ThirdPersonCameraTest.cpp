@@ -79,5 +79,22 @@ TEST_F(ThirdPersonCameraTest, FollowsSmoothlyAndAWallPullsItIn) {
   EXPECT_LT(eng::Vec3::distance(camPos(), pivot() + eng::Vec3{0, 0, -camera->distance}), 0.01f) << "then catches up";
 }
 
+TEST_F(ThirdPersonCameraTest, AWallBesideTheSightLinePullsItInAndItEasesBackOut) {
+  build();
+  // A building's corner a quarter metre beside the line from the pivot back to the camera.
+  eng::SceneObject* wall = eng::SceneObject::create("Corner");
+  wall->transform().setPosition({2.65f, 2, -3});
+  wall->addComponent<eng::BoxCollider>()->size = {4.8f, 6, 0.5f};
+  step(2);
+  const float pulled = camPos().z;
+  EXPECT_GT(pulled, -2.75f) << "in front of the corner's face";
+  wall->setActive(false);
+  step(2);
+  EXPECT_LT(camPos().z, pulled - 0.05f) << "going back out";
+  EXPECT_GT(camPos().z, pulled - 0.5f) << "but not in one jump";
+  runFor(1.5);
+  EXPECT_NEAR(camPos().z, -camera->distance, 0.01f);
+}
+
 }  // namespace
 }  // namespace services::controller

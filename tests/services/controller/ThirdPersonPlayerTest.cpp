@@ -155,6 +155,24 @@ TEST_P(LockedControlsTest, StopsThePlayerWithTheStickStillHeld) {
 INSTANTIATE_TEST_SUITE_P(Modes, LockedControlsTest, ::testing::Values(PlayerMode::Robot, PlayerMode::Car),
                          [](const auto& info) { return info.param == PlayerMode::Robot ? "Robot" : "Car"; });
 
+// Walking towards the camera: the robot keeps its way while the camera swings round behind it.
+TEST_F(ThirdPersonPlayerTest, TheCameraComesRoundBehindTheWalkingRobotWithoutTurningItsWay) {
+  build();
+  hold("Vertical", -1);
+  runFor(4);
+  EXPECT_LT(position().z, -15) << "walked away from where the camera looked";
+  EXPECT_NEAR(position().x, 0, 0.05f) << "on a straight line";
+  EXPECT_NEAR(std::abs(eng::math::deltaAngle(player->heading(), 180)), 0, 1);
+  EXPECT_NEAR(std::abs(eng::math::deltaAngle(camera->orbitAngle(), 180)), 0, 2) << "the camera is behind it";
+  // Let go and push forward: forward is now where the camera looks.
+  hold("Vertical", 0);
+  runFor(0.5);
+  hold("Vertical", 1);
+  const float z = position().z;
+  runFor(1);
+  EXPECT_LT(position().z, z - 3);
+}
+
 TEST_F(ThirdPersonPlayerTest, FallsOntoTheGroundAndAWallStopsIt) {
   PlayerOptions high;
   high.position = {0, 4, 0};
