@@ -190,12 +190,11 @@ void App::printBotTotal() {
 
 void App::frame(double dt, bool fixedStep) {
   if (fixedStep) {
-    // Fixed-step frames run faster than real time, but the services answer in real time (the
-    // web, the ads SDK's latencies). While any of their work is under way, a frame lasts up to its
-    // dt of real time, so time-outs and latencies keep their meaning in game time.
+    // Fixed-step frames run faster than real time, but web requests answer in real time. While
+    // one is under way, a frame lasts up to its dt of real time, so time-outs keep their meaning
+    // in game time. (The ads SDK's latencies are on the runtime's clock and cost no wall time.)
     const int ms = std::max(1, static_cast<int>(dt * 1000));
     if (auto* web = runtime_->findSystem<eng::WebSystem>(); web && web->activeCount() > 0) web->waitForActivity(ms);
-    if (services::ads::installed()) services::ads::waitForIdle(std::chrono::milliseconds(ms));
   }
   if (autoplay_) autoplay_->step(*runtime_);
   runtime_->step(dt);

@@ -3,13 +3,19 @@
 // initialization) and the headless controls of the test ads on screen. The ad formats are in
 // BannerView.h, InterstitialAd.h, RewardedAd.h, RewardedInterstitialAd.h and AppOpenAd.h.
 //
-// Threads. The SDK runs one worker thread with a timed queue: every load completes there after
-// its latency (real time, as on a phone), and every callback (loads, initialization, and the
-// opening / closed / reward / paid / failed-to-show callbacks of a show) is delivered on that
-// thread by default. With callbacksOnMainThread they are delivered instead on the main thread,
-// at the start of a frame (the SDK's system's beginFrame), in the order they became due. Every
-// operation may be called from any thread; show() called off the main thread puts the ad on
-// screen at the start of the next frame. The headless controls below are main-thread only.
+// Threads and time. The SDK runs one worker thread with a queue of work, each task due at a time
+// of the runtime's unscaled clock: every load completes there after its latency, and every
+// callback (loads, initialization, and the opening / closed / reward / paid / failed-to-show
+// callbacks of a show) is delivered on that thread by default. The worker runs in step with the
+// frames: at the start of each frame (the SDK's system's beginFrame) the main loop tells it the
+// frame's time and waits while it runs every task due by then, in the order they fall due (ties in
+// the order they were posted); work posted during a frame, even with no delay, is due from the next
+// frame on. A latency never costs wall time, and the same run delivers the same callbacks on the
+// same frames on any machine; in the window, whose clock is real time, latencies are real time.
+// With callbacksOnMainThread the callbacks are delivered instead on the main thread, in the same
+// beginFrame, right after the worker's pass, in the order they became due. Every operation may be
+// called from any thread; show() called off the main thread puts the ad on screen at the start of
+// the next frame. The headless controls below are main-thread only.
 //
 // Showing a full-screen ad puts a test ad above everything (a canvas of the objects that
 // survive scene loads): the app loses focus (eng::Runtime::setFocus(false)) and the UI system's
@@ -92,9 +98,11 @@ std::vector<MediationRecord> mediationRecords();
 void forceAdapter(const std::string& adapterName);
 std::string forcedAdapter();
 
-// Waits until the worker has nothing left to run (no load pending, no callback undelivered or
-// held), at most for bound; true when it became idle. With callbacksOnMainThread the callbacks
-// are then queued for the main thread and arrive in the next frame.
+// Main thread, between frames: lets the worker run every task due by the current frame's time and
+// waits for it, at most for bound; true when none of them is left undone. Work due later (a load
+// with latency still to run, a held callback) stays queued for the frames that reach its time.
+// With callbacksOnMainThread the callbacks are then queued for the main thread and arrive in the
+// next frame.
 bool waitForIdle(std::chrono::milliseconds bound);
 
 }  // namespace services::ads

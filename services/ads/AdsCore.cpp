@@ -21,11 +21,9 @@ namespace {
 std::mutex g_currentMutex;
 std::weak_ptr<Core> g_current;
 
-using SteadyClock = std::chrono::steady_clock;
-
-SteadyClock::duration toDuration(double seconds) {
-  return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
-}
+// How long a frame waits for the worker to finish what is due before it goes on without it (a
+// callback that never returns); far beyond any callback's run time.
+constexpr std::chrono::seconds kDueWorkBound{10};
 
 AdError error(AdErrorCode code, std::string message) {
   AdError e;
@@ -92,6 +90,7 @@ void Core::reset() {
   Dropped before = dropQueuedLocked();
   idleCv_.wait(lock, [this] { return !running_; });
   Dropped handedOn = dropQueuedLocked();  // what the task that was running queued
+  now_ = 0;  // the runtime's clock starts again from zero
   random_.seed(config_.seed);
   responseCounter_ = 0;
   faults_ = config_.faults;
@@ -111,18 +110,17 @@ void Core::reset() {
 
 // ---- worker
 
+// The worker runs only while the main thread waits for it (a pass of runDue), so what the
+// callbacks do lands at the same point of the frame in every run, however fast the machine.
 void Core::workerLoop() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    if (tasks_.empty()) {
+    if (!passOpen_ || !dueLocked()) {
+      idleCv_.notify_all();
       workCv_.wait(lock);
       continue;
     }
     auto first = tasks_.begin();
-    if (const auto due = first->first.due; due > SteadyClock::now()) {
-      workCv_.wait_until(lock, due);  // a copy: the task may be gone when the wait ends
-      continue;
-    }
     Task task = std::move(first->second);
     tasks_.erase(first);
     if (task.generation != generation_) continue;
@@ -136,8 +134,21 @@ void Core::workerLoop() {
   }
 }
 
-void Core::postLocked(SteadyClock::duration delay, std::function<void()> fn) {
-  tasks_.emplace(TaskKey{SteadyClock::now() + delay, seq_++}, Task{generation_, std::move(fn)});
+void Core::postLocked(double delaySeconds, std::function<void()> fn) {
+  tasks_.emplace(TaskKey{now_ + std::max(0.0, delaySeconds), seq_++}, Task{generation_, std::move(fn)});
+}
+
+bool Core::dueLocked() const { return !tasks_.empty() && tasks_.begin()->first.due <= now_; }
+
+bool Core::runDue(double now, std::chrono::milliseconds bound) {
+  std::unique_lock lock(mutex_);
+  now_ = now;
+  if (stop_ || (!dueLocked() && !running_)) return true;
+  passOpen_ = true;
+  workCv_.notify_all();
+  const bool done = idleCv_.wait_for(lock, bound, [this] { return stop_ || (!running_ && !dueLocked()); });
+  passOpen_ = false;
+  return done;
 }
 
 void Core::postCallback(double delaySeconds, std::function<void()> callback) {
@@ -152,7 +163,7 @@ void Core::postCallback(double delaySeconds, std::function<void()> callback) {
       for (int i = 0; i < copies; ++i) mainQueue_.push_back(callback);
       return;
     }
-    for (int i = 0; i < copies; ++i) postLocked(toDuration(delay), [this, callback] { deliver(callback); });
+    for (int i = 0; i < copies; ++i) postLocked(delay, [this, callback] { deliver(callback); });
   }
   workCv_.notify_all();
 }
@@ -174,7 +185,7 @@ void Core::deliver(std::function<void()> callback) {
   }
   held_ = std::move(callback);
   const uint64_t token = ++heldToken_;
-  postLocked(toDuration(faults_.holdSeconds * latencyScale_), [this, token] {
+  postLocked(faults_.holdSeconds * latencyScale_, [this, token] {
     std::unique_lock l(mutex_);
     if (!held_ || heldToken_ != token) return;
     std::function<void()> late = std::move(*held_);
@@ -213,21 +224,31 @@ void Core::beginFrame() {
     h = platform->height;
     dpi = platform->dpi;
   }
-  std::deque<std::function<void()>> work;
   {
     std::lock_guard lock(mutex_);
     reachable_ = reachable;
     screenW_ = w;
     screenH_ = h;
     dpi_ = dpi;
+  }
+  if (!runDue(runtime_.clock().realtime, kDueWorkBound))
+    eng::Log::write("Ads: the SDK's thread is still busy with a callback after " +
+                    std::to_string(kDueWorkBound.count()) + " s; the frame goes on without it");
+  std::deque<std::function<void()>> work;
+  {
+    std::lock_guard lock(mutex_);
     work.swap(mainQueue_);
   }
   for (auto& fn : work) fn();
 }
 
 bool Core::waitForIdle(std::chrono::milliseconds bound) {
-  std::unique_lock lock(mutex_);
-  return idleCv_.wait_for(lock, bound, [this] { return stop_ || (tasks_.empty() && !running_ && !held_); });
+  double now;
+  {
+    std::lock_guard lock(mutex_);
+    now = now_;
+  }
+  return runDue(now, bound);
 }
 
 // ---- decisions

@@ -1,6 +1,6 @@
 #pragma once
-// Inside the simulated ads SDK (not for game code): the worker thread with its timed queue, the
-// delivery of callbacks (worker or main thread, with the injected faults), the seeded decisions
+// Inside the simulated ads SDK (not for game code): the worker thread with its queue of work due
+// at times of the runtime's clock, the delivery of callbacks (worker or main thread, with the injected faults), the seeded decisions
 // (fill, latency, show failure, paid value), the full-screen presentation and the banner views
 // on screen. One Core per installed SDK, shared by its system and the ad objects (which hold it
 // weakly); everything here is thread-safe unless marked "main thread".
@@ -72,16 +72,20 @@ class Core : public std::enable_shared_from_this<Core> {
   bool callbacksOnMainThread() const { return mainDelivery_; }
 
   // ---- worker and delivery
-  // Delivers a callback after delaySeconds (already scaled) plus any injected delay, on the
-  // worker or the main thread as configured, duplicated or reordered by the injected faults.
+  // Delivers a callback delaySeconds (already scaled) plus any injected delay after the time the
+  // main loop last told (see beginFrame), on the worker or the main thread as configured,
+  // duplicated or reordered by the injected faults.
   void postCallback(double delaySeconds, std::function<void()> callback);
   // Runs fn on the main thread: at once when called there, else at the start of the next frame.
   void runOnMain(std::function<void()> fn);
   // Queues fn for the main thread's next beginFrame, from any thread (the main thread included).
   void queueOnMain(std::function<void()> fn);
-  // Main thread, at the start of a frame: runs what was queued for the main thread and reads
-  // the screen and the network reachability for the worker.
+  // Main thread, at the start of a frame: reads the screen and the network reachability for the
+  // worker, tells the worker the frame's time (the runtime's unscaled clock) and waits while it
+  // runs every task due by then, then runs what was queued for the main thread.
   void beginFrame();
+  // The worker runs the tasks due by the time last told and the caller waits for them, at most
+  // for bound; true when none of them is left undone. Tasks due later stay queued.
   bool waitForIdle(std::chrono::milliseconds bound);
 
   // ---- decisions (seeded)
@@ -122,8 +126,8 @@ class Core : public std::enable_shared_from_this<Core> {
 
  private:
   struct TaskKey {
-    std::chrono::steady_clock::time_point due;
-    uint64_t seq;
+    double due;    // on the runtime's unscaled clock
+    uint64_t seq;  // posting order among tasks due at the same time
     friend bool operator<(const TaskKey& a, const TaskKey& b) {
       return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     }
@@ -151,7 +155,11 @@ class Core : public std::enable_shared_from_this<Core> {
   };
   Dropped dropQueuedLocked();
   void workerLoop();
-  void postLocked(std::chrono::steady_clock::duration delay, std::function<void()> fn);
+  void postLocked(double delaySeconds, std::function<void()> fn);
+  // A task due by now_ waits in the queue.
+  bool dueLocked() const;
+  // Lets the worker run what is due by `now`; see waitForIdle.
+  bool runDue(double now, std::chrono::milliseconds bound);
   void deliver(std::function<void()> callback);  // worker
   void dispatch(std::function<void()> callback);
   void finishPresentation();
@@ -172,6 +180,8 @@ class Core : public std::enable_shared_from_this<Core> {
   std::condition_variable idleCv_;
   std::map<TaskKey, Task> tasks_;
   uint64_t seq_ = 0;
+  double now_ = 0;         // the time the main loop last told
+  bool passOpen_ = false;  // the worker may run due tasks (only while the main thread waits)
   uint64_t generation_ = 0;
   bool running_ = false;
   bool stop_ = false;

@@ -68,10 +68,11 @@ TEST_F(AdsSdk, InitializationReportsEveryAdapterAfterItsLatency) {
 
   std::optional<ads::InitializationStatus> status;
   ads::initialize([&](const ads::InitializationStatus& s) { status = s; });
-  step();
+  runFor(0.45);
+  ASSERT_TRUE(ads::waitForIdle(10s));
   EXPECT_FALSE(status) << "completion came before the initialization latency";
   EXPECT_FALSE(ads::isInitialized());
-  settle();
+  runFor(0.1);  // the latency is on the runtime's clock: the frame that reaches it delivers
 
   ASSERT_TRUE(status);
   EXPECT_TRUE(ads::isInitialized());
@@ -495,7 +496,7 @@ TEST_F(AdsSdk, ARestartDropsPendingCallbacksAndTheAdOnScreen) {
   ads::UnitConfig slow = config.defaultUnit;
   slow.minLatencySeconds = slow.maxLatencySeconds = 0.3;
   config.units["u/slow"] = slow;
-  installAds(config, true, 1);  // real latencies: the slow work is pending at the restart
+  installAds(config, true, 1);  // with latencies, the slow work is pending at the restart
   auto shown = ads::InterstitialAd::create("u/interstitial");
   shown->load({});
   settle();
@@ -514,14 +515,13 @@ TEST_F(AdsSdk, ARestartDropsPendingCallbacksAndTheAdOnScreen) {
   EXPECT_EQ(ads::fullScreenFormat(), FullScreenFormat::None);
   EXPECT_TRUE(rt().focused());
   EXPECT_TRUE(rt().system<eng::UiSystem>().inputBlockedReason.empty());
-  ASSERT_TRUE(ads::waitForIdle(10s));
-  step(3);
+  runFor(0.5);  // past the latencies of the dropped work
   EXPECT_TRUE(calls.names().empty()) << calls.names().front();
   EXPECT_FALSE(ads::isInitialized());
 
   // The SDK works as a fresh one after the restart.
   pending->load({});
-  settle();
+  runFor(0.35);
   EXPECT_EQ(calls.names(), Names{"loaded"});
 }
 

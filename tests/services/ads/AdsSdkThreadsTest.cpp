@@ -94,7 +94,7 @@ struct FaultCase {
 };
 
 TEST_F(AdsSdkThreads, InjectedFaultsDuplicateAndReorderCallbacks) {
-  installAds(testConfig(), false, 1);  // the unit's latencies are 0; the hold of a reordered one is real
+  installAds(testConfig(), false, 1);  // the unit's latencies are 0; a reordered one is held 0.25 s
   ads::FaultInjection duplicate, reorder;
   duplicate.duplicate = true;
   reorder.outOfOrder = true;
@@ -116,11 +116,11 @@ TEST_F(AdsSdkThreads, InjectedFaultsDuplicateAndReorderCallbacks) {
     ad->onEarnedReward.add([&calls](const ads::Reward&) { calls.add("reward"); });
     ad->onClosed.add([&calls] { calls.add("closed"); });
     ad->load({});
-    ASSERT_TRUE(ads::waitForIdle(10s));
+    runFor(0.3);
     ad->show();
     ads::watchToEnd();
     ads::closeFullScreen();
-    ASSERT_TRUE(ads::waitForIdle(10s));
+    runFor(0.3);
     EXPECT_EQ(calls.names(), c.expected);
   }
 }
@@ -133,12 +133,12 @@ TEST_F(AdsSdkThreads, InjectedDelaysHoldEveryCallbackBack) {
   std::atomic<bool> loaded{false};
   auto ad = ads::InterstitialAd::create("u/interstitial");
   ad->onLoaded.add([&loaded] { loaded = true; });
-  const auto start = std::chrono::steady_clock::now();
   ad->load({});
-  EXPECT_FALSE(loaded) << "a 0 s load came before its injected delay";
+  runFor(0.28);
   ASSERT_TRUE(ads::waitForIdle(10s));
-  EXPECT_TRUE(loaded);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_FALSE(loaded) << "a 0 s load came before its injected delay";
+  runFor(0.05);
+  EXPECT_TRUE(loaded) << "the frame that reaches the delay delivers it";
 }
 
 // Four threads load interstitials and banners, chain a second load from each first loaded
