@@ -188,14 +188,10 @@ void App::printBotTotal() {
   autoplay_->printTotal(*runtime_);
 }
 
-void App::frame(double dt, bool fixedStep) {
-  if (fixedStep) {
-    // Fixed-step frames run faster than real time, but web requests answer in real time. While
-    // one is under way, a frame lasts up to its dt of real time, so time-outs keep their meaning
-    // in game time. (The ads SDK's latencies are on the runtime's clock and cost no wall time.)
-    const int ms = std::max(1, static_cast<int>(dt * 1000));
-    if (auto* web = runtime_->findSystem<eng::WebSystem>(); web && web->activeCount() > 0) web->waitForActivity(ms);
-  }
+void App::frame(double dt) {
+  // Nothing waits here: every delay of the services (the ads SDK's latencies, web answers and
+  // time-outs, the emulator's slow answers) falls due on the runtime's clock, and a frame waits
+  // only inside the systems' beginFrame, for work that is due and not done yet.
   if (autoplay_) autoplay_->step(*runtime_);
   runtime_->step(dt);
   checkServicesProbe();
@@ -215,7 +211,7 @@ void App::frame(double dt, bool fixedStep) {
 }
 
 void App::runFrames(int frames) {
-  for (int i = 0; i < frames && !quit() && !botFinished(); ++i) frame(options_.dt, true);
+  for (int i = 0; i < frames && !quit() && !botFinished(); ++i) frame(options_.dt);
 }
 
 void App::restart() {
@@ -271,11 +267,11 @@ int App::runFree() {
       const auto now = Clock::now();
       const double dt = std::chrono::duration<double>(now - last).count();
       last = now;
-      frame(std::clamp(dt, 1e-4, 0.1), false);
+      frame(std::clamp(dt, 1e-4, 0.1));
       if (options_.seconds && runtime_->clock().unscaledTime >= *options_.seconds) break;
       --i;
     } else {
-      frame(options_.dt, true);
+      frame(options_.dt);
     }
   }
   printBotTotal();
@@ -301,6 +297,8 @@ int App::run() {
     if (!displayAvailable()) std::cerr << "gearbolt: no display found; running headless (try xvfb-run)\n";
     else openWindow();
   }
+  // The window without a script or a frame count runs in real time: web requests too.
+  if (window_ && options_.script.empty() && !options_.frames) runtime_->system<eng::WebSystem>().setSimulatedTiming(false);
   runtime_->boot();
   if (!options_.servicesUrl.empty()) servicesProbe_ = eng::Web::get(servicesUrl_ + "/probe", 10.0f);
   return options_.script.empty() ? runFree() : runScript();

@@ -52,8 +52,8 @@ class App final : public ScriptHost {
   void installServices(eng::Runtime& runtime);
   void createRuntime();
   bool openWindow();
-  // One frame; a fixed-step frame keeps pace with services work in flight.
-  void frame(double dt, bool fixedStep);
+  // One frame of unscaled length dt.
+  void frame(double dt);
   int runScript();
   int runFree();
   // The bot's total, once: when it finishes, else at the end of the run.

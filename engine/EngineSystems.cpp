@@ -13,7 +13,7 @@ namespace eng {
 
 void installEngineSystems(Runtime& runtime) {
   runtime.addSystem<PlatformSystem>();
-  runtime.addSystem<WebSystem>();
+  runtime.addSystem<WebSystem>(runtime.options().seed);
   runtime.addSystem<InputSystem>();
   runtime.addSystem<PhysicsSystem>();
   runtime.addSystem<AudioSystem>();

@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Runtime.h"
 
@@ -16,6 +17,16 @@ void Clock::beginFrame(double dt) {
   fixedAccumulator_ += scaled;
   fixedStepsThisFrame_ = 0;
   ++frameCount;
+}
+
+void Clock::reset() {
+  const double calendar = calendarNow();
+  *this = Clock{};
+  calendarEpoch = calendar;
+}
+
+double Clock::wallSecondsNow() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 bool Clock::nextFixedStep() {

@@ -11,7 +11,11 @@ class Clock {
   void beginFrame(double dt);
   // Consumes one fixed step if enough scaled time has gathered; at most maxFixedSteps per frame.
   bool nextFixedStep();
-  void reset() { *this = Clock{}; }
+  // Time from zero again (a simulated restart); the calendar carries on from where it was.
+  void reset();
+  // The simulation's calendar, in seconds since the Unix epoch: the wall clock when the clock was
+  // made, advanced by real time since (so a fixed-step run's calendar moves with its frames).
+  double calendarNow() const { return calendarEpoch + realtime; }
 
   double time = 0;            // scaled, at the start of this frame
   double unscaledTime = 0;
@@ -24,6 +28,9 @@ class Clock {
   float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame is clipped (scaled time and fixed steps)
   int64_t frameCount = 0;
   bool inFixedStep = false;
+  double calendarEpoch = wallSecondsNow();  // the calendar at realtime 0
+
+  static double wallSecondsNow();
 
  private:
   double fixedAccumulator_ = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 
@@ -26,6 +27,11 @@ constexpr const char* kAllowedProtocols = "http,https";
 constexpr long kMaxRedirects = 10;
 // Loopback never goes through a proxy from the environment: local services stay local.
 constexpr const char* kNoProxy = "127.0.0.1,localhost,::1";
+constexpr const char* kTimeout = "Request timeout";
+// How often a frame waiting for a due answer looks at the transfers again.
+constexpr int kDueWaitSliceMs = 50;
+
+double runtimeNow() { return Runtime::exists() ? Runtime::current().clock().realtime : 0; }
 
 void globalInit() {
   static std::once_flag once;
@@ -55,7 +61,7 @@ bool supportedScheme(const std::string& url) {
 
 std::string errorText(CURLcode code) {
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return "Request timeout";
+    case CURLE_OPERATION_TIMEDOUT: return kTimeout;
     case CURLE_COULDNT_CONNECT: return "Cannot connect to destination host";
     case CURLE_COULDNT_RESOLVE_HOST: return "Cannot resolve destination host";
     case CURLE_UNSUPPORTED_PROTOCOL: return kUnsupported;
@@ -74,6 +80,7 @@ class CurlRequest final : public WebRequest {
   void abort() override;
 
   void complete(WebResponse::Result result, std::string error) {
+    owner_ = nullptr;  // final: a later abort() does nothing
     response_.result = result;
     response_.error = std::move(error);
   }
@@ -104,6 +111,20 @@ class CurlRequest final : public WebRequest {
   CURL* easy_ = nullptr;
   curl_slist* headerList_ = nullptr;
   std::string statusLine_;
+
+  // Simulated timing (times on the runtime's unscaled clock).
+  uint64_t seq = 0;             // start order
+  double startedAt = 0;
+  double latency = 0;           // the simulated network's round trip for this request
+  double timeout = 0;           // <= 0: none
+  bool transferEnded = false;   // the real exchange is over; the outcome waits for dueAt
+  double dueAt = 0;             // when the outcome is handed over (once the transfer ended)
+  WebResponse::Result outcome = WebResponse::Result::InProgress;
+  std::string outcomeError;
+
+  // The earliest time the outcome can be due: after the round trip, or at the time-out.
+  double earliestDue() const { return startedAt + (timeout > 0 ? std::min(latency, timeout) : latency); }
+  bool timesOutFirst() const { return timeout > 0 && timeout <= latency; }
 };
 
 }  // namespace
@@ -115,6 +136,13 @@ struct WebSystem::Impl {
   // fire-and-forget post) still runs to its end.
   std::vector<std::shared_ptr<CurlRequest>> active;
   std::atomic<int> reachabilityOverride{-1};  // -1: the host's
+  std::atomic<int> hostReachability{-1};      // as last read at a frame; -1: not read yet
+  double hostReadAt = 0;
+  bool simulated = true;
+  double minLatency = 0.02, maxLatency = 0.08;
+  uint64_t seed = 1;
+  RandomSource random{1};
+  uint64_t nextSeq = 0;
 
   Impl() {
     globalInit();
@@ -155,6 +183,17 @@ struct WebSystem::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlRequest::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
+    request->seq = nextSeq++;
+    request->timeout = timeoutSeconds;
+    if (simulated) {
+      request->startedAt = runtimeNow();
+      request->latency = random.range(static_cast<float>(minLatency), static_cast<float>(maxLatency));
+      // The calendar of the simulation, for a server that keeps time (a throttle window).
+      const auto calendarMs = static_cast<long long>(
+          std::llround((Runtime::exists() ? Runtime::current().clock().calendarNow() : 0) * 1000.0));
+      request->headerList_ = curl_slist_append(
+          request->headerList_, (std::string(kSimulatedClockHeader) + ": " + std::to_string(calendarMs)).c_str());
+    }
     if (timeoutSeconds > 0) {
       const long ms = std::max(1L, std::lround(static_cast<double>(timeoutSeconds) * 1000.0));
       curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
@@ -171,17 +210,15 @@ struct WebSystem::Impl {
         request->headerList_ = curl_slist_append(request->headerList_, ("Content-Type: " + contentType).c_str());
       // No "Expect: 100-continue" pause before a larger body.
       request->headerList_ = curl_slist_append(request->headerList_, "Expect:");
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headerList_);
     }
+    if (request->headerList_) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headerList_);
     curl_multi_add_handle(multi, easy);
     active.push_back(request);
     return request;
   }
 
-  // Detaches the request from libcurl and from this system (a later abort() does nothing); it
-  // stays in `active` until the caller erases it.
+  // Detaches the request from libcurl; it stays in `active` until the caller erases it.
   static void release(CurlRequest& request, CURLM* multi) {
-    request.owner_ = nullptr;
     curl_multi_remove_handle(multi, request.easy_);
     curl_easy_cleanup(request.easy_);
     request.easy_ = nullptr;
@@ -190,8 +227,8 @@ struct WebSystem::Impl {
   }
 
   void abort(CurlRequest& request) {
-    if (!request.easy_) return;
-    release(request, multi);
+    if (request.isDone()) return;
+    if (request.easy_) release(request, multi);
     request.complete(WebResponse::Result::ConnectionError, kAborted);
     std::erase_if(active, [&](const auto& r) { return r.get() == &request; });
   }
@@ -200,11 +237,14 @@ struct WebSystem::Impl {
     auto requests = std::move(active);
     active.clear();
     for (auto& r : requests) {
-      release(*r, multi);
+      if (r->easy_) release(*r, multi);
       r->complete(WebResponse::Result::ConnectionError, kAborted);
     }
   }
 
+  // A transfer ended. In real time the request completes now; in simulated time its outcome is
+  // kept and handed over at its due time: the round trip plus the delay the server announced,
+  // or the time-out when that comes first.
   void finish(CURL* easy, CURLcode code) {
     CurlRequest* request = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&request));
@@ -213,23 +253,99 @@ struct WebSystem::Impl {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     request->setStatus(status);
     release(*request, multi);
-    if (code != CURLE_OK) request->complete(WebResponse::Result::ConnectionError, errorText(code));
-    else if (status >= 200 && status < 300) request->complete(WebResponse::Result::Success, {});
-    else {
-      std::string line = request->statusLine_;
-      if (line.empty()) line = "HTTP status " + std::to_string(status);
-      request->complete(WebResponse::Result::ProtocolError, std::move(line));
+    WebResponse::Result result;
+    std::string error;
+    if (code != CURLE_OK) {
+      result = WebResponse::Result::ConnectionError;
+      error = errorText(code);
+    } else if (status >= 200 && status < 300) {
+      result = WebResponse::Result::Success;
+    } else {
+      result = WebResponse::Result::ProtocolError;
+      error = request->statusLine_.empty() ? "HTTP status " + std::to_string(status) : request->statusLine_;
     }
-    std::erase_if(active, [&](const auto& r) { return r.get() == request; });
+    if (!simulated) {
+      request->complete(result, std::move(error));
+      std::erase_if(active, [&](const auto& r) { return r.get() == request; });
+      return;
+    }
+    double delay = 0;
+    if (const auto it = request->response().headers.find(lowerSimulatedDelay()); it != request->response().headers.end())
+      delay = std::max(0.0, std::strtod(it->second.c_str(), nullptr));
+    request->transferEnded = true;
+    request->dueAt = request->startedAt + request->latency + delay;
+    request->outcome = result;
+    request->outcomeError = std::move(error);
+    if (code == CURLE_OPERATION_TIMEDOUT || (request->timeout > 0 && request->dueAt > request->startedAt + request->timeout))
+      timeOut(*request);
   }
 
-  void advance() {
-    if (active.empty()) return;
+  // The outcome of a request that was not answered within its time-out (simulated time).
+  static void timeOut(CurlRequest& request) {
+    request.transferEnded = true;
+    request.dueAt = request.startedAt + request.timeout;
+    request.outcome = WebResponse::Result::ConnectionError;
+    request.outcomeError = kTimeout;
+    request.setStatus(0);
+  }
+
+  static const std::string& lowerSimulatedDelay() {
+    static const std::string name = lower(kSimulatedDelayHeader);
+    return name;
+  }
+
+  void perform() {
     int running = 0;
     curl_multi_perform(multi, &running);
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
       if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
+  }
+
+  void advance() {
+    if (active.empty()) return;
+    perform();
+    if (!simulated) return;
+    const double now = runtimeNow();
+    // A request whose outcome may be due by now and whose exchange is still under way: one that
+    // times out first needs no answer; for any other the frame waits for the (loopback) answer.
+    for (;;) {
+      bool waiting = false;
+      for (auto& r : active) {
+        if (r->transferEnded || r->earliestDue() > now) continue;
+        if (r->timesOutFirst()) {
+          release(*r, multi);
+          timeOut(*r);
+        } else {
+          waiting = true;
+        }
+      }
+      if (!waiting) break;
+      curl_multi_poll(multi, nullptr, 0, kDueWaitSliceMs, nullptr);
+      perform();
+    }
+    // Due outcomes, in the order they fall due (ties in the order the requests started).
+    std::vector<std::shared_ptr<CurlRequest>> due;
+    for (auto& r : active)
+      if (r->transferEnded && r->dueAt <= now) due.push_back(r);
+    if (due.empty()) return;
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+      return a->dueAt != b->dueAt ? a->dueAt < b->dueAt : a->seq < b->seq;
+    });
+    std::erase_if(active, [&](const auto& r) { return r->transferEnded && r->dueAt <= now; });
+    for (auto& r : due) r->complete(r->outcome, std::move(r->outcomeError));
+  }
+
+  bool transfersUnderWay() const {
+    return std::any_of(active.begin(), active.end(), [](const auto& r) { return !r->transferEnded; });
+  }
+
+  // The host's reachability, read again at a frame once a second of the runtime's clock has passed.
+  void refreshHostReachability() {
+    const double now = runtimeNow();
+    if (hostReachability.load() >= 0 && now >= hostReadAt && now - hostReadAt < 1.0) return;
+    hostReachability.store(static_cast<int>(WebSystem::hostReachability()));
+    hostReadAt = now;
   }
 
   void clearCookies() {
@@ -247,7 +363,10 @@ void CurlRequest::abort() {
 }
 }  // namespace
 
-WebSystem::WebSystem() : impl_(std::make_unique<Impl>()) {}
+WebSystem::WebSystem(uint64_t seed) : impl_(std::make_unique<Impl>()) {
+  impl_->seed = seed;
+  impl_->random.seed(seed);
+}
 WebSystem::~WebSystem() = default;
 
 std::shared_ptr<WebRequest> WebSystem::get(const std::string& url, float timeoutSeconds) {
@@ -264,7 +383,21 @@ int WebSystem::activeCount() const { return static_cast<int>(impl_->active.size(
 
 NetworkReachability WebSystem::reachability() const {
   const int value = impl_->reachabilityOverride.load();
-  return value < 0 ? hostReachability() : static_cast<NetworkReachability>(value);
+  if (value >= 0) return static_cast<NetworkReachability>(value);
+  const int host = impl_->hostReachability.load();
+  return host < 0 ? hostReachability() : static_cast<NetworkReachability>(host);
+}
+
+void WebSystem::setSimulatedTiming(bool simulated) {
+  assert(impl_->active.empty() && "the timing of web requests changes only while none is in progress");
+  impl_->simulated = simulated;
+}
+
+bool WebSystem::simulatedTiming() const { return impl_->simulated; }
+
+void WebSystem::setSimulatedLatency(double minSeconds, double maxSeconds) {
+  impl_->minLatency = std::max(0.0, std::min(minSeconds, maxSeconds));
+  impl_->maxLatency = std::max(0.0, std::max(minSeconds, maxSeconds));
 }
 
 void WebSystem::setReachability(NetworkReachability value) {
@@ -302,15 +435,20 @@ NetworkReachability WebSystem::hostReachability() {
 }
 
 void WebSystem::waitForActivity(int maxMs) {
-  if (impl_->active.empty()) return;
+  if (!impl_->transfersUnderWay()) return;
   curl_multi_poll(impl_->multi, nullptr, 0, maxMs, nullptr);
 }
 
-void WebSystem::beginFrame() { impl_->advance(); }
+void WebSystem::beginFrame() {
+  impl_->refreshHostReachability();
+  impl_->advance();
+}
 
 void WebSystem::reset() {
   impl_->abortAll();
   impl_->clearCookies();
+  impl_->random.seed(impl_->seed);
+  impl_->hostReachability.store(-1);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/WebSystem.h"
 
 namespace services {
 namespace {
@@ -233,8 +234,8 @@ class Emulator final : public ServicesEmulator {
       }
       return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
-      const auto mode = admit(res);
+    server.Get("/probe", [this](const httplib::Request& req, httplib::Response& res) {
+      const auto mode = admit(req, res);
       if (!mode) return;
       if (*mode == EmulatorMode::Failing) {
         res.status = 503;
@@ -243,22 +244,22 @@ class Emulator final : public ServicesEmulator {
       }
       res.set_content("ok", "text/plain");
     });
-    server.Get("/remote-config", [this](const httplib::Request&, httplib::Response& res) {
-      const auto mode = admit(res);
+    server.Get("/remote-config", [this](const httplib::Request& req, httplib::Response& res) {
+      const auto mode = admit(req, res);
       if (!mode) return;
       if (*mode == EmulatorMode::Failing) return answerJson(res, 500, {{"error", "internal error"}});
       std::lock_guard lock(mutex_);
       if (*mode == EmulatorMode::Throttled) {
         // One throttle window from the first throttled request; a new one once it has passed.
-        const int64_t now = unixMillisNow();
+        const int64_t now = clientMillis(req).value_or(unixMillisNow());
         if (throttleEndMs_ <= now) throttleEndMs_ = now + static_cast<int64_t>(options_.throttleSeconds * 1000);
         return answerJson(res, 429, {{"throttleEndTimeMs", throttleEndMs_}});
       }
       answerJson(res, 200, {{"values", values_}});
     });
-    server.Post("/analytics", [this](const httplib::Request&, httplib::Response& res,
+    server.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res,
                                      const httplib::ContentReader& content) {
-      const auto mode = admit(res);
+      const auto mode = admit(req, res);
       if (!mode) return drain(content);
       if (*mode == EmulatorMode::Failing) {
         drain(content);
@@ -268,12 +269,27 @@ class Emulator final : public ServicesEmulator {
     });
   }
 
+  // The calendar of a client on a simulated clock (its Simulated-Clock header, unix ms).
+  static std::optional<int64_t> clientMillis(const httplib::Request& req) {
+    if (!req.has_header(eng::kSimulatedClockHeader)) return std::nullopt;
+    const std::string text = req.get_header_value(eng::kSimulatedClockHeader);
+    char* end = nullptr;
+    const long long ms = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || ms < 0) return std::nullopt;
+    return static_cast<int64_t>(ms);
+  }
+
   // The mode a request is answered in, after the slow delay; nullopt when it was answered already
-  // because the emulator is stopping or offline, or became so while the request waited.
-  std::optional<EmulatorMode> admit(httplib::Response& res) {
+  // because the emulator is stopping or offline, or became so while the request waited. A client
+  // on a simulated clock is answered at once, the slow delay announced for it to count.
+  std::optional<EmulatorMode> admit(const httplib::Request& req, httplib::Response& res) {
     std::unique_lock lock(mutex_);
     const uint64_t generation = abortGeneration_;
     bool answer = !stopping_ && mode_ != EmulatorMode::Offline;
+    if (answer && mode_ == EmulatorMode::Slow && clientMillis(req)) {
+      res.set_header(eng::kSimulatedDelayHeader, std::to_string(options_.slowSeconds));
+      return EmulatorMode::Online;
+    }
     if (answer && mode_ == EmulatorMode::Slow) {
       const auto delay = std::chrono::duration<float>(options_.slowSeconds);
       answer = !wake_.wait_for(lock, delay, [&] { return abortGeneration_ != generation; });

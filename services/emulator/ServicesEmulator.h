@@ -19,6 +19,9 @@
 // slowSeconds, longer than the game's time-outs); throttled (remote config answers 429, the rest
 // as online); failing (500 everywhere but the probe, which answers 503). A slow request is answered
 // as online after its delay, or 503 at once when the emulator goes offline or stops meanwhile.
+// Clients on a simulated clock (a request with a Simulated-Clock header, see
+// engine/platform/WebSystem.h) wait for nothing: a slow answer comes at once with the delay it
+// stands for in a Simulated-Delay header, and the throttle window is kept on the client's clock.
 // Offline closes the listening socket and binds the same port again when leaving offline.
 #include <cstddef>
 #include <cstdint>

@@ -33,6 +33,14 @@ constexpr double kMaxThrottleEndMs = 4102444800000.0;
 
 }  // namespace
 
+namespace {
+// The simulation's calendar (the wall clock at the run's start, advanced by the runtime's clock).
+WallTime calendarNow() {
+  const double seconds = eng::Runtime::current().clock().calendarNow();
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double>(seconds)));
+}
+}  // namespace
+
 std::string formatTime(WallTime time) {
   if (time == WallTime{}) return "never";
   const std::time_t t = std::chrono::system_clock::to_time_t(time);
@@ -143,8 +151,7 @@ void RemoteConfig::finishFetch(const eng::WebRequest& request) {
     } else {
       eng::Log::write("Remote config: a throttled answer without a valid throttleEndTimeMs: " +
                       response.body.substr(0, 200));
-      info_.throttledEndTime =
-          std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now());
+      info_.throttledEndTime = calendarNow();
     }
     fail(FetchFailureReason::Throttled, "throttled until " + formatTime(info_.throttledEndTime));
     return;
@@ -180,7 +187,7 @@ void RemoteConfig::succeed(std::map<std::string, std::string> values) {
   lastSuccessRealtime_ = now();
   info_.lastFetchStatus = LastFetchStatus::Success;
   info_.lastFetchFailureReason = FetchFailureReason::Invalid;
-  info_.fetchTime = std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now());
+  info_.fetchTime = calendarNow();
   endWaiters(nullptr);
 }
 

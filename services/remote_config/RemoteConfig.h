@@ -47,7 +47,8 @@ struct ConfigInfo {
   LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;
   // Invalid unless the last fetch failed.
   FetchFailureReason lastFetchFailureReason = FetchFailureReason::Invalid;
-  // Wall-clock time of the last fetch that reached the service with success; the epoch before one.
+  // Calendar time (the runtime clock's calendar) of the last fetch that reached the service with
+  // success; the epoch before one.
   WallTime fetchTime{};
   // The end of the last throttle the service reported; the epoch before one.
   WallTime throttledEndTime{};

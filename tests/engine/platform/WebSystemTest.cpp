@@ -56,6 +56,15 @@ class LocalServer {
     server_.Get("/cookie", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Cookie"), "text/plain");
     });
+    // A server that simulates its delays: answers at once, announcing the delay of the path.
+    server_.Get(R"(/delay/([0-9.]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mutex_);
+        clockHeader_ = req.get_header_value(eng::kSimulatedClockHeader);
+      }
+      res.set_header(eng::kSimulatedDelayHeader, req.matches[1].str());
+      res.set_content("delayed " + req.matches[1].str(), "text/plain");
+    });
     server_.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///etc/hostname");
@@ -88,6 +97,11 @@ class LocalServer {
     std::lock_guard lock(mutex_);
     return {postedBody_, postedType_};
   }
+  // The Simulated-Clock header of the last /delay request ("" without one).
+  std::string clockHeader() {
+    std::lock_guard lock(mutex_);
+    return clockHeader_;
+  }
 
  private:
   httplib::Server server_;
@@ -96,7 +110,7 @@ class LocalServer {
   std::mutex mutex_;
   std::condition_variable releasedCv_;
   bool released_ = false;
-  std::string postedBody_, postedType_;
+  std::string postedBody_, postedType_, clockHeader_;
 };
 
 class WebTest : public gbtest::RuntimeTest {
@@ -214,6 +228,7 @@ TEST_F(WebThreads, CookieOfOneAnswerIsSentWithTheNextRequestUntilCleared) {
 }
 
 TEST_F(WebThreads, AbortEndsTheRequestAtOnceAndIsFinal) {
+  web().setSimulatedLatency(0.5, 0.5);  // no answer is due before the abort
   auto request = Web::get(server.url("/slow"), 5);
   auto other = Web::get(server.url("/hello"), 5);
   step(3);
@@ -233,12 +248,79 @@ TEST_F(WebThreads, AbortEndsTheRequestAtOnceAndIsFinal) {
 }
 
 TEST_F(WebThreads, RestartAbortsRequestsInProgress) {
+  web().setSimulatedLatency(0.5, 0.5);  // no answer is due before the restart
   auto request = Web::get(server.url("/slow"), 5);
   step(2);
   restart();
   EXPECT_TRUE(request->isDone());
   EXPECT_EQ(request->response().error, "Request aborted");
   EXPECT_EQ(web().activeCount(), 0);
+}
+
+// Simulated timing: an answer that came back over loopback at once is handed over at its due time
+// on the runtime's clock (round trip plus announced delay, or the time-out), in due order.
+TEST_F(WebThreads, SimulatedAnswersAreHandedOverAtTheirDueTimeInTheOrderTheyFallDue) {
+  web().setSimulatedLatency(0.1, 0.1);
+  const struct {
+    const char* path;
+    float timeout;
+    double dueAt;  // seconds after the start
+    const char* error;
+  } cases[] = {
+      {"/delay/0.3", 5, 0.4, ""},
+      {"/hello", 5, 0.1, ""},
+      {"/delay/10", 0.5f, 0.5, "Request timeout"},  // announced beyond the time-out
+      {"/delay/0.1", 0.0625f, 0.0625, "Request timeout"},  // the time-out before the round trip: no answer needed
+  };
+  std::vector<std::shared_ptr<WebRequest>> requests;
+  for (const auto& c : cases) requests.push_back(Web::get(server.url(c.path), c.timeout));
+  std::vector<double> doneAt(requests.size(), -1);
+  std::vector<size_t> order;
+  for (int frame = 0; frame < 60; ++frame) {
+    web().waitForActivity(25);  // every exchange is over in wall time long before it is due
+    step();
+    for (size_t i = 0; i < requests.size(); ++i)
+      if (requests[i]->isDone() && doneAt[i] < 0) {
+        doneAt[i] = rt().clock().realtime;
+        order.push_back(i);
+      }
+  }
+  for (size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    // The first frame whose time reaches the due time delivers it.
+    EXPECT_GE(doneAt[i], cases[i].dueAt - 1e-9);
+    EXPECT_LT(doneAt[i], cases[i].dueAt + kDt);
+    EXPECT_EQ(requests[i]->response().error, cases[i].error);
+    EXPECT_EQ(requests[i]->response().result, *cases[i].error ? Result::ConnectionError : Result::Success);
+  }
+  EXPECT_EQ(order, (std::vector<size_t>{3, 1, 0, 2}));
+  EXPECT_EQ(requests[0]->response().body, "delayed 0.3");
+  EXPECT_FALSE(server.clockHeader().empty()) << "each request tells the simulation's calendar";
+  EXPECT_EQ(web().activeCount(), 0);
+}
+
+TEST_F(WebThreads, TheSameSeedDrawsTheSameRoundTrips) {
+  // Two runs of the same three requests: the frames they complete on repeat exactly.
+  std::vector<int64_t> frames[2];
+  for (auto& run : frames) {
+    restart();  // the round trips are drawn again from the seed
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 3; ++i) requests.push_back(Web::get(server.url("/hello"), 5));
+    for (auto& r : requests) {
+      ASSERT_TRUE(finish(r));
+      run.push_back(rt().clock().frameCount);
+    }
+  }
+  EXPECT_EQ(frames[0], frames[1]);
+}
+
+TEST_F(WebThreads, RealTimeRequestsCompleteWhenTheirTransferEnds) {
+  web().setSimulatedTiming(false);
+  auto request = Web::get(server.url("/delay/10"), 0.5f);
+  ASSERT_TRUE(finish(request));
+  EXPECT_EQ(request->response().result, Result::Success) << "an announced delay means nothing in real time";
+  EXPECT_LT(rt().clock().realtime, 0.5);
+  EXPECT_EQ(server.clockHeader(), "") << "no simulated clock to tell";
 }
 
 TEST_F(WebThreads, PostNobodyHoldsStillRunsToItsEnd) {

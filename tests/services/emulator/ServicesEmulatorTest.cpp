@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/WebSystem.h"
 #include "support/RuntimeFixture.h"
 
 namespace {
@@ -283,6 +284,46 @@ TEST(ServicesEmulator, SlowAnswersAfterTheDelayAndTimesOutShorterClients) {
   const Answer patient = get(*emulator, "/remote-config");
   EXPECT_GE(secondsSince(start), 0.3);
   EXPECT_EQ(patient.status, 200) << "after the delay a slow request is answered as online";
+}
+
+// A client on a simulated clock (the game's web client in a fixed-step run) waits for nothing: the
+// slow delay is announced for it to count, and the throttle window runs on its calendar.
+TEST(ServicesEmulator, ClientsOnASimulatedClockGetDelaysAnnouncedAndThrottlesOnTheirCalendar) {
+  EmulatorOptions options;
+  options.slowSeconds = 120;
+  options.throttleSeconds = 60;
+  auto emulator = startEmulator(options);
+  ASSERT_TRUE(emulator);
+  httplib::Client client("127.0.0.1", emulator->port());
+  client.set_read_timeout(std::chrono::seconds(5));
+  const auto at = [&](int64_t clientMs, const std::string& path) {
+    return client.Get(path, {{eng::kSimulatedClockHeader, std::to_string(clientMs)}});
+  };
+
+  emulator->setMode(EmulatorMode::Slow);
+  const auto start = SteadyClock::now();
+  const auto slow = at(1'000, "/remote-config");
+  ASSERT_TRUE(slow);
+  EXPECT_LT(secondsSince(start), 10.0) << "answered at once, not after 120 s";
+  EXPECT_EQ(slow->status, 200);
+  EXPECT_EQ(slow->get_header_value(eng::kSimulatedDelayHeader), std::to_string(options.slowSeconds));
+
+  emulator->setMode(EmulatorMode::Throttled);
+  const struct {
+    int64_t clientMs;
+    int64_t end;
+  } throttles[] = {
+      {5'000, 65'000},    // the first throttled request opens the window on the client's calendar
+      {64'000, 65'000},   // within it, the same end
+      {70'000, 130'000},  // past it, a new window
+  };
+  for (const auto& t : throttles) {
+    SCOPED_TRACE(t.clientMs);
+    const auto answer = at(t.clientMs, "/remote-config");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 429);
+    EXPECT_EQ(json::parse(answer->body, nullptr, false).value("throttleEndTimeMs", int64_t{0}), t.end);
+  }
 }
 
 // A slow request in flight must not hold up going offline or stopping (slowSeconds is far longer

@@ -104,7 +104,8 @@ TEST_F(RemoteConfigTest, FetchedValuesAreReadOnlyOnceActivatedInTheNextFrameAndO
   EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Success);
   EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Invalid);
   EXPECT_GE(info.fetchTime, before);
-  EXPECT_LE(info.fetchTime, wallNow());
+  EXPECT_NEAR(std::chrono::duration<double>(info.fetchTime.time_since_epoch()).count(), rt().clock().calendarNow(), 1e-3)
+      << "the time of the frame that took the answer, on the simulation's calendar";
   EXPECT_TRUE(log.contains("\"Gone\" is null")) << "a null value is skipped with a log line";
 
   EXPECT_FALSE(rc().value("PlayButtonAdActive").booleanValue()) << "fetched values are not active yet";
