@@ -85,6 +85,12 @@ class CurlRequest final : public WebRequest {
     response_.error = std::move(error);
   }
   void setStatus(long status) { response_.status = status; }
+  // What came back is not handed over (the request timed out before it was due).
+  void dropAnswer() {
+    response_.status = 0;
+    response_.body.clear();
+    response_.headers.clear();
+  }
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     static_cast<CurlRequest*>(self)->response_.body.append(data, size * count);
@@ -286,7 +292,7 @@ struct WebSystem::Impl {
     request.dueAt = request.startedAt + request.timeout;
     request.outcome = WebResponse::Result::ConnectionError;
     request.outcomeError = kTimeout;
-    request.setStatus(0);
+    request.dropAnswer();
   }
 
   static const std::string& lowerSimulatedDelay() {
