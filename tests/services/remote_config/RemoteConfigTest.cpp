@@ -221,11 +221,11 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheirReasonAndKeepTheActiveValues
                                  R"({"throttleEndTimeMs": "1798761600000"})", deep}) {
     SCOPED_TRACE(body.substr(0, 60));
     log.clear();
-    const WallTime before = wallNow();
     fetchAnswered(body, 429);
     EXPECT_EQ(rc().info().lastFetchFailureReason, FetchFailureReason::Throttled);
-    EXPECT_GE(rc().info().throttledEndTime, before);
-    EXPECT_LE(rc().info().throttledEndTime, wallNow());
+    EXPECT_NEAR(std::chrono::duration<double>(rc().info().throttledEndTime.time_since_epoch()).count(),
+                rt().clock().calendarNow(), 1e-3)
+        << "now, on the simulation's calendar";
     EXPECT_TRUE(log.contains("without a valid throttleEndTimeMs"));
   }
 
