@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <optional>
 
 #include "AdsFixture.h"
@@ -59,6 +60,8 @@ class AdsSdkThreads : public AdsTest {
         << ::testing::PrintToString(calls.names());
     return calls.threads();
   }
+
+  void expectDeliveryOnTheFrameOfTheDueTime(bool mainThread);
 };
 
 TEST_F(AdsSdkThreads, CallbacksArriveOnTheSdksOwnThreadByDefault) {
@@ -139,6 +142,52 @@ TEST_F(AdsSdkThreads, InjectedDelaysHoldEveryCallbackBack) {
   EXPECT_FALSE(loaded) << "a 0 s load came before its injected delay";
   runFor(0.05);
   EXPECT_TRUE(loaded) << "the frame that reaches the delay delivers it";
+}
+
+// Latencies are on the runtime's clock: whatever the machine, a load's callback arrives on the
+// first frame whose time reaches its due time, and loads due in one frame in the order they fall due.
+void AdsSdkThreads::expectDeliveryOnTheFrameOfTheDueTime(bool mainThread) {
+  ads::AdsConfig config = testConfig();
+  const struct {
+    const char* unit;
+    double latency;
+  } loads[] = {{"u/late", 0.3}, {"u/soon", 0.1}, {"u/mid", 0.2}, {"u/mid-too", 0.2}};
+  for (const auto& l : loads) {
+    ads::UnitConfig unit = config.defaultUnit;
+    unit.minLatencySeconds = unit.maxLatencySeconds = l.latency;
+    config.units[l.unit] = unit;
+  }
+  installAds(config, mainThread, 1);
+  CallbackLog calls;
+  std::vector<std::shared_ptr<ads::InterstitialAd>> keep;
+  for (const auto& l : loads) {
+    auto ad = ads::InterstitialAd::create(l.unit);
+    ad->onLoaded.add([&calls, name = std::string(l.unit)] { calls.add(name); });
+    ad->load({});
+    keep.push_back(ad);
+  }
+  std::map<std::string, std::pair<double, double>> arrived;  // the frame's time before and at arrival
+  for (int frame = 0; frame < 30; ++frame) {
+    const double before = rt().clock().realtime;
+    step();
+    for (const std::string& name : calls.names()) arrived.try_emplace(name, before, rt().clock().realtime);
+  }
+  EXPECT_EQ(calls.names(), (Names{"u/soon", "u/mid", "u/mid-too", "u/late"}));
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.unit);
+    ASSERT_TRUE(arrived.count(l.unit));
+    const double due = static_cast<float>(l.latency);  // the configuration's latencies are drawn as floats
+    EXPECT_LT(arrived[l.unit].first, due) << "not before the frame that reaches it";
+    EXPECT_GE(arrived[l.unit].second, due);
+  }
+}
+
+TEST_F(AdsSdkThreads, WorkerCallbacksArriveOnTheFrameThatReachesTheirDueTimeInDueOrder) {
+  expectDeliveryOnTheFrameOfTheDueTime(false);
+}
+
+TEST_F(AdsSdkThreads, MainThreadCallbacksArriveOnTheFrameThatReachesTheirDueTimeInDueOrder) {
+  expectDeliveryOnTheFrameOfTheDueTime(true);
 }
 
 // Four threads load interstitials and banners, chain a second load from each first loaded
