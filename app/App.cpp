@@ -23,6 +23,7 @@
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
 #include "engine/platform/backend/WindowFrontEnd.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "services/Endpoints.h"
 #include "services/ads/Ads.h"
 #include "services/analytics/AnalyticsSystem.h"
@@ -151,6 +152,8 @@ void App::createRuntime() {
     rt.world().onSceneLoaded = [](const std::string& name) { eng::Log::write("Scene loaded: " + name); };
   };
   runtime_ = std::make_unique<eng::Runtime>(std::move(ro));
+  // The store says why when it keeps this run's preferences in memory only.
+  if (const std::string& why = runtime_->prefs().warning(); !why.empty()) eng::warnUser(eng::kDataDirWarning, why);
 }
 
 bool App::openWindow() {

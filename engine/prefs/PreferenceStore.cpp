@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/prefs/SqliteFile.h"
+#include "engine/prefs/WalCheckpointer.h"
 
 namespace eng {
 namespace {
@@ -17,6 +18,10 @@ using namespace sqlitefile;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
     "  key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;";
+
+// Log frames the writer adds between two requests for a background checkpoint (SQLite's own
+// automatic checkpoint runs at this size).
+constexpr int kCheckpointPages = 1000;
 
 // Names a call in a log line; very long keys are shortened.
 std::string call(const char* op, std::string_view key) {
@@ -29,55 +34,72 @@ std::string call(const char* op, std::string_view key) {
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
-  if (file_.empty() || file_ == ":memory:") {
-    openMemory();
-    return;
-  }
+  if (file_.empty() || file_ == ":memory:") return;
   static const RecoveryTexts kTexts{"prefs", "an empty store",
                                     "preferences are kept in memory for this run"};
   persistent_ = openRecovering(
       file_, db_, kTexts, [this](std::string& problem) { return openFile(problem); },
-      [this] { close(); });
-  if (!persistent_) openMemory();
+      [this] { close(); }, &warning_);
+  if (!persistent_) {
+    cache_.clear();
+    return;
+  }
+  // Started once the file is in use, so that nothing of a damaged file is ever checkpointed.
+  std::string problem;
+  checkpointer_ = std::make_unique<WalCheckpointer>(file_, "prefs", problem);
+  if (checkpointer_->active()) {
+    checkpointer_->attach(db_, kCheckpointPages);
+  } else {
+    checkpointer_.reset();  // SQLite's automatic checkpoints stay on
+    logLine("prefs: no background checkpoints for " + file_.string() + " (" + problem +
+            "); writes checkpoint the log themselves");
+  }
 }
 
 PreferenceStore::~PreferenceStore() { close(); }
 
 sqlitefile::OpenResult PreferenceStore::openFile(std::string& problem) {
+  cache_.clear();
   if (OpenResult result = openChecked(file_, db_, problem); result != OpenResult::Ok) return result;
 
-  // The statements are prepared before the journal mode changes, so that a healthy database
-  // whose prefs table has another layout is moved aside exactly as it was.
+  // Everything is read before the journal mode changes, so that a database that is not ours
+  // (another table layout, say) is moved aside exactly as it was.
   int rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = prepareStatements();
-    if ((rc & 0xff) == SQLITE_ERROR) {
-      problem = "unexpected table layout: " + describe(db_, rc);
-      return OpenResult::Damaged;
-    }
+  if (rc == SQLITE_OK) rc = prepareStatements();
+  if (rc != SQLITE_OK) {
+    const OpenResult result = classifySetupFailure(rc);
+    problem = (result == OpenResult::Damaged ? "unexpected table layout: " : "") + describe(db_, rc);
+    return result;
   }
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kJournal, nullptr, nullptr, nullptr);
+  if (rc = loadCache(); rc != SQLITE_OK) {
+    const OpenResult result = classifySetupFailure(rc);
+    problem = "cannot read the stored values: " + describe(db_, rc);
+    return result;
+  }
+  sqlite3_stmt* journal = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &journal, nullptr);
+  bool wal = false;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(journal)) == SQLITE_ROW) {
+    const unsigned char* mode = sqlite3_column_text(journal, 0);
+    wal = mode && std::string_view(reinterpret_cast<const char*>(mode)) == "wal";
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(journal);
+  if (rc == SQLITE_OK && !wal) {
+    // SQLite keeps the old mode when it cannot create the log beside the file.
+    problem = "cannot create its write-ahead log";
+    return OpenResult::Failed;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     problem = describe(db_, rc);
-    return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    return classifySetupFailure(rc);
   }
   return OpenResult::Ok;
 }
 
-void PreferenceStore::openMemory() {
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      prepareStatements() != SQLITE_OK) {
-    logLine("prefs: cannot create an in-memory store either (" + describe(db_, SQLITE_NOMEM) +
-            "); every read returns its default");
-    close();
-  }
-}
-
 int PreferenceStore::prepareStatements() {
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
-      {&select_, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2"},
-      {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
       {&upsert_,
        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
@@ -91,8 +113,38 @@ int PreferenceStore::prepareStatements() {
   return SQLITE_OK;
 }
 
+int PreferenceStore::loadCache() {
+  sqlite3_stmt* all = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &all, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+    if (!key) continue;  // not a row this store wrote
+    Value value;
+    value.type = sqlite3_column_int(all, 1);
+    switch (value.type) {
+      case static_cast<int>(ValueType::Int): value.bits = static_cast<std::uint32_t>(sqlite3_column_int(all, 2)); break;
+      case static_cast<int>(ValueType::Float):
+        value.bits = static_cast<std::uint32_t>(sqlite3_column_int64(all, 2));
+        break;
+      case static_cast<int>(ValueType::String): {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
+        if (text) value.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(all, 2)));
+        break;
+      }
+      default: break;
+    }
+    cache_.insert_or_assign(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(all, 0))),
+                            std::move(value));
+  }
+  sqlite3_finalize(all);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 void PreferenceStore::close() {
-  for (sqlite3_stmt** stmt : {&select_, &has_, &upsert_, &delete_, &deleteAll_}) {
+  if (checkpointer_) checkpointer_->detach(db_);  // the closing checkpoint syncs again
+  checkpointer_.reset();  // before the connection it works for
+  for (sqlite3_stmt** stmt : {&upsert_, &delete_, &deleteAll_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -101,96 +153,113 @@ void PreferenceStore::close() {
 }
 
 void PreferenceStore::logFailure(std::string_view what, int rc) const {
-  std::string where = persistent_ ? file_.string() : "the in-memory store";
-  logLine("prefs: " + std::string(what) + " failed on " + where + ": " + describe(db_, rc) + " [" +
-          std::to_string(rc) + "]");
+  logLine("prefs: " + std::string(what) + " failed on " + file_.string() + ": " + describe(db_, rc) +
+          " [" + std::to_string(rc) + "]");
 }
 
-bool PreferenceStore::select(std::string_view key, ValueType type, const char* op) const {
-  if (!select_) return false;
-  int rc = bindText(select_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(select_, 2, static_cast<int>(type));
-  if (rc == SQLITE_OK) rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) logFailure(call(op, key), rc);
-  return false;
+std::int64_t PreferenceStore::backgroundCheckpoints() const {
+  return checkpointer_ ? checkpointer_->checkpoints() : 0;
 }
 
-int PreferenceStore::bindEntry(std::string_view key, ValueType type) {
-  int rc = bindText(upsert_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
-  return rc;
+void PreferenceStore::waitForBackgroundCheckpoints() {
+  if (checkpointer_) checkpointer_->waitIdle();
 }
 
-void PreferenceStore::execute(sqlite3_stmt* stmt, int bindResult, const char* op,
-                              std::string_view key) {
-  if (!stmt) return;
-  ResetOnExit reset(stmt);
-  int rc = bindResult == SQLITE_OK ? sqlite3_step(stmt) : bindResult;
-  if (rc != SQLITE_DONE) logFailure(call(op, key), rc);
+const PreferenceStore::Value* PreferenceStore::find(std::string_view key, ValueType type) const {
+  const auto it = cache_.find(key);
+  if (it == cache_.end() || it->second.type != static_cast<int>(type)) return nullptr;
+  return &it->second;
 }
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
-  ResetOnExit reset(select_);
-  return select(key, ValueType::Int, "getInt") ? sqlite3_column_int(select_, 0) : defaultValue;
+  const Value* v = find(key, ValueType::Int);
+  return v ? static_cast<int>(v->bits) : defaultValue;
 }
 
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
-  ResetOnExit reset(select_);
-  if (!select(key, ValueType::Float, "getFloat")) return defaultValue;
-  return std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(select_, 0)));
+  const Value* v = find(key, ValueType::Float);
+  return v ? std::bit_cast<float>(v->bits) : defaultValue;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
-  ResetOnExit reset(select_);
-  if (!select(key, ValueType::String, "getString")) return std::string(defaultValue);
-  const unsigned char* text = sqlite3_column_text(select_, 0);
-  if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text),
-                     static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
+  const Value* v = find(key, ValueType::String);
+  return v ? v->text : std::string(defaultValue);
 }
 
-void PreferenceStore::setInt(std::string_view key, int value) {
-  int rc = bindEntry(key, ValueType::Int);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, value);
-  execute(upsert_, rc, "setInt", key);
-}
+bool PreferenceStore::hasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
 
-void PreferenceStore::setFloat(std::string_view key, float value) {
-  int rc = bindEntry(key, ValueType::Float);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(value));
-  execute(upsert_, rc, "setFloat", key);
-}
-
-void PreferenceStore::setString(std::string_view key, std::string_view value) {
-  int rc = bindEntry(key, ValueType::String);
-  if (rc == SQLITE_OK) rc = bindText(upsert_, 3, value);
-  execute(upsert_, rc, "setString", key);
-}
-
-bool PreferenceStore::hasKey(std::string_view key) const {
-  if (!has_) return false;
-  ResetOnExit reset(has_);
-  int rc = bindText(has_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(has_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) logFailure(call("hasKey", key), rc);
+bool PreferenceStore::upsert(std::string_view key, ValueType type, std::uint32_t bits,
+                             std::string_view text, const char* op) {
+  if (!persistent_) return true;
+  ResetOnExit reset(upsert_);
+  int rc = bindText(upsert_, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
+  if (rc == SQLITE_OK) {
+    switch (type) {
+      case ValueType::Int: rc = sqlite3_bind_int(upsert_, 3, static_cast<int>(bits)); break;
+      case ValueType::Float: rc = sqlite3_bind_int64(upsert_, 3, bits); break;
+      case ValueType::String: rc = bindText(upsert_, 3, text); break;
+    }
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+  if (rc == SQLITE_DONE) return true;
+  logFailure(call(op, key), rc);
   return false;
 }
 
+void PreferenceStore::remember(std::string_view key, ValueType type, std::uint32_t bits,
+                               std::string_view text) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) it = cache_.emplace(std::string(key), Value{}).first;
+  it->second.type = static_cast<int>(type);
+  it->second.bits = bits;
+  it->second.text.assign(text);
+}
+
+void PreferenceStore::setInt(std::string_view key, int value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  if (upsert(key, ValueType::Int, bits, {}, "setInt")) remember(key, ValueType::Int, bits, {});
+}
+
+void PreferenceStore::setFloat(std::string_view key, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if (upsert(key, ValueType::Float, bits, {}, "setFloat")) remember(key, ValueType::Float, bits, {});
+}
+
+void PreferenceStore::setString(std::string_view key, std::string_view value) {
+  if (upsert(key, ValueType::String, 0, value, "setString")) remember(key, ValueType::String, 0, value);
+}
+
 void PreferenceStore::deleteKey(std::string_view key) {
-  execute(delete_, bindText(delete_, 1, key), "deleteKey", key);
+  if (persistent_) {
+    ResetOnExit reset(delete_);
+    int rc = bindText(delete_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(delete_);
+    if (rc != SQLITE_DONE) {
+      logFailure(call("deleteKey", key), rc);
+      return;
+    }
+  }
+  if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
 }
 
 void PreferenceStore::deleteAll() {
-  if (!deleteAll_) return;
-  ResetOnExit reset(deleteAll_);
-  if (int rc = sqlite3_step(deleteAll_); rc != SQLITE_DONE) logFailure("deleteAll()", rc);
+  if (persistent_) {
+    ResetOnExit reset(deleteAll_);
+    if (int rc = sqlite3_step(deleteAll_); rc != SQLITE_DONE) {
+      logFailure("deleteAll()", rc);
+      return;
+    }
+  }
+  cache_.clear();
 }
 
 void PreferenceStore::flush() {
   if (!db_) return;
+  // The writer leaves its syncs to the checkpointer; this checkpoint makes its own.
+  if (checkpointer_) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (checkpointer_) sqlite3_exec(db_, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) logFailure("flush()", rc);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/prefs/SqliteFile.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -13,6 +14,8 @@ namespace fs = std::filesystem;
 
 // How long a write waits for another process holding the write lock.
 constexpr int kBusyTimeoutMs = 250;
+// The largest string or blob a file may hold; anything larger is not ours.
+constexpr int kMaxValueBytes = 16 << 20;
 
 fs::path withSuffix(fs::path path, std::string_view suffix) {
   path += suffix;
@@ -24,6 +27,25 @@ fs::path withSuffix(fs::path path, std::string_view suffix) {
 bool isDamage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool isLocationOrTransient(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT: return true;
+    default: return false;
+  }
+}
+
+OpenResult classifySetupFailure(int rc) {
+  return isLocationOrTransient(rc) ? OpenResult::Failed : OpenResult::Damaged;
 }
 
 std::string describe(sqlite3* db, int rc) {
@@ -52,20 +74,28 @@ ResetOnExit::~ResetOnExit() {
 }
 
 OpenResult openChecked(const fs::path& file, sqlite3*& db, std::string& problem) {
+  std::error_code statError;
+  const fs::file_status status = fs::status(file, statError);
+  const bool existed = fs::exists(status);
+  if (existed && !fs::is_regular_file(status)) {
+    // Never opened: a directory cannot be a database, and reading a pipe or a device may block.
+    problem = fs::is_directory(status) ? "it is a directory" : "it is not a regular file";
+    return OpenResult::Damaged;
+  }
   std::error_code ignored;  // a missing directory shows up as the open failing
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
+  if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
 
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     problem = describe(db, rc);
-    return OpenResult::Failed;
+    return existed ? OpenResult::Damaged : OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    problem = "the file is read-only";
-    return OpenResult::Failed;
-  }
+  // The file's schema may come from anyone: no functions with side effects in it, no writes to it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
 
   std::string verdict;
   sqlite3_stmt* check = nullptr;
@@ -81,10 +111,22 @@ OpenResult openChecked(const fs::path& file, sqlite3*& db, std::string& problem)
     problem = describe(db, rc);
   }
   sqlite3_finalize(check);
-  if (rc != SQLITE_OK) return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+  if (rc != SQLITE_OK) {
+    // Only a failure that passes says nothing about the file; any other means it cannot be read.
+    const int primary = rc & 0xff;
+    const bool passes = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+                        primary == SQLITE_INTERRUPT;
+    return passes ? OpenResult::Failed : OpenResult::Damaged;
+  }
   if (verdict != "ok") {
     problem = "integrity check: " + verdict;
     return OpenResult::Damaged;
+  }
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    // A file this process may write, read-only only by what its header says, is not ours.
+    const bool writable = ::access(file.c_str(), W_OK) == 0;
+    problem = writable ? "its header marks it read-only" : "the file is read-only";
+    return writable ? OpenResult::Damaged : OpenResult::Failed;
   }
   return OpenResult::Ok;
 }
@@ -117,7 +159,7 @@ fs::path moveAside(const fs::path& file, std::error_code& ec) {
 
 bool openRecovering(const fs::path& file, sqlite3*& db, const RecoveryTexts& texts,
                     const std::function<OpenResult(std::string& problem)>& open,
-                    const std::function<void()>& close) {
+                    const std::function<void()>& close, std::string* fallback) {
   std::string problem;
   OpenResult result = open(problem);
   if (result == OpenResult::Ok) return true;
@@ -141,7 +183,11 @@ bool openRecovering(const fs::path& file, sqlite3*& db, const RecoveryTexts& tex
     }
   }
   close();
-  logLine(texts.tag + ": cannot use " + file.string() + " (" + reason + "); " + texts.fallback);
+  std::string line = texts.tag + ": cannot use " + file.string() + " (" + reason + "); " + texts.fallback;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  logLine(line);
+  if (fallback) *fallback = std::move(line);
   return false;
 }
 

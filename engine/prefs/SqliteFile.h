@@ -21,6 +21,13 @@ inline constexpr const char* kJournal = "PRAGMA journal_mode=WAL; PRAGMA synchro
 
 // True for the result codes that mean the file is not (or no longer) a sound database.
 bool isDamage(int rc);
+// True for the result codes of a failed write that say nothing about the file's contents: the
+// location cannot be written (read-only, cannot create the log, disk full, an I/O error) or the
+// failure passes (busy, locked, out of memory).
+bool isLocationOrTransient(int rc);
+// What a failure while preparing an opened file for use means: Failed for
+// isLocationOrTransient codes, else Damaged (the file is not what the store expects).
+OpenResult classifySetupFailure(int rc);
 // SQLite's text for rc (or db's last error), with the OS error when there is one.
 std::string describe(sqlite3* db, int rc);
 // Writes `text` as exactly one log line, whatever line breaks it holds.
@@ -42,8 +49,12 @@ class ResetOnExit {
 
 // Opens `file` read-write, creating it and its directories, and runs SQLite's full integrity check.
 // On Ok `db` is open and checked; otherwise `problem` says why and `db` may still need closing.
-// Damaged means the file itself is bad (not a database, damaged pages); Failed means it could
-// not be used for another reason (a read-only file, a directory that cannot be written).
+// Damaged means something is there that cannot be used as a database: not a regular file (a
+// directory, say), a file that cannot be opened, or one whose header, schema or pages cannot be
+// read ("unsupported file format" included). Failed means the location is the problem (nothing
+// can be created there, or a sound file is read-only) or the failure passes (busy, locked, out of
+// memory): nothing is moved aside then. Every byte of a file is treated as hostile: schema code
+// is not trusted and values are limited in size.
 OpenResult openChecked(const std::filesystem::path& file, sqlite3*& db, std::string& problem);
 
 // Renames `file` with its -wal/-shm to the first free "<file>.damaged-<unix time>[-n]". A sidecar
@@ -62,9 +73,9 @@ struct RecoveryTexts {
 // reports the file damaged, `db` is closed without a checkpoint (by `close`), the file set is
 // moved aside and `open` runs once more, with one log line. Returns true when the file is in use;
 // false after one log line saying why it cannot be, with everything closed: the caller then works
-// from memory.
+// from memory. That line is also put in `fallback` when given.
 bool openRecovering(const std::filesystem::path& file, sqlite3*& db, const RecoveryTexts& texts,
                     const std::function<OpenResult(std::string& problem)>& open,
-                    const std::function<void()>& close);
+                    const std::function<void()>& close, std::string* fallback = nullptr);
 
 }  // namespace eng::sqlitefile

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,6 +283,36 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideWithOneLogLine) {
        "key-0"},
       {"database of another layout",
        [](const fs::path& f) { sqlExec(f, "CREATE TABLE prefs(name, setting);"); }, nullptr},
+      // Opens, then every statement fails with "unsupported file format" (not a damage code).
+      {"schema format byte 5",
+       [](const fs::path& f) {
+         PreferenceStore(f).setInt("key-0", 1);
+         std::string bytes = readBytes(f);
+         bytes[47] = 5;
+         writeBytes(f, bytes);
+       },
+       "key-0"},
+      {"truncated",
+       [](const fs::path& f) {
+         {
+           PreferenceStore store(f);
+           for (int i = 0; i < 400; ++i) store.setString("key-" + std::to_string(i), garbage(200));
+         }
+         writeBytes(f, readBytes(f).substr(0, 3 * 4096 + 100));
+       },
+       "key-0"},
+      {"a header and nothing else",
+       [](const fs::path& f) {
+         PreferenceStore(f).setInt("key-0", 1);
+         writeBytes(f, readBytes(f).substr(0, 100));
+       },
+       "key-0"},
+      {"a sound database with a huge value",
+       [](const fs::path& f) {
+         PreferenceStore(f).setInt("key-0", 1);
+         sqlExec(f, "UPDATE prefs SET type = 3, value = zeroblob(20000000);");
+       },
+       "key-0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,6 +342,115 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideWithOneLogLine) {
     PreferenceStore reopened(f);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(reopened.getInt("fresh", 0), 5);
+  }
+}
+
+// What is at the store's path but is no file, or what cannot be written at all: moved aside when
+// possible, else the store runs in memory, with one log line that warning() repeats. A file
+// SQLite reads as an empty database is simply used.
+TEST_F(PreferenceStoreTest, WhatCannotBeUsedIsMovedAsideOrTheStoreRunsInMemory) {
+  enum class Outcome { Used, MovedAside, InMemory };
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> make;  // returns the store's path
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"zero-length file",
+       [](const fs::path& d) {
+         writeBytes(d / "prefs.db", "");
+         return d / "prefs.db";
+       },
+       Outcome::Used},
+      {"a directory",
+       [](const fs::path& d) {
+         fs::create_directories(d / "prefs.db" / "inside");
+         return d / "prefs.db";
+       },
+       Outcome::MovedAside},
+      {"a named pipe (never opened: reading it would block)",
+       [](const fs::path& d) {
+         EXPECT_EQ(::mkfifo((d / "prefs.db").c_str(), 0600), 0);
+         return d / "prefs.db";
+       },
+       Outcome::MovedAside},
+      {"a write-ahead log that is a directory",
+       [](const fs::path& d) {
+         PreferenceStore(d / "prefs.db").setInt("x", 1);
+         fs::create_directories(d / "prefs.db-wal");
+         return d / "prefs.db";
+       },
+       Outcome::MovedAside},
+      {"a location under a plain file",
+       [](const fs::path& d) {
+         writeBytes(d / "plain-file", "x");
+         return d / "plain-file" / "prefs.db";
+       },
+       Outcome::InMemory},
+      {"a location nothing can be created in", [](const fs::path&) { return fs::path("/proc/gearbolt-test/prefs.db"); },
+       Outcome::InMemory},
+      {"a directory that cannot be moved aside", [](const fs::path&) { return fs::path("/proc/self/fd"); },
+       Outcome::InMemory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / c.name;
+    fs::create_directories(d);
+    const fs::path f = c.make(d);
+    LogCapture log;
+    {
+      PreferenceStore store(f);
+      EXPECT_EQ(store.persistent(), c.outcome != Outcome::InMemory);
+      EXPECT_EQ(log.lines().size(), c.outcome == Outcome::Used ? 0u : 1u);
+      if (c.outcome == Outcome::InMemory) {
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(store.warning(), log.lines()[0]);
+        EXPECT_TRUE(log.contains(f.string())) << log.lines()[0];
+        EXPECT_TRUE(log.contains("memory")) << log.lines()[0];
+      } else {
+        EXPECT_EQ(store.warning(), "");
+      }
+      if (c.outcome == Outcome::MovedAside) {
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("damaged")) << log.lines()[0];
+        EXPECT_EQ(asideFiles(f).size(), 1u);
+      }
+      store.setInt("fresh", 5);
+      EXPECT_EQ(store.getInt("fresh", 0), 5);
+    }
+    if (c.outcome != Outcome::InMemory) EXPECT_EQ(PreferenceStore(f).getInt("fresh", 0), 5) << "kept";
+  }
+}
+
+// Bytes of a sound store changed at random, mostly in its header: whatever the open makes of
+// them, it never crashes, and the store it ends with keeps what is written to it.
+TEST_F(PreferenceStoreTest, ArbitraryBytesNeverStopTheStoreFromWorking) {
+  const fs::path source = dir_ / "source.db";
+  {
+    PreferenceStore store(source);
+    for (int i = 0; i < 60; ++i) store.setString("key-" + std::to_string(i), garbage(300));
+    store.setInt("coins", 500);
+  }
+  const std::string sound = readBytes(source);
+  std::uint32_t x = 12345;
+  auto next = [&x] { return x ^= x << 13, x ^= x >> 17, x ^= x << 5; };
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    std::string bytes = sound;
+    for (int flips = 1 + next() % 4; flips > 0; --flips) {
+      const std::size_t at = round % 2 ? next() % 100 : next() % bytes.size();
+      bytes[at] = static_cast<char>(next());
+    }
+    const fs::path f = dir_ / ("mutant-" + std::to_string(round)) / "prefs.db";
+    fs::create_directories(f.parent_path());
+    writeBytes(f, bytes);
+    LogCapture log;
+    PreferenceStore store(f);
+    EXPECT_LE(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+    EXPECT_TRUE(store.persistent()) << testing::PrintToString(log.lines());
+    store.setInt("after", round);
+    EXPECT_EQ(store.getInt("after", -1), round);
+    EXPECT_EQ(PreferenceStore(f).getInt("after", -1), round);
   }
 }
 
@@ -377,27 +517,31 @@ TEST_F(PreferenceStoreTest, MemoryStoreAskedForKeepsValuesInItselfOnly) {
 TEST_F(PreferenceStoreTest, SqliteErrorsAreLoggedAndCallsCarryOn) {
   auto store = open();
   store->setInt("kept", 1);
-  sqlExec(file(), "DROP TABLE prefs;");  // every kept statement now fails
+  store->setString("name", "Ada");
+  sqlExec(file(), "DROP TABLE prefs;");  // every write now fails
 
   LogCapture log;
-  const std::vector<std::pair<std::string, std::function<void()>>> calls = {
-      {"getInt(\"kept\")", [&] { EXPECT_EQ(store->getInt("kept", -1), -1); }},
-      {"getFloat(\"kept\")", [&] { EXPECT_EQ(store->getFloat("kept", -1.0f), -1.0f); }},
-      {"getString(\"kept\")", [&] { EXPECT_EQ(store->getString("kept", "d"), "d"); }},
-      {"hasKey(\"kept\")", [&] { EXPECT_FALSE(store->hasKey("kept")); }},
+  // Each failed write leaves what was read before, and says so in one line.
+  const std::vector<std::pair<std::string, std::function<void()>>> writes = {
       {"setInt(\"n\")", [&] { store->setInt("n", 2); }},
+      {"setInt(\"kept\")", [&] { store->setInt("kept", 2); }},
       {"setFloat(\"n\")", [&] { store->setFloat("n", 2.0f); }},
-      {"setString(\"n\")", [&] { store->setString("n", "2"); }},
+      {"setString(\"name\")", [&] { store->setString("name", "Bob"); }},
       {"deleteKey(\"kept\")", [&] { store->deleteKey("kept"); }},
       {"deleteAll()", [&] { store->deleteAll(); }},
   };
-  for (const auto& [name, run] : calls) {
+  for (const auto& [name, run] : writes) {
     SCOPED_TRACE(name);
     log.clear();
     EXPECT_NO_THROW(run());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains(name)) << log.lines()[0];
     EXPECT_TRUE(log.contains("no such table")) << log.lines()[0];
+    // Reads answer from memory: the last committed values, without touching the file.
+    EXPECT_EQ(store->getInt("kept", -1), 1);
+    EXPECT_EQ(store->getString("name", ""), "Ada");
+    EXPECT_FALSE(store->hasKey("n"));
+    EXPECT_EQ(log.lines().size(), 1u);
   }
   log.clear();
   store->flush();
