@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,45 @@ gb::ClipPtr mix(std::string name, const std::vector<gb::ClipPtr>& voices) {
   return clip;
 }
 
+// The clips below are deferred: each is synthesized the first time a backend asks for its samples,
+// so a run with the null backend synthesizes none of them.
+gb::ClipPtr lazyTone(std::string name, float frequency, float seconds, Synth synth) {
+  const size_t frames = AudioClip::frameCount(seconds, synth.sampleRate);
+  return AudioClip::deferred(name, synth.sampleRate, frames,
+                             [=] { return AudioClip::tone(name, frequency, seconds, synth); });
+}
+
+gb::ClipPtr lazyNoise(std::string name, float seconds, Synth synth, uint32_t seed) {
+  const size_t frames = AudioClip::frameCount(seconds, synth.sampleRate);
+  return AudioClip::deferred(name, synth.sampleRate, frames,
+                             [=] { return AudioClip::noise(name, seconds, synth, seed); });
+}
+
+gb::ClipPtr lazyMelody(std::string name, std::vector<Note> score, Synth synth) {
+  const size_t frames = AudioClip::frameCount(score, synth.sampleRate);
+  return AudioClip::deferred(name, synth.sampleRate, frames,
+                             [=] { return AudioClip::melody(name, score, synth); });
+}
+
+// One voice of a theme: its melody clip's name, notes and sound.
+struct Voice {
+  std::string name;
+  std::vector<Note> score;
+  Synth synth;
+};
+
+// The voices' melodies mixed (see mix), made when first asked for.
+gb::ClipPtr lazyMix(std::string name, std::vector<Voice> voices) {
+  size_t frames = 0;
+  for (const Voice& v : voices) frames = std::max(frames, AudioClip::frameCount(v.score, v.synth.sampleRate));
+  const int rate = voices.empty() ? 22050 : voices.front().synth.sampleRate;
+  return AudioClip::deferred(name, rate, frames, [name, voices] {
+    std::vector<gb::ClipPtr> made;
+    for (const Voice& v : voices) made.push_back(AudioClip::melody(v.name, v.score, v.synth));
+    return mix(name, made);
+  });
+}
+
 // A bass line of eighth notes alternating each bar's root and its octave.
 std::vector<std::pair<int, float>> octaveBass(const std::vector<int>& roots) {
   std::vector<std::pair<int, float>> out;
@@ -68,9 +108,8 @@ gb::ClipPtr driveTheme() {
   };
   Synth leadVoice{.wave = Wave::Triangle, .volume = 0.22f, .attack = 0.01f, .release = 0.05f};
   Synth bassVoice{.wave = Wave::Square, .volume = 0.07f, .attack = 0.005f, .release = 0.04f};
-  return mix("music_drive", {AudioClip::melody("drive_lead", notes(lead, kBpm), leadVoice),
-                             AudioClip::melody("drive_bass", notes(octaveBass({48, 45, 41, 43, 48, 45, 41, 43}), kBpm),
-                                               bassVoice)});
+  return lazyMix("music_drive", {{"drive_lead", notes(lead, kBpm), leadVoice},
+                                 {"drive_bass", notes(octaveBass({48, 45, 41, 43, 48, 45, 41, 43}), kBpm), bassVoice}});
 }
 
 // "Cruise": a calmer Am - F - C - G theme, 8 bars at 96 bpm, with a soft arpeggio.
@@ -103,9 +142,9 @@ gb::ClipPtr cruiseTheme() {
   Synth leadVoice{.wave = Wave::Sine, .volume = 0.26f, .attack = 0.02f, .release = 0.12f};
   Synth arpVoice{.wave = Wave::Triangle, .volume = 0.08f, .attack = 0.005f, .release = 0.08f};
   Synth bassVoice{.wave = Wave::Triangle, .volume = 0.16f, .attack = 0.02f, .release = 0.1f};
-  return mix("music_cruise", {AudioClip::melody("cruise_lead", notes(lead, kBpm), leadVoice),
-                              AudioClip::melody("cruise_arp", notes(arpeggio, kBpm), arpVoice),
-                              AudioClip::melody("cruise_bass", notes(bass, kBpm), bassVoice)});
+  return lazyMix("music_cruise", {{"cruise_lead", notes(lead, kBpm), leadVoice},
+                                  {"cruise_arp", notes(arpeggio, kBpm), arpVoice},
+                                  {"cruise_bass", notes(bass, kBpm), bassVoice}});
 }
 
 struct Tables {
@@ -121,22 +160,22 @@ Tables makeTables() {
   Synth clickHigh = click;
   clickHigh.slideTo = 900;
   t.effects.push_back({sfx::kButtonClick,
-                       {AudioClip::tone("click_a", 1150, 0.05f, click), AudioClip::tone("click_b", 1320, 0.05f, clickHigh)},
+                       {lazyTone("click_a", 1150, 0.05f, click), lazyTone("click_b", 1320, 0.05f, clickHigh)},
                        0.9f});
 
   const Synth back{.wave = Wave::Triangle, .volume = 0.35f, .attack = 0.002f, .release = 0.04f, .slideTo = 480};
-  t.effects.push_back({sfx::kBackClick, {AudioClip::tone("back", 880, 0.09f, back)}, 0.9f});
+  t.effects.push_back({sfx::kBackClick, {lazyTone("back", 880, 0.09f, back)}, 0.9f});
 
   const Synth swoosh{.volume = 0.12f, .attack = 0.07f, .release = 0.12f};
-  t.effects.push_back({sfx::kSwoosh, {AudioClip::noise("swoosh", 0.2f, swoosh, 7)}, 0.8f});
+  t.effects.push_back({sfx::kSwoosh, {lazyNoise("swoosh", 0.2f, swoosh, 7)}, 0.8f});
 
   const Synth coin{.wave = Wave::Square, .volume = 0.14f, .attack = 0.002f, .release = 0.06f};
-  t.effects.push_back({sfx::kCoins, {AudioClip::melody("coins", notes({{83, .25f}, {88, .75f}}, 150), coin)}, 0.9f});
+  t.effects.push_back({sfx::kCoins, {lazyMelody("coins", notes({{83, .25f}, {88, .75f}}, 150), coin)}, 0.9f});
 
   const Synth fanfare{.wave = Wave::Triangle, .volume = 0.32f, .attack = 0.005f, .release = 0.05f};
   t.effects.push_back(
       {sfx::kLevelComplete,
-       {AudioClip::melody("level_complete",
+       {lazyMelody("level_complete",
                           notes({{72, .5f}, {76, .5f}, {79, .5f}, {84, .75f}, {R, .25f}, {79, .5f}, {84, 2}}, 160),
                           fanfare)},
        0.9f});
@@ -144,7 +183,7 @@ Tables makeTables() {
   const Synth sad{.wave = Wave::Saw, .volume = 0.14f, .attack = 0.01f, .release = 0.08f};
   t.effects.push_back(
       {sfx::kLevelFailed,
-       {AudioClip::melody("level_failed", notes({{67, 1}, {66, 1}, {65, 1}, {64, 3}}, 140), sad)},
+       {lazyMelody("level_failed", notes({{67, 1}, {66, 1}, {65, 1}, {64, 3}}, 140), sad)},
        0.9f});
   return t;
 }

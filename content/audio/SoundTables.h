@@ -1,5 +1,7 @@
 #pragma once
 // The game's music and sound-effect tables, synthesized in code (the game ships no sound files).
+// Every clip is deferred: its samples are made the first time a backend asks for them, so a run
+// with the null backend synthesizes nothing.
 //
 // Music: group 0 holds the menu themes; the main menu and the transition scene each pick one of
 // its clips at random. The themes loop seamlessly and play at the group's factor of 1, so the

@@ -1,7 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <cmath>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -57,8 +60,52 @@ void appendNote(std::vector<float>& out, float frequency, float seconds, const S
 
 }  // namespace
 
+struct AudioClip::Deferred {
+  std::size_t frames = 0;
+  std::function<std::shared_ptr<const AudioClip>()> make;
+  std::once_flag once;
+  std::vector<float> samples;
+  std::atomic<bool> made{false};
+};
+
 float AudioClip::length() const {
-  return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+  return sampleRate > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate) : 0.0f;
+}
+
+std::size_t AudioClip::frames() const { return deferred_ ? deferred_->frames : samples.size(); }
+
+bool AudioClip::synthesized() const { return !deferred_ || deferred_->made.load(std::memory_order_acquire); }
+
+const std::vector<float>& AudioClip::pcm() const {
+  if (!deferred_) return samples;
+  Deferred& d = *deferred_;
+  std::call_once(d.once, [&d] {
+    if (std::shared_ptr<const AudioClip> made = d.make ? d.make() : nullptr) d.samples = made->pcm();
+    assert(d.samples.size() == d.frames && "a deferred clip made another length than it declared");
+    d.samples.resize(d.frames, 0.0f);
+    d.make = nullptr;
+    d.made.store(true, std::memory_order_release);
+  });
+  return d.samples;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::deferred(std::string name, int sampleRate, std::size_t frames,
+                                                     std::function<std::shared_ptr<const AudioClip>()> make) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->sampleRate = checkedRate(sampleRate, name);
+  clip->name = std::move(name);
+  clip->deferred_ = std::make_shared<Deferred>();
+  clip->deferred_->frames = frames;
+  clip->deferred_->make = std::move(make);
+  return clip;
+}
+
+std::size_t AudioClip::frameCount(float seconds, int sampleRate) { return sampleCount(seconds, sampleRate); }
+
+std::size_t AudioClip::frameCount(const std::vector<Note>& notes, int sampleRate) {
+  std::size_t n = 0;
+  for (const Note& note : notes) n += sampleCount(note.seconds, sampleRate);
+  return n;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::tone(std::string name, float frequency, float seconds,

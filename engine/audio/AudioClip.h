@@ -1,8 +1,12 @@
 #pragma once
 // Audio clips: one channel of float samples at a sample rate, shared read-only between sources
 // as std::shared_ptr<const AudioClip>. The project ships no sound files: every clip is
-// synthesized in code at start-up with the helpers below and added to the AudioSystem's registry.
+// synthesized in code with the helpers below, either at once or, for a deferred clip, the first
+// time a backend asks for its samples (pcm()); a deferred clip knows its length before that, so
+// the null backend plays it without ever synthesizing it.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +30,16 @@ struct AudioClip {
   std::string name;
   int sampleRate = 22050;
   int channels = 1;            // samples always hold one channel
-  std::vector<float> samples;  // each within -1..1
+  std::vector<float> samples;  // each within -1..1; empty in a deferred clip (see pcm())
 
   // Seconds; 0 for an empty clip.
   float length() const;
+  // Samples in the clip, synthesized or not.
+  std::size_t frames() const;
+  // The samples; a deferred clip synthesizes them at the first call (once, from any thread).
+  const std::vector<float>& pcm() const;
+  // False for a deferred clip whose samples no one has asked for yet.
+  bool synthesized() const;
 
   struct Note {
     float frequency;  // Hz; 0 is a rest
@@ -45,6 +55,18 @@ struct AudioClip {
   static std::shared_ptr<const AudioClip> melody(std::string name, const std::vector<Note>& notes,
                                                  const Synth& synth = {});
   static std::shared_ptr<const AudioClip> silence(std::string name, float seconds, int sampleRate = 22050);
+
+  // A clip of `frames` samples at `sampleRate` that `make` synthesizes when first asked for: the
+  // clip `make` returns must have that rate and length.
+  static std::shared_ptr<const AudioClip> deferred(std::string name, int sampleRate, std::size_t frames,
+                                                   std::function<std::shared_ptr<const AudioClip>()> make);
+  // The length in samples of what tone/noise (seconds) and melody (notes) make at that rate.
+  static std::size_t frameCount(float seconds, int sampleRate);
+  static std::size_t frameCount(const std::vector<Note>& notes, int sampleRate);
+
+ private:
+  struct Deferred;
+  std::shared_ptr<Deferred> deferred_;
 };
 
 }  // namespace eng

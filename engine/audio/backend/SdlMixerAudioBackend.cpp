@@ -58,7 +58,8 @@ double heard(float pitch) { return static_cast<double>(pitchStep(pitch)) / kPitc
 // pitched up folds a little of its top back down, which game effects can live with.
 std::shared_ptr<const Pcm> convert(const AudioClip& clip, double pitch, int rate, int channels) {
   auto pcm = std::make_shared<Pcm>();
-  const size_t n = clip.samples.size();
+  const std::vector<float>& samples = clip.pcm();  // a deferred clip is synthesized here, once
+  const size_t n = samples.size();
   if (n == 0 || clip.sampleRate <= 0 || !(pitch > 0)) return pcm;
   const double step = clip.sampleRate * pitch / rate;  // clip samples per output frame
   pcm->frames = static_cast<size_t>(std::ceil(static_cast<double>(n) / step));
@@ -67,8 +68,8 @@ std::shared_ptr<const Pcm> convert(const AudioClip& clip, double pitch, int rate
   for (size_t j = 0; j < pcm->frames; ++j) {
     const double pos = static_cast<double>(j) * step;
     const size_t i = std::min(static_cast<size_t>(pos), n - 1);
-    const float a = clip.samples[i];
-    const float b = i + 1 < n ? clip.samples[i + 1] : a;
+    const float a = samples[i];
+    const float b = i + 1 < n ? samples[i + 1] : a;
     float v = a + (b - a) * static_cast<float>(pos - static_cast<double>(i));
     v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
     const auto s = static_cast<Sint16>(std::lround(v * 32767.0f));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -197,6 +198,33 @@ TEST(AudioClip, SynthesizedClipsHaveTheirLengthRateAndLevel) {
 
   EXPECT_EQ(AudioClip::noise("n", 0.1f, {}, 7)->samples, AudioClip::noise("n", 0.1f, {}, 7)->samples);
   EXPECT_NE(AudioClip::noise("n", 0.1f, {}, 7)->samples, AudioClip::noise("n", 0.1f, {}, 8)->samples);
+}
+
+// A deferred clip plays its whole length on the null backend without being synthesized; asked for
+// its samples, it makes exactly what the eager helper makes, once.
+TEST_F(AudioSourceTest, ADeferredClipPlaysItsLengthAndIsSynthesizedOnlyWhenAsked) {
+  const std::vector<AudioClip::Note> score = {{523, 0.25f}, {0, 0.25f}, {659, 0.5f}};
+  int made = 0;
+  const auto clip = AudioClip::deferred("tune", 22050, AudioClip::frameCount(score, 22050), [&made, score] {
+    ++made;
+    return AudioClip::melody("tune", score);
+  });
+  EXPECT_NEAR(clip->length(), 1.0, 1e-4);
+  AudioSource* s = source();
+  s->setClip(clip);
+  s->play();
+  step(30);
+  EXPECT_TRUE(s->isPlaying());
+  step(36);
+  EXPECT_FALSE(s->isPlaying()) << "ended after its length";
+  EXPECT_FALSE(clip->synthesized());
+  EXPECT_EQ(made, 0);
+
+  EXPECT_EQ(clip->pcm(), AudioClip::melody("tune", score)->samples);
+  EXPECT_EQ(&clip->pcm(), &clip->pcm());
+  EXPECT_TRUE(clip->synthesized());
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(clip->frames(), clip->pcm().size());
 }
 
 TEST_F(AudioSourceTest, RegistryFindsClipsByNameAndLogsMisses) {
