@@ -1,43 +1,95 @@
-// Frames per second of the window at 1280x720 on the demo scene: one iteration is one whole
-// frame (the runtime's step, then drawing and presenting), without vsync.
+// Frames per second of the window at 1280x720: the app exactly as `gearbolt` sets it up (the
+// game's content, Bullet physics, its own services emulator, the ads SDK) on a fresh data
+// directory, brought to a screen by a driver script, then one iteration per whole frame (the
+// runtime's step at 1/60 s, then drawing and presenting), with no vsync and no frame cap.
+//   BM_WindowFrameDemoScene     the engine's demo scene
+//   BM_WindowFrameMainMenu      the main menu's main panel, the turntable behind it
+//   BM_WindowFrameBusiestLevel  Mode3/Level05, its story closed, the robot on the route
+// The game's bar is 60 fps on the menu and the busiest level (their labels say so), measured
+// pinned to 2 cores: taskset -c 2,3 ./dev bench Window.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 
-#include "content/Content.h"
+#include <unistd.h>
+
+#include "app/App.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/backend/WindowFrontEnd.h"
 
 #ifdef GB_HAVE_WINDOW
-static void BM_WindowFrameDemoScene(benchmark::State& state) {
+namespace {
+
+struct Screen {
+  const char* label;
+  const char* scene;   // the first scene; empty: the game's boot scene
+  const char* script;  // brings the run to the screen measured
+};
+
+constexpr Screen kDemo{"Demo", "Demo", "frames 30\n"};
+// Splash 7 s, loading 6 s (the app-open ad offered on the way), then the main panel.
+constexpr Screen kMainMenu{"MainMenu, bar 60 fps", "", "wait 7.2\nad close\nwait 7\nexpect active //mainPnl\n"};
+// The level built from the stored keys, its story typed out and closed.
+constexpr Screen kBusiestLevel{"Mode3/Level05, bar 60 fps", "",
+                               "pref int Mode 3\npref int selectedLevel 4\nload \"GamePlay 3-New\"\nwait 10.5\n"
+                               "click //EnableMusic\nwait 1\nexpect scene \"GamePlay 3-New\"\n"};
+
+void windowFrames(benchmark::State& state, const Screen& screen) {
+  state.SetLabel(std::string(screen.label) + ", 1280x720");
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("needs a display (./dev bench runs under xvfb-run when there is none)");
     return;
   }
-  eng::RuntimeOptions options;
-  options.firstScene = "Demo";
-  options.install = [](eng::Runtime& rt) { content::registerContent(rt); };
-  eng::Runtime runtime(options);
-  eng::WindowOptions window;
-  window.vsync = false;
-  std::string error;
-  auto frontEnd = eng::WindowFrontEnd::open(runtime, window, error);
-  if (!frontEnd) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("gearbolt-bench-window-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  app::Options options;
+  options.dataDir = dir / "data";
+  options.scene = screen.scene;
+  options.script = dir / "warmup.gbs";
+  options.dt = 1.0 / 20.0;  // the warm-up in few frames; what is measured steps at 1/60 s
+  options.width = 1280;
+  options.height = 720;
+  std::ofstream(options.script) << screen.script;
+
+  std::ostringstream quiet;  // the run's own lines would interleave with the report
+  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+  {
+    app::App game(options);
+    const int status = game.run();
+    std::cout.rdbuf(console);
+    eng::WindowFrontEnd* window = game.window();
+    if (!window) {
+      state.SkipWithError("no window opened");
+    } else if (status != 0) {
+      state.SkipWithError("the warm-up script failed (run it with gearbolt --script to see why)");
+    } else {
+      eng::Runtime& runtime = game.runtime();
+      for (auto _ : state) {
+        runtime.step(1.0 / 60.0);
+        window->present();
+      }
+      state.counters["fps"] =
+          benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
   }
-  runtime.boot();
-  for (int i = 0; i < 30; ++i) {  // warm-up: shaders, font atlas, first scene frames
-    runtime.step(1.0 / 60.0);
-    frontEnd->present();
-  }
-  for (auto _ : state) {
-    runtime.step(1.0 / 60.0);
-    frontEnd->present();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  std::cout.rdbuf(console);
+  std::filesystem::remove_all(dir);
 }
+
+void BM_WindowFrameDemoScene(benchmark::State& state) { windowFrames(state, kDemo); }
+void BM_WindowFrameMainMenu(benchmark::State& state) { windowFrames(state, kMainMenu); }
+void BM_WindowFrameBusiestLevel(benchmark::State& state) { windowFrames(state, kBusiestLevel); }
 BENCHMARK(BM_WindowFrameDemoScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WindowFrameMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WindowFrameBusiestLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
 #endif
