@@ -2,14 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <exception>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/backend/ImGuiFonts.h"
+#include "engine/ui/backend/ImGuiGlDraw.h"
 #include "engine/ui/backend/ImGuiUiRenderer.h"
 
 namespace eng {
@@ -65,11 +67,13 @@ class WindowInputBackend final : public InputBackend {
 //  2. RenderSystem::drawScene → GlRenderBackend draws the 3D into the bound target.
 //  3. World::runGui → the Gui calls add to ImGui's foreground list.
 //  4. UiSystem::drawUi → the retained UI goes onto ImGui's background list.
-//  5. present(): ImGui renders into the frame's target, which becomes the shown target; it is
-//     copied to the window and the window swaps.
-// Two colour targets take turns (they share the depth buffer): a frame is drawn into the one that
-// is not shown, so screenshot() and pixel() read the last presented frame until the next
-// present(), whatever happens in between, without a copy per frame.
+//  5. present(): ImGui's lists are drawn; the frame is complete in the window's back buffer.
+//  6. The next poll(): the window swaps (after the frame cap's wait), then step 1 goes on.
+// Every frame is drawn straight into the window's back buffer, and the swap waits for the next
+// frame's input phase, so that screenshot() and pixel() read a presented frame from the back
+// buffer until the next step begins. A read also asks for a copy of that frame (made just before
+// the swap), which later reads use until the next present(): the last presented frame stays
+// readable whatever the app does in between, and a frame that nobody reads costs no copy.
 class SdlWindowFrontEnd final : public WindowFrontEnd {
  public:
   explicit SdlWindowFrontEnd(Runtime& runtime) : runtime_(runtime) { g_windowOpen = true; }
@@ -90,11 +94,19 @@ class SdlWindowFrontEnd final : public WindowFrontEnd {
   int height() const override { return height_; }
 
  private:
-  bool makeTargets(int w, int h, std::string& error);
-  void destroyTargets();
   void onWindowEvent(const SDL_WindowEvent& e);
   void followWindowSize();
   void beginDrawing();
+  // The presented frame goes to the screen: kept if a read asked for it, the frame cap's wait,
+  // the swap.
+  void finishPresent();
+  void waitForFrameSlot();
+  // Binds the framebuffer that holds the last presented frame for reading; false when no frame
+  // was presented yet (reads then see black).
+  bool bindPresented() const;
+  void bindTargetForReading() const;
+  // A framebuffer of our own for the frames (where the window has no buffers that follow its size).
+  bool makeOwnTarget(int w, int h, std::string& error);
   bool ownsSystems() const { return installed_ && Runtime::exists() && &Runtime::current() == &runtime_; }
   GlRenderBackend* glBackend() const;
 
@@ -104,12 +116,22 @@ class SdlWindowFrontEnd final : public WindowFrontEnd {
   SDL_GLContext context_ = nullptr;
   bool sdlVideo_ = false;
   ImGuiContext* imgui_ = nullptr;
-  bool imguiGl_ = false;
-  // The colour targets (framebuffers fbo_[i] on colour_[i], with the shared depth_): the frame
-  // is drawn into fbo_[drawn_], fbo_[shown_] holds the last presented frame.
-  GLuint fbo_[2] = {}, colour_[2] = {}, depth_ = 0;
-  int drawn_ = 0, shown_ = 1;
-  int width_ = 0, height_ = 0;  // window pixels = target pixels
+  std::unique_ptr<ImGuiGlDraw> imguiGl_;
+  int width_ = 0, height_ = 0;             // window pixels
+  int drawWidth_ = 0, drawHeight_ = 0;     // back buffer pixels (more than the window's on a dense display)
+  bool doubleBuffered_ = true;
+  bool swapPending_ = false;               // present() has drawn a frame that is not swapped yet
+  bool presentedAny_ = false;
+  mutable bool readSincePresent_ = false;  // a read asked to keep the presented frame
+  // Where frames are drawn: 0 (the window's back buffer), or a framebuffer of our own.
+  GLuint targetFbo_ = 0, targetColour_ = 0, targetDepth_ = 0;
+  // The kept copy of a presented frame: a framebuffer on one colour renderbuffer.
+  GLuint keptFbo_ = 0, keptColour_ = 0;
+  int keptWidth_ = 0, keptHeight_ = 0;
+  bool keptIsLast_ = false;                // it holds the last presented frame
+  // The frame cap: the wait before each swap (0: none), and when the next swap is due.
+  Uint64 frameTicks_ = 0;
+  Uint64 nextSwap_ = 0;
   GlRenderBackend* gl_ = nullptr;  // owned by the RenderSystem while installed
   SdlInputState input_;
   const ImGuiFonts& fonts_ = ImGuiFonts::shared();
@@ -136,6 +158,7 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the 3D pass draws into the window's own buffers
   const int w = std::max(1, options.width), h = std::max(1, options.height);
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
@@ -150,7 +173,22 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
     error = sdlError("no OpenGL 3.3 core context");
     return false;
   }
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // drivers without vsync control go on unpaced
+  // The frame cap: --fps, else with vsync the display's rate. A driver that really waits for the
+  // display (swap interval 1) makes the wait a no-op: the cap sits a little above its rate.
+  const bool vsync = options.vsync && !options.fps;
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  double capFps = 0;
+  if (options.fps) {
+    capFps = std::clamp(*options.fps, 1, 1000);
+  } else if (vsync) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
+    capFps = hz * 1.05;
+  }
+  if (capFps > 0) frameTicks_ = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) / capFps);
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
@@ -159,7 +197,18 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
     return false;
   }
   SDL_GetWindowSize(window_, &width_, &height_);
-  if (!makeTargets(width_, height_, error)) return false;
+  SDL_GL_GetDrawableSize(window_, &drawWidth_, &drawHeight_);
+  GLboolean doubleBuffered = GL_TRUE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  doubleBuffered_ = doubleBuffered == GL_TRUE;
+  // SDL's offscreen driver has no window to show, and its surface keeps its first size: frames go
+  // into a framebuffer of our own there.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "offscreen" &&
+                                                       !makeOwnTarget(drawWidth_, drawHeight_, error))
+    return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   IMGUI_CHECKVERSION();
   imgui_ = ImGui::CreateContext(fonts_.atlas());
@@ -167,15 +216,12 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-    error = "Dear ImGui could not start on OpenGL 3.3";
-    return false;
-  }
-  imguiGl_ = true;
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  imguiGl_ = std::make_unique<ImGuiGlDraw>(*fonts_.atlas());
 
   try {
     auto gl = std::make_unique<GlRenderBackend>();
-    gl->setViewport(width_, height_);
+    gl->setViewport(drawWidth_, drawHeight_);
     gl_ = gl.get();
     if (auto* render = runtime_.findSystem<RenderSystem>()) render->setBackend(std::move(gl));
     else gl_ = nullptr;
@@ -223,11 +269,15 @@ SdlWindowFrontEnd::~SdlWindowFrontEnd() {
   }
   if (imgui_) {
     if (frame_.open) ImGui::EndFrame();
-    if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(imgui_);
   }
   if (context_) {
-    destroyTargets();
+    imguiGl_.reset();
+    if (keptFbo_) glDeleteFramebuffers(1, &keptFbo_);
+    if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+    if (targetColour_) glDeleteRenderbuffers(1, &targetColour_);
+    if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
     SDL_GL_DeleteContext(context_);
   }
   if (window_) {
@@ -244,47 +294,10 @@ GlRenderBackend* SdlWindowFrontEnd::glBackend() const {
   return render && &render->backend() == gl_ ? gl_ : nullptr;  // someone may have swapped it out
 }
 
-bool SdlWindowFrontEnd::makeTargets(int w, int h, std::string& error) {
-  destroyTargets();
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  glGenRenderbuffers(2, colour_);
-  glGenFramebuffers(2, fbo_);
-  for (int i = 0; i < 2; ++i) {
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_[i]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[i]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_[i]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
-      error = "no " + std::to_string(w) + "x" + std::to_string(h) + " offscreen framebuffer (status " +
-              std::to_string(status) + ")";
-      glBindRenderbuffer(GL_RENDERBUFFER, 0);
-      return false;
-    }
-    // Until a frame is presented, the shown frame is black.
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
-  return true;
-}
-
-void SdlWindowFrontEnd::destroyTargets() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (fbo_[0]) glDeleteFramebuffers(2, fbo_);
-  if (colour_[0]) glDeleteRenderbuffers(2, colour_);
-  if (depth_) glDeleteRenderbuffers(1, &depth_);
-  fbo_[0] = fbo_[1] = colour_[0] = colour_[1] = depth_ = 0;
-}
-
 // ---- frame
 
 void SdlWindowFrontEnd::poll(InputFrame& frame) {
+  if (swapPending_) finishPresent();
   input_.beginFrame();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -356,26 +369,28 @@ void SdlWindowFrontEnd::followWindowSize() {
   SDL_GetWindowSize(window_, &w, &h);  // the window's own size, whatever the event says
   w = std::max(1, w);
   h = std::max(1, h);
-  if (w == width_ && h == height_) return;
-  std::string error;
-  if (!makeTargets(w, h, error)) {
-    Log::write("Window: " + error + "; keeping " + std::to_string(width_) + "x" + std::to_string(height_));
-    makeTargets(width_, height_, error);
-    return;
-  }
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  if (w == width_ && h == height_ && dw == drawWidth_ && dh == drawHeight_) return;
   width_ = w;
   height_ = h;
+  drawWidth_ = std::max(1, dw);
+  drawHeight_ = std::max(1, dh);
+  keptIsLast_ = false;
+  presentedAny_ = false;  // the target's old content is gone with its old size
+  std::string error;
+  if (targetFbo_ && !makeOwnTarget(drawWidth_, drawHeight_, error)) Log::write("Window: " + error);
   if (auto* platform = runtime_.findSystem<PlatformSystem>()) {
     platform->resize(w, h);
     platform->dpi = windowDpi(w, h);
   }
-  if (GlRenderBackend* gl = glBackend()) gl->setViewport(w, h);
+  if (GlRenderBackend* gl = glBackend()) gl->setViewport(drawWidth_, drawHeight_);
 }
 
 void SdlWindowFrontEnd::beginDrawing() {
   if (frame_.open) ImGui::EndFrame();  // the last frame was never presented: dropped
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
-  glViewport(0, 0, width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  glViewport(0, 0, drawWidth_, drawHeight_);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -385,8 +400,9 @@ void SdlWindowFrontEnd::beginDrawing() {
 
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
+  io.DisplayFramebufferScale = ImVec2(static_cast<float>(drawWidth_) / static_cast<float>(width_),
+                                      static_cast<float>(drawHeight_) / static_cast<float>(height_));
   io.DeltaTime = std::max(runtime_.clock().unscaledDeltaTime, 1e-4f);
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   frame_.open = true;
 }
@@ -395,36 +411,120 @@ void SdlWindowFrontEnd::present() {
   if (frame_.open) {
     ImGui::Render();
     frame_.open = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
-    glViewport(0, 0, width_, height_);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    std::swap(drawn_, shown_);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    imguiGl_->draw(*ImGui::GetDrawData(), drawWidth_, drawHeight_);
+  } else if (swapPending_ || presentedAny_) {
+    return;  // the last presented frame stays (to be swapped, or on screen)
+  } else {
+    // Nothing was drawn since the window opened: an empty frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
-  glDisable(GL_SCISSOR_TEST);
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[shown_]);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                    dw == width_ && dh == height_ ? GL_NEAREST : GL_LINEAR);
+  swapPending_ = true;
+  presentedAny_ = true;
+  keptIsLast_ = false;
+  readSincePresent_ = false;
+}
+
+void SdlWindowFrontEnd::finishPresent() {
+  swapPending_ = false;
+  if (readSincePresent_) {
+    if (!keptFbo_ || keptWidth_ != drawWidth_ || keptHeight_ != drawHeight_) {
+      if (!keptFbo_) {
+        glGenFramebuffers(1, &keptFbo_);
+        glGenRenderbuffers(1, &keptColour_);
+      }
+      glBindRenderbuffer(GL_RENDERBUFFER, keptColour_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, drawWidth_, drawHeight_);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour_);
+      keptWidth_ = drawWidth_;
+      keptHeight_ = drawHeight_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    bindTargetForReading();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
+    glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    keptIsLast_ = true;
+  }
+  waitForFrameSlot();
   SDL_GL_SwapWindow(window_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[drawn_]);
+}
+
+void SdlWindowFrontEnd::waitForFrameSlot() {
+  if (frameTicks_ == 0) return;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (nextSwap_ > now) {
+    const double seconds = static_cast<double>(nextSwap_ - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    nextSwap_ += frameTicks_;
+  } else {
+    nextSwap_ = now + frameTicks_;  // late (or the first frame): the cap counts from now
+  }
 }
 
 // ---- reading the shown frame
 
+bool SdlWindowFrontEnd::bindPresented() const {
+  readSincePresent_ = true;
+  if (swapPending_) {
+    bindTargetForReading();
+    return true;
+  }
+  if (keptIsLast_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    return true;
+  }
+  if (!presentedAny_) return false;
+  // Swapped before any read asked for a copy: what the window shows.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+  glReadBuffer(targetFbo_ ? GL_COLOR_ATTACHMENT0 : GL_FRONT);
+  return true;
+}
+
+void SdlWindowFrontEnd::bindTargetForReading() const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+  glReadBuffer(targetFbo_ ? GL_COLOR_ATTACHMENT0 : doubleBuffered_ ? GL_BACK : GL_FRONT);
+}
+
+bool SdlWindowFrontEnd::makeOwnTarget(int w, int h, std::string& error) {
+  if (!targetFbo_) {
+    glGenFramebuffers(1, &targetFbo_);
+    glGenRenderbuffers(1, &targetColour_);
+    glGenRenderbuffers(1, &targetDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, targetColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+  if (const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
+    error = "no " + std::to_string(w) + "x" + std::to_string(h) + " framebuffer (status " + std::to_string(status) + ")";
+    return false;
+  }
+  return true;
+}
+
 bool SdlWindowFrontEnd::screenshot(const std::filesystem::path& file, std::string& error) {
-  std::vector<unsigned char> rows(static_cast<size_t>(width_) * height_ * 3);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[shown_]);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[drawn_]);
-  const size_t stride = static_cast<size_t>(width_) * 3;
-  for (int y = 0; y < height_ / 2; ++y)  // GL's rows go bottom-up, a PNG's top-down
-    std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride,
-                     rows.begin() + (height_ - 1 - y) * stride);
-  if (!stbi_write_png(file.string().c_str(), width_, height_, 3, rows.data(), static_cast<int>(stride))) {
+  const int w = drawWidth_, h = drawHeight_;
+  std::vector<unsigned char> rows(static_cast<size_t>(w) * h * 3);
+  if (bindPresented()) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    bindTargetForReading();
+  }
+  const size_t stride = static_cast<size_t>(w) * 3;
+  for (int y = 0; y < h / 2; ++y)  // GL's rows go bottom-up, a PNG's top-down
+    std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride, rows.begin() + (h - 1 - y) * stride);
+  if (!stbi_write_png(file.string().c_str(), w, h, 3, rows.data(), static_cast<int>(stride))) {
     error = "could not write " + file.string();
     return false;
   }
@@ -433,12 +533,14 @@ bool SdlWindowFrontEnd::screenshot(const std::filesystem::path& file, std::strin
 
 bool SdlWindowFrontEnd::pixel(int x, int y, Color& out) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  unsigned char rgba[4] = {};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[shown_]);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[drawn_]);
+  // Window pixels to back buffer pixels (the same but on a dense display).
+  const int px = x * drawWidth_ / width_, py = y * drawHeight_ / height_;
+  unsigned char rgba[4] = {0, 0, 0, 255};
+  if (bindPresented()) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(px, drawHeight_ - 1 - py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    bindTargetForReading();
+  }
   out = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};  // the window shows no alpha
   return true;
 }

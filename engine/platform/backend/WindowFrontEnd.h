@@ -1,8 +1,7 @@
 #pragma once
 // The desktop front-end: an SDL2 window with an OpenGL 3.3 core context, the real backends behind
-// the engine's input, render, UI and audio systems, and the frame's presentation. Every frame is
-// drawn into an offscreen framebuffer and then shown, so the last presented frame can be read back
-// (screenshots, pixel checks) at any time between frames.
+// the engine's input, render, UI and audio systems, and the frame's presentation. The last
+// presented frame can be read back (screenshots, pixel checks) at any time between frames.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,7 +19,12 @@ struct WindowOptions {
   std::string title = "Gearbolt";
   // Simulates a notch: the safe area in window pixels (top-left origin); default the whole window.
   std::optional<Rect> safeArea;
+  // The frame cap. With vsync (and no fps), at most the display's refresh rate: the swap waits for
+  // the display where the driver can, and the front-end waits itself where it cannot (a virtual
+  // X server, software GL). fps (1..1000) caps at that rate instead, without vsync. Neither: as fast
+  // as it goes (scripted runs, benchmarks).
   bool vsync = true;
+  std::optional<int> fps;
 };
 
 class WindowFrontEnd {
@@ -33,10 +37,10 @@ class WindowFrontEnd {
   virtual ~WindowFrontEnd() = default;
 
   // After each Runtime::step: draws the UI and the GUI pass over the 3D frame and shows it.
-  // Per frame the app calls runtime.step(dt) then present(): the step's input phase pumps the
-  // window's events and begins the frame's drawing, the step's drawing phases fill it. A step not
-  // followed by present() is dropped at the next step; present() without a step shows the last
-  // frame again.
+  // Per frame the app calls runtime.step(dt) then present(): the step's input phase shows the
+  // frame presented before (the window swaps, after the frame cap's wait), pumps the window's
+  // events and begins the frame's drawing, the step's drawing phases fill it. A step not followed
+  // by present() is dropped at the next step; present() without a step shows the last frame again.
   virtual void present() = 0;
   // A PNG of the last presented frame.
   virtual bool screenshot(const std::filesystem::path& file, std::string& error) = 0;

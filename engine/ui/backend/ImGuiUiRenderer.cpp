@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/ui/backend/ImGuiFonts.h"
+#include "engine/ui/backend/ImGuiGlDraw.h"
 
 namespace eng {
 namespace {
@@ -12,9 +13,19 @@ namespace {
 ImVec2 topLeft(const Rect& r) { return {r.x, r.y}; }
 ImVec2 bottomRight(const Rect& r) { return {r.x + r.width, r.y + r.height}; }
 
+// A plain fill: no texture, and no blending when nothing shows through it (alpha 1, hard edges).
 void fillRect(ImDrawList& list, const Rect& r, Color c, float rounding = 0) {
   if (c.a <= 0 || !(r.width > 0) || !(r.height > 0)) return;
+  list.PushTextureID(c.a >= 1 && rounding <= 0 ? opaqueFillTexture() : flatFillTexture());
   list.AddRectFilled(topLeft(r), bottomRight(r), imColor(c), rounding);
+  list.PopTextureID();
+}
+
+// Whether an item hides everything drawn before it on the screen's whole area.
+bool coversScreen(const UiDrawItem& item, ImVec2 screen) {
+  const Rect& r = item.rect;
+  return item.kind == UiDrawKind::Image && !item.overlay && item.sprite.empty() && item.color.a >= 1 &&
+         r.x <= 0 && r.y <= 0 && r.x + r.width >= screen.x && r.y + r.height >= screen.y;
 }
 
 void drawSlider(ImDrawList& list, const UiDrawItem& item) {
@@ -27,9 +38,12 @@ void drawSlider(ImDrawList& list, const UiDrawItem& item) {
   const float fill = std::clamp(item.fill, 0.0f, 1.0f);
   fillRect(list, {track.x, track.y, track.width * fill, track.height}, item.fillColor, trackHeight / 2);
   // The handle sits where the pointer sets the value: the value's fraction of the rect's width.
-  if (item.handleColor.a > 0)
+  if (item.handleColor.a > 0) {
+    list.PushTextureID(flatFillTexture());
     list.AddCircleFilled(ImVec2(r.x + r.width * fill, centreY), std::max(trackHeight, r.height * 0.4f),
                          imColor(item.handleColor), 32);
+    list.PopTextureID();
+  }
 }
 
 }  // namespace
@@ -49,7 +63,18 @@ void ImGuiUiRenderer::draw(const std::vector<UiDrawItem>& items) {
   // draw above it.
   ImDrawList& background = *ImGui::GetBackgroundDrawList();
   ImDrawList& foreground = *ImGui::GetForegroundDrawList();
-  for (const UiDrawItem& item : items) {
+  // What lies under the topmost opaque full-screen panel is not drawn (overlay items draw above
+  // the GUI pass anyway).
+  size_t first = 0;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  for (size_t i = items.size(); i-- > 0;)
+    if (coversScreen(items[i], screen)) {
+      first = i;
+      break;
+    }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const UiDrawItem& item = items[i];
+    if (i < first && !item.overlay) continue;
     ImDrawList& list = item.overlay ? foreground : background;
     switch (item.kind) {
       case UiDrawKind::Image: {
