@@ -166,8 +166,9 @@ bool App::openWindow() {
     std::sscanf(options_.safeArea->c_str(), "%f,%f,%f,%f", &r.x, &r.y, &r.width, &r.height);
     wo.safeArea = r;
   }
-  // A scripted run is paced by its fixed step, not by the display.
+  // A scripted run is paced by its fixed step, not by the display (unless given a frame cap).
   wo.vsync = options_.script.empty();
+  wo.fps = options_.fps;
   std::string error;
   window_ = eng::WindowFrontEnd::open(*runtime_, wo, error);
   if (!window_) {

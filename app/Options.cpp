@@ -37,6 +37,7 @@ std::string usage() {
          "  --network N         none|carrier|lan: the device's network reachability\n"
          "  --size WxH          window size in pixels (default 1280x720)\n"
          "  --safe-area X,Y,W,H the safe area in window pixels, to simulate a notch\n"
+         "  --fps N             at most N frames a second in the window (1-1000; default: vsync)\n"
          "  --screenshot-after SECONDS FILE   write a PNG of the window after SECONDS of play\n"
          "  --help              this text\n";
 }
@@ -156,6 +157,15 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         return false;
       }
       out.safeArea = s;
+    } else if (a == "--fps") {
+      if (!value(s)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(s.c_str(), &end, 10);
+      if (s.empty() || *end != '\0' || n < 1 || n > 1000) {
+        error = "--fps: expected frames a second, 1 to 1000, found " + s;
+        return false;
+      }
+      out.fps = static_cast<int>(n);
     } else if (a == "--screenshot-after") {
       if (!number(d, 0)) return false;
       out.screenshotAfter = d;

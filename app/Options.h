@@ -32,7 +32,8 @@ struct Options {
   // Window mode.
   int width = 1280;
   int height = 720;
-  std::optional<std::string> safeArea;  // "X,Y,W,H" in window pixels (a simulated notch)
+  std::optional<std::string> safeArea;
+  std::optional<int> fps;  // 1..1000: the window's frame cap instead of vsync  // "X,Y,W,H" in window pixels (a simulated notch)
   std::optional<double> screenshotAfter;  // seconds of unscaled time
   std::filesystem::path screenshotFile;
 };

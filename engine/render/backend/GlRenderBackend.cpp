@@ -125,6 +125,46 @@ struct ItemTransform {
   Mat4 model;                     // translation × rotation × scale
   std::array<float, 9> normal{};  // column-major rotation × scale⁻¹: model-space normals to world
   bool mirrored = false;          // an odd number of negative scale axes flips the winding
+  float radius = 0;               // of a sphere about the item's position that holds its mesh
+};
+
+// Half the size of each mesh along its axes (see PrimitiveMesh.h).
+Vec3 halfExtents(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Box:
+    case MeshKind::Sphere:
+      return {0.5f, 0.5f, 0.5f};
+    case MeshKind::Capsule:
+    case MeshKind::Cylinder:
+      return {0.5f, 1, 0.5f};
+    case MeshKind::Plane:
+      return {5, 0, 5};
+  }
+  return {5, 5, 5};
+}
+
+// The six planes of a camera's view volume (inward normals, unit length): a sphere lies outside
+// when it is wholly behind one of them.
+struct Frustum {
+  std::array<std::array<float, 4>, 6> planes{};
+
+  explicit Frustum(const Mat4& viewProj) {
+    const int sides[6][2] = {{0, 1}, {0, -1}, {1, 1}, {1, -1}, {2, 1}, {2, -1}};
+    for (size_t p = 0; p < 6; ++p) {
+      const int axis = sides[p][0];
+      const float sign = static_cast<float>(sides[p][1]);
+      std::array<float, 4>& plane = planes[p];
+      for (int c = 0; c < 4; ++c) plane[static_cast<size_t>(c)] = viewProj.at(3, c) + sign * viewProj.at(axis, c);
+      const float n = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+      if (n > 0)
+        for (float& v : plane) v /= n;
+    }
+  }
+  bool outside(Vec3 c, float radius) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return true;
+    return false;
+  }
 };
 
 void describeTransform(const DrawItem& item, ItemTransform& out) {
@@ -145,6 +185,9 @@ void describeTransform(const DrawItem& item, ItemTransform& out) {
   out.model.at(2, 3) = item.position.z;
   out.model.at(3, 3) = 1;
   out.mirrored = s[0] * s[1] * s[2] < 0;
+  const Vec3 e = halfExtents(item.mesh);
+  const Vec3 scaled{e.x * s[0], e.y * s[1], e.z * s[2]};
+  out.radius = std::sqrt(Vec3::dot(scaled, scaled));
 }
 
 GLuint compileShader(GLenum type, const char* source, std::string& error) {
@@ -227,14 +270,31 @@ struct GlRenderBackend::Impl {
   std::vector<ItemTransform> transforms;
   std::vector<uint32_t> opaque;
   std::vector<std::pair<float, uint32_t>> blended;  // (squared distance to the camera, item)
+  std::vector<std::pair<float, uint32_t>> nearFirst;  // a camera's visible opaque items: (depth, item)
+  std::vector<std::pair<float, uint32_t>> farFirst;   // its visible blended items: (squared distance, item)
   std::vector<float> stripVertices;
+  // Corner views (a camera over part of the target after the first) are drawn into a picture of
+  // their own every kCornerRefresh frames and copied into place in every frame.
+  static constexpr int kCornerRefresh = 2;
+  struct CornerView {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+    int age = 0;  // frames since it was drawn
+    bool used = false;
+  };
+  std::vector<CornerView> corners;  // by the camera's place among the frame's corner views
+  GLint target = 0;                 // the framebuffer drawFrame draws into
   std::vector<std::pair<GLint, GLsizei>> stripRanges;  // (first vertex, vertex count) per strip
 
   void uploadMeshes();
   void setUpStrips();
   void drawStrips(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj);
   void drawItem(const DrawItem& item, const ItemTransform& t, const Mat4& viewProj, bool& frontIsCw) const;
-  void drawCamera(const FrameDescription& frame, const CameraView& camera, bool first);
+  void drawCamera(const FrameDescription& frame, const CameraView& camera, bool first, size_t corner);
+  // Clears, then draws the items and ribbons the camera sees, into the bound framebuffer.
+  void drawView(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj);
+  // Makes the picture of a corner view of the given size; false when no framebuffer can be had.
+  bool sizeCorner(CornerView& c, int width, int height);
   void drawCameras(const FrameDescription& frame);
 };
 
@@ -351,7 +411,8 @@ void GlRenderBackend::Impl::drawItem(const DrawItem& item, const ItemTransform& 
   glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT, bufferOffset(range.firstIndexByte));
 }
 
-void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const CameraView& camera, bool first) {
+void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const CameraView& camera, bool first,
+                                       size_t corner) {
   const PixelRect rect = pixelRect(camera.viewport, width, height);
   if (rect.empty()) return;
   const bool whole = rect.x == 0 && rect.y == 0 && rect.width == width && rect.height == height;
@@ -376,6 +437,34 @@ void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const Came
   }
   const Mat4 viewProj = viewProjection(camera, aspect, fov, nearClip, farClip);
 
+  if (!first && !whole) {
+    // A corner view: drawn now and then into its own picture, copied into its rectangle.
+    if (corner >= corners.size()) corners.resize(corner + 1);
+    CornerView& c = corners[corner];
+    c.used = true;
+    const bool sized = c.width == rect.width && c.height == rect.height;
+    if (sized || sizeCorner(c, rect.width, rect.height)) {
+      if (!sized || ++c.age >= kCornerRefresh) {
+        c.age = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+        glViewport(0, 0, rect.width, rect.height);
+        const Color cc = camera.clearColor;
+        glClearColor(cc.r, cc.g, cc.b, cc.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawView(frame, camera, viewProj);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+      }
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
+      glBlitFramebuffer(0, 0, rect.width, rect.height, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+      glScissor(rect.x, rect.y, rect.width, rect.height);
+      glEnable(GL_SCISSOR_TEST);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+  }
   glViewport(rect.x, rect.y, rect.width, rect.height);
   glScissor(rect.x, rect.y, rect.width, rect.height);
   if (first && !whole) {
@@ -393,25 +482,62 @@ void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const Came
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   glDisable(GL_SCISSOR_TEST);
+  drawView(frame, camera, viewProj);
+}
+
+bool GlRenderBackend::Impl::sizeCorner(CornerView& c, int w, int h) {
+  if (!c.fbo) {
+    glGenFramebuffers(1, &c.fbo);
+    glGenRenderbuffers(1, &c.colour);
+    glGenRenderbuffers(1, &c.depth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, c.colour);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, c.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c.colour);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  c.width = complete ? w : 0;
+  c.height = complete ? h : 0;
+  return complete;
+}
+
+void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj) {
   glUseProgram(program);
   glBindVertexArray(vao);
 
   bool frontIsCw = true;
   glFrontFace(GL_CW);
-  for (uint32_t i : opaque) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
+  // Only what the camera can see, nearest first: what lies behind is then mostly rejected by the
+  // depth test before it is shaded. Equal depths keep the frame's order.
+  const Frustum frustum(viewProj);
+  const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
+  nearFirst.clear();
+  for (uint32_t i : opaque) {
+    const Vec3 p = frame.items[i].position;
+    if (frustum.outside(p, transforms[i].radius)) continue;
+    nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
+  }
+  std::sort(nearFirst.begin(), nearFirst.end());
+  for (const auto& [depth, i] : nearFirst) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
 
   if (!blended.empty()) {
     // Farthest first, each over what is behind it; blended items test depth but write none.
-    for (auto& [distance, i] : blended) {
+    farFirst.clear();
+    for (const auto& [unused, i] : blended) {
       const Vec3 d = frame.items[i].position - camera.position;
-      distance = Vec3::dot(d, d);
+      if (!frustum.outside(frame.items[i].position, transforms[i].radius)) farFirst.emplace_back(Vec3::dot(d, d), i);
     }
-    std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) {
+    std::sort(farFirst.begin(), farFirst.end(), [](const auto& a, const auto& b) {
       return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const auto& [distance, i] : blended) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
+    for (const auto& [distance, i] : farFirst) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -451,6 +577,11 @@ GlRenderBackend::~GlRenderBackend() {
   glDeleteProgram(impl_->stripProgram);
   glDeleteVertexArrays(1, &impl_->stripVao);
   glDeleteBuffers(1, &impl_->stripVbo);
+  for (const Impl::CornerView& c : impl_->corners) {
+    glDeleteFramebuffers(1, &c.fbo);
+    glDeleteRenderbuffers(1, &c.colour);
+    glDeleteRenderbuffers(1, &c.depth);
+  }
 }
 
 void GlRenderBackend::setViewport(int width, int height) {
@@ -497,11 +628,17 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
 
   // The first camera that draws at all clears first; one that covers no pixel is passed over.
   bool first = true;
+  size_t corner = 0;
+  for (CornerView& c : corners) c.used = false;
   for (const CameraView& camera : frame.cameras) {
-    if (pixelRect(camera.viewport, width, height).empty()) continue;
-    drawCamera(frame, camera, first);
+    const PixelRect rect = pixelRect(camera.viewport, width, height);
+    if (rect.empty()) continue;
+    const bool whole = rect.x == 0 && rect.y == 0 && rect.width == width && rect.height == height;
+    drawCamera(frame, camera, first, !first && !whole ? corner++ : 0);
     first = false;
   }
+  for (CornerView& c : corners)
+    if (!c.used) c.width = c.height = 0;  // drawn afresh when it comes back
   if (first) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -514,6 +651,7 @@ void GlRenderBackend::drawFrame(const FrameDescription& frame) {
   if (d.width <= 0 || d.height <= 0) return;  // a minimised window: nothing to draw into
 
   glViewport(0, 0, d.width, d.height);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &d.target);
   glDisable(GL_SCISSOR_TEST);  // it would clip the clears
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
