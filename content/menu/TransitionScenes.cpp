@@ -98,9 +98,12 @@ void buildLoadingArt(float seconds) {
   eng::UiImage* screen = eng::ui::makePanel(canvas, "LoadingScreen", Place::fill(), kNight);
 
   // Two broad bands and a thin orange stripe give the backdrop some depth.
-  eng::ui::makePanel(screen, "BandTop", Place::fill(0, 0, 0, 470), kBand);
-  eng::ui::makePanel(screen, "Stripe", Place::fill(0, 250, 0, 462), kOrange);
-  eng::ui::makePanel(screen, "BandBottom", Place::fill(0, 610, 0, 0), kBand);
+  // The bottom band leaves the lower left corner to the native ad the transition shows there
+  // (its frame is about 210 units wide).
+  constexpr float kNativeAdRoom = 226;
+  eng::ui::makePanel(screen, "BandTop", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 250}}, kBand);
+  eng::ui::makePanel(screen, "Stripe", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 250}, {0, 8}}, kOrange);
+  eng::ui::makePanel(screen, "BandBottom", {{0, 1}, {1, 1}, {0, 1}, {kNativeAdRoom, 0}, {-kNativeAdRoom, 110}}, kBand);
 
   shadowedTitle(screen, "Title", Place::at({0.5f, 0}, {0, 80}, {1000, 130}), "GEARBOLT", 120, kGold);
   label(screen, "Subtitle", Place::at({0.5f, 0}, {0, 195}, {900, 40}), "TRANSFORM  -  DRIVE  -  FIGHT", 28, kInk, true);
@@ -136,7 +139,7 @@ void buildLoadingArt(float seconds) {
                        kGold, true);
   bar->percent->hAlign = eng::UiHAlign::Right;
 
-  label(screen, "Tip", Place::at({0.5f, 1}, {0, -56}, {1100, 40}),
+  label(screen, "Tip", {{0, 1}, {1, 1}, {0, 0.5f}, {kNativeAdRoom + 20, -55}, {-kNativeAdRoom - 40, 40}},
         kTips[eng::Random::range(0, static_cast<int>(kTips.size()))], 26, kMuted);
 }
 
