@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,57 @@
 
 namespace eng {
 namespace {
+
+// SDL_mixer is loaded when a backend first opens, so that a run with the null backend never maps
+// it nor the many codec libraries it pulls in. The functions the backend calls, once loaded.
+struct MixerApi {
+#define GB_MIXER_FUNCTION(name) decltype(&::Mix_##name) name = nullptr;
+  GB_MIXER_FUNCTION(AllocateChannels)
+  GB_MIXER_FUNCTION(ChannelFinished)
+  GB_MIXER_FUNCTION(CloseAudio)
+  GB_MIXER_FUNCTION(HaltChannel)
+  GB_MIXER_FUNCTION(OpenAudio)
+  GB_MIXER_FUNCTION(Pause)
+  GB_MIXER_FUNCTION(PlayChannel)
+  GB_MIXER_FUNCTION(Playing)
+  GB_MIXER_FUNCTION(QuerySpec)
+  GB_MIXER_FUNCTION(Resume)
+  GB_MIXER_FUNCTION(Volume)
+#undef GB_MIXER_FUNCTION
+  std::string error;  // why it could not be loaded; empty once loaded
+};
+
+// Loads the library once per process (main thread); never unloaded.
+const MixerApi& mixer() {
+  static const MixerApi api = [] {
+    MixerApi a;
+    void* lib = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = ::dlerror();
+      a.error = std::string("SDL mixer could not be loaded: ") + (why ? why : "unknown reason");
+      return a;
+    }
+    bool complete = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+      complete = complete && fn;
+    };
+    find(a.AllocateChannels, "Mix_AllocateChannels");
+    find(a.ChannelFinished, "Mix_ChannelFinished");
+    find(a.CloseAudio, "Mix_CloseAudio");
+    find(a.HaltChannel, "Mix_HaltChannel");
+    find(a.OpenAudio, "Mix_OpenAudio");
+    find(a.Pause, "Mix_Pause");
+    find(a.PlayChannel, "Mix_PlayChannel");
+    find(a.Playing, "Mix_Playing");
+    find(a.QuerySpec, "Mix_QuerySpec");
+    find(a.Resume, "Mix_Resume");
+    find(a.Volume, "Mix_Volume");
+    if (!complete) a.error = "SDL mixer could not be loaded: a function is missing from the library";
+    return a;
+  }();
+  return api;
+}
 
 constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
@@ -94,9 +147,9 @@ class SdlMixerAudioBackend final : public AudioBackend {
   }
 
   ~SdlMixerAudioBackend() override {
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();  // joins the audio thread: no chunk is read after this
+    mixer().ChannelFinished(nullptr);
+    mixer().HaltChannel(-1);
+    mixer().CloseAudio();  // joins the audio thread: no chunk is read after this
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gOpen = nullptr;
   }
@@ -120,14 +173,14 @@ class SdlMixerAudioBackend final : public AudioBackend {
 
   void pause(VoiceId voice) override {
     voices_[voice].paused = true;
-    forEachSounding(voice, Kind::Any, [](int ch) { Mix_Pause(ch); });
+    forEachSounding(voice, Kind::Any, [](int ch) { mixer().Pause(ch); });
   }
 
   void resume(VoiceId voice) override {
     Voice& v = voices_[voice];
     if (!v.paused) return;
     v.paused = false;
-    forEachSounding(voice, Kind::Any, [](int ch) { Mix_Resume(ch); });
+    forEachSounding(voice, Kind::Any, [](int ch) { mixer().Resume(ch); });
     if (v.playing && v.channel < 0) restart(voice, v);
     for (OneShot& s : oneShots_)
       if (s.owner == voice && s.channel < 0) startOneShot(s);
@@ -135,7 +188,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
 
   void setGain(VoiceId voice, float gain) override {
     voices_[voice].params.gain = gain;
-    forEachSounding(voice, Kind::Main, [gain](int ch) { Mix_Volume(ch, mixVolume(gain)); });
+    forEachSounding(voice, Kind::Main, [gain](int ch) { mixer().Volume(ch, mixVolume(gain)); });
   }
 
   void setPitch(VoiceId voice, float pitch) override {
@@ -218,14 +271,14 @@ class SdlMixerAudioBackend final : public AudioBackend {
   }
 
   void stopAll() override {
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
     for (size_t ch = 0; ch < channels_.size(); ++ch) release(static_cast<int>(ch));
     voices_.clear();
     oneShots_.clear();
   }
 
   SdlMixerStatus status() const {
-    return {frequency_, outChannels_, Mix_AllocateChannels(-1), Mix_Playing(-1),
+    return {frequency_, outChannels_, mixer().AllocateChannels(-1), mixer().Playing(-1),
             static_cast<int>(cache_.size())};
   }
 
@@ -296,7 +349,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
   // channel is free (and its samples released) at once.
   void halt(VoiceId owner, Kind kind) {
     forEachSounding(owner, kind, [this](int ch) {
-      Mix_HaltChannel(ch);
+      mixer().HaltChannel(ch);
       release(ch);
     });
   }
@@ -324,7 +377,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
   }
 
   void grow(int count) {
-    Mix_AllocateChannels(count);
+    mixer().AllocateChannels(count);
     while (static_cast<int>(channels_.size()) < count) channels_.push_back(std::make_unique<Channel>());
   }
 
@@ -386,12 +439,12 @@ class SdlMixerAudioBackend final : public AudioBackend {
     c.pcm = std::move(pcm);
     c.owner = owner;
     c.oneShot = oneShot;
-    Mix_Volume(ch, mixVolume(gain));
+    mixer().Volume(ch, mixVolume(gain));
     ++c.starts;
-    if (Mix_PlayChannel(ch, &c.chunk, loop ? -1 : 0) < 0) {
+    if (mixer().PlayChannel(ch, &c.chunk, loop ? -1 : 0) < 0) {
       --c.starts;
       c.pcm.reset();
-      Log::write(std::string("SDL mixer: a sound could not start: ") + Mix_GetError());
+      Log::write(std::string("SDL mixer: a sound could not start: ") + SDL_GetError());
       return false;
     }
     channel = ch;
@@ -452,27 +505,31 @@ std::unique_ptr<AudioBackend> openSdlMixerAudioBackend(std::string& error) {
     error = "SDL mixer: a sound backend is already open (the device is process-wide)";
     return nullptr;
   }
+  if (const MixerApi& api = mixer(); !api.error.empty()) {
+    error = api.error;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio could not start: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
-    error = std::string("SDL mixer could not open an audio device: ") + Mix_GetError();
+  if (mixer().OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
+    error = std::string("SDL mixer could not open an audio device: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || frequency <= 0 ||
+  if (mixer().QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || frequency <= 0 ||
       channels <= 0) {
     error = "SDL mixer opened a device in an unexpected format (" + std::to_string(frequency) + " Hz, " +
             std::to_string(channels) + " channels, format " + std::to_string(format) + ")";
-    Mix_CloseAudio();
+    mixer().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   for (auto& f : gFinished) f.store(0, std::memory_order_relaxed);
-  Mix_ChannelFinished(onChannelFinished);
+  mixer().ChannelFinished(onChannelFinished);
   return std::make_unique<SdlMixerAudioBackend>(frequency, channels);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Sound through SDL2_mixer: every voice and one-shot on a mixer channel, clips converted from
-// their synthesized samples once and cached. open() fails (with the reason) when no audio device
-// opens; the caller then keeps the null backend.
+// their synthesized samples once and cached. The SDL_mixer library is loaded by the first open(),
+// so a process that never opens one never loads it. open() fails (with the reason) when the
+// library cannot be loaded or no audio device opens; the caller then keeps the null backend.
 //
 // What a caller may rely on beyond the AudioBackend contract:
 //  - One backend at a time: the mixer's device is process-wide, so a second open() while one
