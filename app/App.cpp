@@ -118,6 +118,7 @@ void App::startServices() {
   services::emulatorModeFromName(options_.servicesMode, mode);
   emulator_->setMode(mode);
   servicesUrl_ = emulator_->baseUrl();
+  std::cout << "gearbolt: services dashboard at " << servicesUrl_ << "/" << std::endl;
 }
 
 void App::installServices(eng::Runtime& rt) {

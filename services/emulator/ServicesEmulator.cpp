@@ -19,6 +19,7 @@
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WebSystem.h"
+#include "services/emulator/DashboardAssets.h"
 
 namespace services {
 namespace {
@@ -36,6 +37,8 @@ constexpr int kSocketTimeoutSeconds = 1;
 constexpr size_t kMaxBodyBytes = 1u << 20;
 // One analytics event line: an object of a few dozen short members.
 constexpr eng::JsonLimits kEventLimits{64 * 1024, 16};
+// Events handed to the dashboard per poll.
+constexpr size_t kDashboardBatch = 500;
 
 struct ModeName {
   EmulatorMode mode;
@@ -267,6 +270,68 @@ class Emulator final : public ServicesEmulator {
       }
       takeAnalytics(content, res);
     });
+    installDashboardRoutes(server);
+  }
+
+  // The dashboard answers in every mode but offline (no socket then): it watches the emulator
+  // rather than playing a service.
+  void installDashboardRoutes(httplib::Server& server) {
+    for (const DashboardAsset& asset : dashboardAssets()) {
+      server.Get(asset.path, [&asset](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(asset.body.data(), asset.body.size(), asset.contentType);
+      });
+    }
+    server.Get("/dashboard/events", [this](const httplib::Request& req, httplib::Response& res) {
+      uint64_t since = 0;
+      if (req.has_param("since")) {
+        const std::string text = req.get_param_value("since");
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), since);
+        if (ec != std::errc() || end != text.data() + text.size())
+          return answerJson(res, 400, {{"error", "since is no whole number"}});
+      }
+      answerJson(res, 200, eventsSince(since));
+    });
+    server.Get("/dashboard/remote-config", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      answerJson(res, 200, {{"values", values_}});
+    });
+    server.Post("/dashboard/remote-config", [this](const httplib::Request& req, httplib::Response& res) {
+      json body;
+      if (!eng::parseJson(req.body, body, kEventLimits) || !body.is_object() || !body.contains("key") ||
+          !body["key"].is_string() || body["key"].get<std::string>().empty() || !body.contains("value"))
+        return answerJson(res, 400, {{"error", "expected {\"key\": text, \"value\": text|number|boolean}"}});
+      const json& value = body["value"];
+      std::string text;
+      if (value.is_string()) text = value.get<std::string>();
+      else if (value.is_boolean()) text = value.get<bool>() ? "true" : "false";
+      else if (value.is_number()) text = value.dump();
+      else return answerJson(res, 400, {{"error", "the value is not text, a number or a boolean"}});
+      const std::string key = body["key"].get<std::string>();
+      setRemoteValue(key, text);
+      logLine("dashboard: remote-configuration value " + key + " = " + text);
+      answerJson(res, 200, {{"key", key}, {"value", text}});
+    });
+  }
+
+  // The kept events from absolute index `since` on (at most kDashboardBatch), each with its
+  // "index"; "next" is where the next poll starts.
+  json eventsSince(uint64_t since) const {
+    std::lock_guard lock(mutex_);
+    const auto dropped = static_cast<uint64_t>(analyticsTotals_.dropped);
+    const uint64_t first = std::max(since, dropped);
+    json events = json::array();
+    uint64_t index = first;
+    for (; index - dropped < analytics_.size() && events.size() < kDashboardBatch; ++index) {
+      json event = json::parse(analytics_[index - dropped], nullptr, false);
+      if (!event.is_object()) continue;
+      event["index"] = index;
+      events.push_back(std::move(event));
+    }
+    return {{"events", std::move(events)},
+            {"next", index},
+            {"accepted", analyticsTotals_.accepted},
+            {"dropped", analyticsTotals_.dropped}};
   }
 
   // The calendar of a client on a simulated clock (its Simulated-Clock header, unix ms).

@@ -10,6 +10,16 @@
 //   POST /analytics       a batch, one JSON event (an object) per line; 200 {"accepted": N,
 //                         "rejected": M}: malformed lines are skipped, blank lines ignored; 400 when
 //                         no line is an event; failing: 500 (nothing kept)
+//   GET  /                the dashboard page (with /dashboard.css and /dashboard.js): the events
+//                         as they arrive, counts per name with the rule breakers in red, ad revenue
+//                         per kind and adapter over time, session milestones and the served
+//                         remote-configuration values, editable
+//   GET  /dashboard/events?since=N   {"events": [...each kept event with its "index"], "next": M,
+//                         "accepted": A, "dropped": D}: the kept events from index N on
+//   GET  /dashboard/remote-config    {"values": {...}}, as served (not counted as a fetch)
+//   POST /dashboard/remote-config    {"key": K, "value": text|number|boolean}: served from the
+//                         next fetch on; 400 for anything else
+//   The dashboard's endpoints answer in every mode but offline.
 // Limits, for every endpoint: a body must come with its Content-Length (else 411) and be at most
 // 1 MB (else 413, answered before any of the body is read); a body is read a line at a time, never
 // held whole; a client silent for a second mid-request is dropped; an event line over 64 kB or

@@ -1,5 +1,6 @@
 // gearbolt-services: the services emulator on its own, for a game started with --services URL.
-// Prints its base URL on the first line of stdout, then serves until SIGINT or SIGTERM.
+// Prints its base URL on the first line of stdout and the dashboard's address on the second, then
+// serves until SIGINT or SIGTERM.
 #include <signal.h>
 
 #include <charconv>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   }
   emulator->setMode(mode);
   std::cout << emulator->baseUrl() << std::endl;
+  std::cout << "dashboard: " << emulator->baseUrl() << "/" << std::endl;
   std::cerr << "gearbolt-services: " << services::emulatorModeName(mode) << ", "
             << emulator->remoteValues().size() << " remote value(s); Ctrl-C stops\n";
 

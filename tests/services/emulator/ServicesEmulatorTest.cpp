@@ -539,3 +539,51 @@ TEST(ServicesEmulatorThreads, ConcurrentSlowRequestsAllWaitOutTheDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dashboard's side of the emulator: its files, the events from an index on, and remote values
+// edited for the next fetch.
+TEST(ServicesEmulatorDashboard, ServesThePageTheEventsAndEditableRemoteValues) {
+  auto emulator = startEmulator();
+  ASSERT_TRUE(emulator);
+  for (const char* path : {"/", "/dashboard.css", "/dashboard.js"}) {
+    const Answer page = get(*emulator, path);
+    EXPECT_EQ(page.status, 200) << path;
+    EXPECT_FALSE(page.body.empty()) << path;
+  }
+  EXPECT_NE(get(*emulator, "/").body.find("<script src=\"/dashboard.js\">"), std::string::npos);
+
+  ASSERT_EQ(post(*emulator, "/analytics", "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"c\"}\n").status, 200);
+  json all = json::parse(get(*emulator, "/dashboard/events").body, nullptr, false);
+  ASSERT_EQ(all["events"].size(), 3u);
+  EXPECT_EQ(all["events"][2]["name"], "c");
+  EXPECT_EQ(all["events"][2]["index"], 2);
+  EXPECT_EQ(all["next"], 3);
+  json later = json::parse(get(*emulator, "/dashboard/events?since=2").body, nullptr, false);
+  ASSERT_EQ(later["events"].size(), 1u);
+  EXPECT_EQ(later["events"][0]["name"], "c");
+  EXPECT_EQ(get(*emulator, "/dashboard/events?since=x").status, 400);
+
+  struct Edit {
+    const char* body;
+    int status;
+  };
+  for (const Edit& e : {Edit{R"({"key": "FullScreenAdSessionCap", "value": 4})", 200},
+                        Edit{R"({"key": "AppOpen_Ad_Active", "value": false})", 200},
+                        Edit{R"({"key": "Greeting", "value": "hi"})", 200}, Edit{R"({"value": 1})", 400},
+                        Edit{R"({"key": "", "value": 1})", 400}, Edit{R"({"key": "K", "value": [1]})", 400},
+                        Edit{"not json", 400}}) {
+    EXPECT_EQ(post(*emulator, "/dashboard/remote-config", e.body).status, e.status) << e.body;
+  }
+  const json served = servedValues(*emulator);
+  EXPECT_EQ(served.value("FullScreenAdSessionCap", ""), "4");
+  EXPECT_EQ(served.value("AppOpen_Ad_Active", ""), "false");
+  EXPECT_EQ(served.value("Greeting", ""), "hi");
+  EXPECT_FALSE(served.contains("K"));
+  const int fetches = emulator->requestCount("/remote-config");
+  EXPECT_EQ(json::parse(get(*emulator, "/dashboard/remote-config").body, nullptr, false)["values"], served);
+  EXPECT_EQ(emulator->requestCount("/remote-config"), fetches) << "the dashboard's reads are no fetches";
+}
+
+}  // namespace
