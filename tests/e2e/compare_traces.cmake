@@ -1,12 +1,18 @@
-# Runs the game twice with the same seed and options (ARGS, a ;-list), each in a fresh data
-# directory under DATA, and fails unless the two --trace outputs are the same line for line. Only
-# what a run may not repeat is masked: calendar times ("2026-12-26 02:40:11 UTC") and the port of
-# the emulator the run starts.
+# Runs the game twice, headless, each in a fresh data directory under DATA: with the options ARGS
+# (a ;-list), then with ARGS_B (default: ARGS again). EXPECT=same (the default) fails unless the
+# two --trace outputs are the same line for line; EXPECT=different fails if they are. Only what a
+# run may not repeat is masked: calendar times ("2026-12-26 02:40:11 UTC") and the port of the
+# emulator the run starts.
+if(NOT DEFINED ARGS_B)
+  set(ARGS_B ${ARGS})
+endif()
+set(_args_a ${ARGS})
+set(_args_b ${ARGS_B})
 foreach(_run a b)
   file(REMOVE_RECURSE ${DATA}/${_run})
   file(MAKE_DIRECTORY ${DATA}/${_run})
   set(ENV{DISPLAY} "")
-  execute_process(COMMAND ${GAME} --headless --data-dir ${DATA}/${_run} --trace ${ARGS}
+  execute_process(COMMAND ${GAME} --headless --data-dir ${DATA}/${_run} --trace ${_args_${_run}}
                   WORKING_DIRECTORY ${DATA}/${_run} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
   if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "run ${_run} failed with status ${_rc}:\n${_err}")
@@ -16,6 +22,13 @@ foreach(_run a b)
   file(WRITE ${DATA}/${_run}.trace "${_out}")
   set(_trace_${_run} "${_out}")
 endforeach()
+if(EXPECT STREQUAL "different")
+  if(_trace_a STREQUAL _trace_b)
+    message(FATAL_ERROR "the traces of '${ARGS}' and '${ARGS_B}' are the same (${DATA}/a.trace)")
+  endif()
+  message("the two traces differ")
+  return()
+endif()
 if(NOT _trace_a STREQUAL _trace_b)
   # Name the first line that differs.
   file(STRINGS ${DATA}/a.trace _lines_a)
