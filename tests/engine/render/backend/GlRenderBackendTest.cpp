@@ -471,3 +471,58 @@ TEST_F(GlRenderBackendTest, RibbonFacesTheCameraInItsVertexColoursAndBlends) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the camera at (0, 0, -5) looking along +Z sees of an item that only reaches into its view,
+// or lies just outside it: the view volume's test keeps the first kind whole and drops the second.
+struct ReachCase {
+  const char* name;
+  DrawItem item;
+  bool seenAtCentre;
+};
+
+}  // namespace
+
+TEST_F(GlRenderBackendTest, ItemsCentredOutOfViewStillDrawWhatReachesIntoIt) {
+  const ReachCase cases[] = {
+      // A long wall centred far to the right, stretching across the view.
+      {"wide box", item({30, 0, 0}, kRed, {62, 1, 1}), true},
+      // A tall pole centred below the view, its top through the centre (a cylinder is 2 tall).
+      {"tall cylinder", item({0, -20, 0}, kRed, {0.5f, 21, 0.5f}, MeshKind::Cylinder), true},
+      // A floor centred behind the camera reaching forward under it (a plane is 10 x 10), seen from above.
+      {"plane behind", item({0, -0.5f, -40}, kRed, {10, 1, 10}, MeshKind::Plane), false},
+      {"box behind the camera", item({0, 0, -8}), false},
+  };
+  for (const ReachCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    draw(frameOf({camera()}, {c.item}));
+    EXPECT_EQ(reddish(centre()), c.seenAtCentre) << centre();
+  }
+  // The floor, seen from above its far end, fills the lower half.
+  CameraView above = camera({0, 2, -5}, Quat::euler(20, 0, 0));
+  draw(frameOf({above}, {item({0, -0.5f, -40}, kRed, {10, 1, 10}, MeshKind::Plane)}));
+  EXPECT_TRUE(reddish(at(kW / 2, kH - 5))) << at(kW / 2, kH - 5);
+}
+
+TEST_F(GlRenderBackendTest, ACornerViewFollowsItsSceneWithinTwoFrames) {
+  constexpr Color kMapGround{0.5f, 0.5f, 0, 1};
+  CameraView map = camera({100, 10, 0}, Quat::euler(90, 0, 0), kMapGround);
+  map.viewport = {0.75f, 0, 0.25f, 0.3f};
+  map.depth = 1;
+  const DrawItem green = glowing({100, 0, 0}, {0, 1, 0, 1}, {6, 0.1f, 6});
+  const DrawItem blue = glowing({100, 0, 0}, {0, 0, 1, 1}, {6, 0.1f, 6});
+  draw(darkFrame({camera(), map}, {green}));
+  EXPECT_TRUE(near(at(140, 13), {0, 255, 0}, 2)) << at(140, 13);
+  // Whatever frame the view is redrawn in, the main view is drawn every frame and the corner
+  // shows the new scene after at most two.
+  for (int i = 0; i < 2; ++i) {
+    draw(darkFrame({camera(), map}, {blue, glowing({0, 0, 0}, kRed)}));
+    EXPECT_TRUE(reddish(centre())) << "frame " << i << ": " << centre();
+  }
+  EXPECT_TRUE(near(at(140, 13), {0, 0, 255}, 2)) << at(140, 13);
+  // Moved to another corner (a new size), it is drawn at once.
+  map.viewport = {0, 0.7f, 0.3f, 0.3f};
+  draw(darkFrame({camera(), map}, {green}));
+  EXPECT_TRUE(near(at(24, 76), {0, 255, 0}, 2)) << at(24, 76);
+}

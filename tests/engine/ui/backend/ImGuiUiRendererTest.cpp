@@ -74,6 +74,7 @@ TEST_F(UiDrawTest, TextDrawsItsColourInsideItsRectAsAligned) {
     const PixelBox lit = boxOf(shot, [](Rgb p) { return p.r > 60; });
     ASSERT_GT(lit.count, 100);
     EXPECT_GT(boxOf(shot, [](Rgb p) { return near(p, toRgb(kGold), 3); }).count, 50);  // solid glyph cores
+    EXPECT_LT(lit.count, lit.width() * lit.height() * 7 / 10) << "glyph shapes, not filled cells";
     EXPECT_GE(lit.x0, r.x);
     EXPECT_LE(lit.x1, r.x + r.width);
     EXPECT_GE(lit.y0, r.y);
