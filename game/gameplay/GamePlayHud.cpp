@@ -87,6 +87,12 @@ void GamePlayHud::OnPausePressed() {
   if (AdController::remoteBool("PauseButtonAdActive")) ads->ShowAd(AdController::AdType::INTERSTITIAL);
 }
 
+void GamePlayHud::onApplicationFocus(bool hasFocus) {
+  auto open = [](const eng::Ref<eng::SceneObject>& panel) { return panel && panel->activeSelf(); };
+  if (hasFocus || outcome_ == Outcome::Won || open(PauseDialog) || open(LevelFail) || open(LevelComplete)) return;
+  OnPausePressed();
+}
+
 void GamePlayHud::OnResumePressed() {
   pauseSounds(true);
   eng::Time::setTimeScale(1.0f);

@@ -83,6 +83,10 @@ class GamePlayHud : public GameplayRewardReceiver {
   // opens the pause panel; with an ad manager: "_Pause", native banner up, standard banner down,
   // and an interstitial at once under "PauseButtonAdActive".
   void OnPausePressed();
+  // Focus lost while the level is played (not won, no panel open; a fail dialog still owed waits
+  // it out): the pause of OnPausePressed, which the player ends with resume. Focus regained
+  // changes nothing.
+  void onApplicationFocus(bool hasFocus) override;
   // Resumes the sounds, sets the time scale to exactly 1; with an ad manager: "_Resume", native
   // banner down, standard banner up; closes the pause panel.
   void OnResumePressed();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace eng {
@@ -34,6 +36,27 @@ std::optional<Key> keyOf(SDL_Keycode sym) {
     default: return std::nullopt;
   }
 }
+
+std::optional<Key> keyOfButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_X: return Key::Q;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::E;
+    case SDL_CONTROLLER_BUTTON_B: return Key::R;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::F;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+    default: return std::nullopt;
+  }
+}
+
+// A stick's axis past the dead zone, rescaled to -1..1.
+float deadZoned(float v) {
+  const float dz = SdlInputState::kStickDeadZone;
+  const float a = std::fabs(v);
+  return a <= dz ? 0.0f : std::copysign(std::min(1.0f, (a - dz) / (1 - dz)), v);
+}
+
+float rawAxis(Sint16 v) { return std::max(-1.0f, static_cast<float>(v) / 32767.0f); }
 
 }  // namespace
 
@@ -91,6 +114,38 @@ void SdlInputState::apply(const SDL_Event& e) {
       }
       break;
     }
+    case SDL_CONTROLLERAXISMOTION: {
+      const float v = rawAxis(e.caxis.value);
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: left_.x = v; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: left_.y = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: right_.x = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: right_.y = v; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+          const bool on = v > 0.5f;
+          if (on && !triggerFire_) {
+            wentDown_.insert(Key::F);
+            padHeld_.insert(Key::F);
+          } else if (!on && triggerFire_) {
+            if (auto it = padHeld_.find(Key::F); it != padHeld_.end()) padHeld_.erase(it);
+          }
+          triggerFire_ = on;
+          break;
+        }
+        default: break;
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (auto k = keyOfButton(e.cbutton.button)) {
+        wentDown_.insert(*k);
+        padHeld_.insert(*k);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto k = keyOfButton(e.cbutton.button))
+        if (auto it = padHeld_.find(*k); it != padHeld_.end()) padHeld_.erase(it);
+      break;
     default:
       break;
   }
@@ -98,6 +153,9 @@ void SdlInputState::apply(const SDL_Event& e) {
 
 void SdlInputState::releaseAll() {
   held_.clear();
+  padHeld_.clear();
+  left_ = right_ = {};
+  triggerFire_ = false;
   buttons_ = 0;
   if (leftDown_) {
     leftDown_ = false;
@@ -109,12 +167,16 @@ void SdlInputState::fill(InputFrame& frame, bool hidePointerPress) const {
   auto on = [this](Key a, Key b) {
     return held_.count(a) || held_.count(b) || wentDown_.count(a) || wentDown_.count(b);
   };
-  frame.axes["Horizontal"] = (on(Key::D, Key::Right) ? 1.0f : 0.0f) - (on(Key::A, Key::Left) ? 1.0f : 0.0f);
-  frame.axes["Vertical"] = (on(Key::W, Key::Up) ? 1.0f : 0.0f) - (on(Key::S, Key::Down) ? 1.0f : 0.0f);
-  frame.axes["Mouse X"] = motion_.x * kMouseAxisPerPixel;
-  frame.axes["Mouse Y"] = -motion_.y * kMouseAxisPerPixel;
+  const float keysX = (on(Key::D, Key::Right) ? 1.0f : 0.0f) - (on(Key::A, Key::Left) ? 1.0f : 0.0f);
+  const float keysY = (on(Key::W, Key::Up) ? 1.0f : 0.0f) - (on(Key::S, Key::Down) ? 1.0f : 0.0f);
+  const bool keysMove = on(Key::D, Key::Right) || on(Key::A, Key::Left) || on(Key::W, Key::Up) || on(Key::S, Key::Down);
+  frame.axes["Horizontal"] = keysMove ? keysX : deadZoned(left_.x);
+  frame.axes["Vertical"] = keysMove ? keysY : -deadZoned(left_.y);
+  frame.axes["Mouse X"] = motion_.x * kMouseAxisPerPixel + deadZoned(right_.x) * kStickLookPerFrame;
+  frame.axes["Mouse Y"] = -motion_.y * kMouseAxisPerPixel - deadZoned(right_.y) * kStickLookPerFrame;
   frame.keysDown.insert(wentDown_.begin(), wentDown_.end());
   frame.keysHeld.insert(held_.begin(), held_.end());
+  frame.keysHeld.insert(padHeld_.begin(), padHeld_.end());
   frame.pointer = pointer_;
   frame.pointerDown = leftDown_ && !hidePointerPress;
 }

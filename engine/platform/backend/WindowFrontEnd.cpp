@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/backend/SdlInput.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/backend/GlRenderBackend.h"
@@ -34,6 +35,9 @@ namespace eng {
 namespace {
 
 bool g_windowOpen = false;  // one window front-end at a time (one ImGui context, one GUI slot)
+
+// The player's choice of a fullscreen window, kept across runs (1: fullscreen).
+constexpr const char* kFullscreenKey = "Window.Fullscreen";
 
 // The window stands for a phone's screen: its dots per inch follow the window's size as the UI's
 // scale does (UiScaleMatch::Fit against 1280x720), so what the game sizes in dp — the ads SDK's
@@ -95,6 +99,10 @@ class SdlWindowFrontEnd final : public WindowFrontEnd {
 
  private:
   void onWindowEvent(const SDL_WindowEvent& e);
+  // F11 and Alt+Enter: the window's own keys, not the game's.
+  bool windowKey(const SDL_KeyboardEvent& e);
+  void setFullscreen(bool on);
+  void onControllerDevice(const SDL_Event& e);
   void followWindowSize();
   void beginDrawing();
   // The presented frame goes to the screen: kept if a read asked for it, the frame cap's wait,
@@ -115,6 +123,9 @@ class SdlWindowFrontEnd final : public WindowFrontEnd {
   Uint32 windowId_ = 0;
   SDL_GLContext context_ = nullptr;
   bool sdlVideo_ = false;
+  bool sdlControllers_ = false;
+  std::vector<SDL_GameController*> controllers_;
+  bool fullscreen_ = false;
   ImGuiContext* imgui_ = nullptr;
   std::unique_ptr<ImGuiGlDraw> imguiGl_;
   int width_ = 0, height_ = 0;             // window pixels
@@ -153,6 +164,9 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
     return false;
   }
   sdlVideo_ = true;
+  // Game controllers are optional: without the subsystem the keyboard and mouse still play.
+  sdlControllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!sdlControllers_) Log::write(std::string("Game controllers: not available (") + SDL_GetError() + ")");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -234,6 +248,7 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
 }
 
 void SdlWindowFrontEnd::install(const WindowOptions& options) {
+  if (Prefs::getInt(kFullscreenKey, 0) == 1) setFullscreen(true);
   if (auto* platform = runtime_.findSystem<PlatformSystem>()) {
     platform->resize(width_, height_);
     platform->dpi = windowDpi(width_, height_);
@@ -280,6 +295,8 @@ SdlWindowFrontEnd::~SdlWindowFrontEnd() {
     if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
     SDL_GL_DeleteContext(context_);
   }
+  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  if (sdlControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (window_) {
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_DestroyWindow(window_);
@@ -309,7 +326,16 @@ void SdlWindowFrontEnd::poll(InputFrame& frame) {
         if (e.window.windowID == windowId_) onWindowEvent(e.window);
         break;
       case SDL_KEYDOWN:
+        if (!windowKey(e.key)) input_.handle(e);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+        onControllerDevice(e);
+        break;
       case SDL_KEYUP:
+      case SDL_CONTROLLERAXISMOTION:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -361,6 +387,44 @@ void SdlWindowFrontEnd::onWindowEvent(const SDL_WindowEvent& e) {
       break;
     default:
       break;
+  }
+}
+
+bool SdlWindowFrontEnd::windowKey(const SDL_KeyboardEvent& e) {
+  const SDL_Keycode sym = e.keysym.sym;
+  const bool altEnter = (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT);
+  if (sym != SDLK_F11 && !altEnter) return false;
+  if (!e.repeat) {
+    setFullscreen(!fullscreen_);
+    Prefs::setInt(kFullscreenKey, fullscreen_ ? 1 : 0);
+  }
+  return true;
+}
+
+void SdlWindowFrontEnd::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::write(std::string("Window: fullscreen ") + (on ? "on" : "off") + " refused (" + SDL_GetError() + ")");
+    return;
+  }
+  fullscreen_ = on;
+  followWindowSize();
+}
+
+void SdlWindowFrontEnd::onControllerDevice(const SDL_Event& e) {
+  if (e.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+      controllers_.push_back(c);
+      Log::write(std::string("Game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+    }
+    return;
+  }
+  // Removed (which is the instance id): what it held is let go.
+  for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+    SDL_GameControllerClose(*it);
+    controllers_.erase(it);
+    input_.releaseAll();
+    break;
   }
 }
 

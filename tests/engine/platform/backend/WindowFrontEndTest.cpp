@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/backend/SdlInput.h"
 #include "engine/platform/backend/WindowTestFixture.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Gui.h"
@@ -258,7 +259,130 @@ TEST_F(WindowFrontEndTest, AKeyGoesDownForOneFrameAndIsHeldUntilReleased) {
   EXPECT_FALSE(input().key(Key::Space));
 }
 
+// ---- game controllers
+
+void padButton(Uint8 button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = button;
+  e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void padAxis(Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+struct PadButtonCase {
+  Uint8 button;
+  Key key;
+};
+
+TEST_F(WindowFrontEndTest, ControllerButtonsPressTheDesktopKeys) {
+  const PadButtonCase cases[] = {{SDL_CONTROLLER_BUTTON_A, Key::Space},
+                                 {SDL_CONTROLLER_BUTTON_X, Key::Q},
+                                 {SDL_CONTROLLER_BUTTON_Y, Key::E},
+                                 {SDL_CONTROLLER_BUTTON_B, Key::R},
+                                 {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::F},
+                                 {SDL_CONTROLLER_BUTTON_BACK, Key::Escape}};
+  for (const PadButtonCase& c : cases) {
+    SCOPED_TRACE(eng::keyName(c.key));
+    padButton(c.button, true);
+    frame();
+    EXPECT_TRUE(input().keyDown(c.key));
+    frame();
+    EXPECT_FALSE(input().keyDown(c.key));
+    EXPECT_TRUE(input().key(c.key));  // held
+    padButton(c.button, false);
+    frame();
+    EXPECT_FALSE(input().key(c.key));
+  }
+  // The right trigger fires while pulled past half way; the shoulder and the trigger together
+  // hold fire until both let go.
+  padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+  padButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  frame();
+  EXPECT_TRUE(input().keyDown(Key::F));
+  padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1000);
+  frame();
+  EXPECT_TRUE(input().key(Key::F));
+  padButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+  frame();
+  EXPECT_FALSE(input().key(Key::F));
+}
+
+TEST_F(WindowFrontEndTest, ControllerSticksMoveAndLookPastTheirDeadZone) {
+  padAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed up
+  padAxis(SDL_CONTROLLER_AXIS_RIGHTX, -32767);
+  frame();
+  EXPECT_FLOAT_EQ(input().axis("Horizontal"), 1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"), -eng::SdlInputState::kStickLookPerFrame);
+  frame();
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"), -eng::SdlInputState::kStickLookPerFrame);  // every frame it is held
+  key(SDLK_a, true);  // a key moving wins over the stick
+  frame();
+  EXPECT_EQ(input().axis("Horizontal"), -1);
+  EXPECT_EQ(input().axis("Vertical"), 0);
+  key(SDLK_a, false);
+  // Inside the dead zone nothing moves; past it the stick's way is rescaled from its edge.
+  padAxis(SDL_CONTROLLER_AXIS_LEFTX, 5000);
+  padAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  padAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  padAxis(SDL_CONTROLLER_AXIS_RIGHTY, 32767 * 6 / 10);  // pulled down: look down
+  frame();
+  EXPECT_EQ(input().axis("Horizontal"), 0);
+  EXPECT_EQ(input().axis("Mouse X"), 0);
+  EXPECT_NEAR(input().axis("Mouse Y"), -0.5f * eng::SdlInputState::kStickLookPerFrame, 1e-3);
+  // A focus loss centres the sticks (their motion may never come).
+  padAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  frame();
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  frame();
+  EXPECT_EQ(input().axis("Horizontal"), 0);
+  EXPECT_EQ(input().axis("Mouse Y"), 0);
+}
+
 // ---- window events
+
+TEST_F(WindowFrontEndTest, F11AndAltEnterToggleFullscreenAndTheChoiceIsKept) {
+  auto fullscreen = [] { return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(fullscreen());
+  key(SDLK_F11, true);
+  key(SDLK_F11, false);
+  frame();
+  EXPECT_TRUE(fullscreen());
+  EXPECT_EQ(eng::Prefs::getInt("Window.Fullscreen"), 1);
+  SDL_Event altEnter{};
+  altEnter.type = SDL_KEYDOWN;
+  altEnter.key.windowID = windowId();
+  altEnter.key.state = SDL_PRESSED;
+  altEnter.key.keysym.sym = SDLK_RETURN;
+  altEnter.key.keysym.mod = KMOD_LALT;
+  push(altEnter);
+  frame();
+  EXPECT_FALSE(fullscreen());
+  EXPECT_EQ(eng::Prefs::getInt("Window.Fullscreen"), 0);
+  EXPECT_FALSE(input().keyDown(Key::Return)) << "the window's key, not the game's";
+
+  // The next window opens as the player left it.
+  key(SDLK_F11, true);
+  frame();
+  window.reset();
+  std::string error;
+  eng::WindowOptions options;
+  options.width = kW;
+  options.height = kH;
+  options.vsync = false;
+  window = eng::WindowFrontEnd::open(rt(), options, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_TRUE(fullscreen());
+}
 
 TEST_F(WindowFrontEndTest, FocusEventsReachTheRuntimeAndReleaseHeldKeys) {
   frame();
