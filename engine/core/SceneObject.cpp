@@ -15,7 +15,6 @@ namespace {
 
 thread_local uint64_t t_stamps = 0;      // the last stamp handed out
 thread_local uint64_t t_passes = 0;      // the last read pass opened
-thread_local uint64_t t_pass = 0;        // the open read pass, 0 when none
 thread_local int t_passDepth = 0;
 
 template <class T>
@@ -26,39 +25,39 @@ bool sameBits(const T& a, const T& b) {
 }  // namespace
 
 Transform::ReadPass::ReadPass() {
-  if (t_passDepth++ == 0) t_pass = ++t_passes;
+  if (t_passDepth++ == 0) passNow_ = ++t_passes;
 }
 
 Transform::ReadPass::~ReadPass() {
-  if (--t_passDepth == 0) t_pass = 0;
+  if (--t_passDepth == 0) passNow_ = 0;
 }
 
-const Transform::Cache& Transform::fresh() const {
+const Transform::Cache& Transform::refresh() const {
   Cache& c = cache_;
-  if (t_pass != 0 && c.pass == t_pass) return c;
   const Transform* p = parent();
-  const Cache* pc = p ? &p->fresh() : nullptr;
-  const bool same = c.stamp != 0 && c.parent == p && (!pc || c.parentStamp == pc->stamp) &&
+  const WorldValues* pw = p ? &p->fresh().world : nullptr;
+  const bool same = c.world.stamp != 0 && c.parent == p && (!pw || c.parentStamp == pw->stamp) &&
                     sameBits(c.localPosition, localPosition) && sameBits(c.localRotation, localRotation) &&
                     sameBits(c.localScale, localScale);
   if (!same) {
     c.localPosition = localPosition;
     c.localRotation = localRotation;
     c.localScale = localScale;
-    if (pc) {
-      c.position = pc->position + pc->rotation * Vec3::scale(pc->scale, localPosition);
-      c.rotation = pc->rotation * localRotation;
-      c.scale = Vec3::scale(pc->scale, localScale);
+    WorldValues& w = c.world;
+    if (pw) {
+      w.position = pw->position + pw->rotation * Vec3::scale(pw->scale, localPosition);
+      w.rotation = pw->rotation * localRotation;
+      w.scale = Vec3::scale(pw->scale, localScale);
     } else {
-      c.position = localPosition;
-      c.rotation = localRotation;
-      c.scale = localScale;
+      w.position = localPosition;
+      w.rotation = localRotation;
+      w.scale = localScale;
     }
     c.parent = p;
-    c.parentStamp = pc ? pc->stamp : 0;
-    c.stamp = ++t_stamps;
+    c.parentStamp = pw ? pw->stamp : 0;
+    w.stamp = ++t_stamps;
   }
-  c.pass = t_pass;
+  c.pass = passNow_;
   return c;
 }
 
@@ -66,31 +65,25 @@ Transform* Transform::parent() const {
   return object_->parent_ ? &object_->parent_->transform_ : nullptr;
 }
 
-Vec3 Transform::position() const { return fresh().position; }
-
 void Transform::setPosition(Vec3 world) {
   const Transform* p = parent();
   localPosition = p ? p->inverseTransformPoint(world) : world;
 }
-
-Quat Transform::rotation() const { return fresh().rotation; }
 
 void Transform::setRotation(Quat world) {
   const Transform* p = parent();
   localRotation = p ? (p->rotation().inverse() * world).normalized() : world.normalized();
 }
 
-Vec3 Transform::lossyScale() const { return fresh().scale; }
-
 Vec3 Transform::transformPoint(Vec3 local) const {
-  const Cache& c = fresh();
-  return c.position + c.rotation * Vec3::scale(c.scale, local);
+  const WorldValues& w = fresh().world;
+  return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  const Cache& c = fresh();
-  const Vec3 s = c.scale;
-  const Vec3 v = c.rotation.inverse() * (world - c.position);
+  const WorldValues& w = fresh().world;
+  const Vec3 s = w.scale;
+  const Vec3 v = w.rotation.inverse() * (world - w.position);
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }

@@ -39,20 +39,28 @@ class Transform {
   };
   // A number, unique in the thread, that changes whenever this transform's world values are made
   // again; for callers that keep what they derived from them.
-  uint64_t worldStamp() const { return fresh().stamp; }
+  uint64_t worldStamp() const { return fresh().world.stamp; }
+  // Position, rotation, lossy scale and stamp at once; valid until the next change of a transform.
+  struct WorldValues {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    uint64_t stamp = 0;
+  };
+  const WorldValues& worldValues() const { return fresh().world; }
 
   SceneObject& gameObject() const { return *object_; }
   Transform* parent() const;
 
-  Vec3 position() const;
+  Vec3 position() const { return fresh().world.position; }
   void setPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return fresh().world.rotation; }
   void setRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
   Vec3 localEulerAngles() const { return localRotation.eulerAngles(); }
   void setLocalEulerAngles(Vec3 degrees) { localRotation = Quat::euler(degrees); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return fresh().world.scale; }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
@@ -75,15 +83,18 @@ class Transform {
     Vec3 localPosition;  // the local values the world values were made from
     Quat localRotation;
     Vec3 localScale;
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
+    WorldValues world;  // stamp 0: not made yet
     const Transform* parent = nullptr;
     uint64_t parentStamp = 0;
-    uint64_t stamp = 0;  // 0: not made yet
-    uint64_t pass = 0;   // the read pass it was last checked in
+    uint64_t pass = 0;  // the read pass it was last checked in
   };
-  const Cache& fresh() const;
+  // The cache, checked (and made again if need be) unless already checked in the open read pass.
+  const Cache& fresh() const {
+    if (passNow_ != 0 && cache_.pass == passNow_) return cache_;
+    return refresh();
+  }
+  const Cache& refresh() const;
+  static inline thread_local uint64_t passNow_ = 0;  // the open read pass, 0 when none
 
   SceneObject* object_ = nullptr;
   mutable Cache cache_;

@@ -168,7 +168,7 @@ void PhysicsSystem::syncIn(bool applyForces) {
       Body* owner = ownerOf(b);
       b.owner = owner;
       for (Collider* c : b.colliders)
-        if (live(c)) owner->members.push_back(Member{c});
+        if (live(c)) owner->members.emplace_back().collider = c;
     }
   }
 
@@ -185,11 +185,13 @@ void PhysicsSystem::syncIn(bool applyForces) {
     // The shapes, placed again only for colliders whose fields, transform or owner changed.
     bool shapesChanged = b.membersChanged;
     b.membersChanged = false;
-    const uint64_t ownerStamp = b.object->transform().worldStamp();
+    const Transform::WorldValues& bodyWorld = b.object->transform().worldValues();
+    const uint64_t ownerStamp = bodyWorld.stamp;
     for (Member& m : b.members) {
-      const Transform& ct = m.collider->gameObject().transform();
-      const uint64_t stamp = ct.worldStamp();
-      const ShapeDesc raw = m.collider->shape(ct.lossyScale());
+      const SceneObject& co = m.collider->gameObject();
+      const Transform::WorldValues& cw = &co == b.object ? bodyWorld : co.transform().worldValues();
+      const uint64_t stamp = cw.stamp;
+      const ShapeDesc raw = m.collider->shape(cw.scale);
       if (m.placedOnce && m.stamp == stamp && m.ownerStamp == ownerStamp && raw == m.raw) continue;
       m.raw = raw;
       m.stamp = stamp;
@@ -205,8 +207,7 @@ void PhysicsSystem::syncIn(bool applyForces) {
     const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) : BodyKind::Static;
     BodyParams params;
     if (rb) params = {std::max(rb->mass, 1e-7f), rb->drag, rb->angularDrag, rb->useGravity, rb->constraints};
-    const Transform& t = b.object->transform();
-    const BodyPose pose{t.position(), t.rotation()};
+    const BodyPose pose{bodyWorld.position, bodyWorld.rotation};
 
     if (b.id && (kind != b.kind || (shapesChanged && b.gathered != b.shapes))) {
       backend_->destroyBody(b.id);
