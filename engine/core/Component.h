@@ -104,7 +104,9 @@ class Component : public Tracked {
   bool destroying_ = false;
   bool removed_ = false;          // torn down; freed with the end-of-frame graveyard
   bool enabledNotified_ = false;  // onEnable ran and onDisable has not yet
+  bool listed_ = false;           // in the World's per-hook lists (enabled, active, not destroyed)
   int sequences_ = 0;             // started sequences not yet collected
+  uint64_t order_ = 0;            // the order it was added in, among all components
 };
 
 // Which hooks T overrides, worked out from the types of its member pointers.

@@ -129,14 +129,53 @@ SceneObject* World::findWithTag(std::string_view tag) {
 
 // ---- lifecycle
 
-std::vector<Component*>& World::list(uint32_t hook) {
+World::HookList* World::hookList(uint32_t hook) {
   switch (hook) {
-    case kHookUpdate: return updateList_;
-    case kHookLateUpdate: return lateList_;
-    case kHookFixedUpdate: return fixedList_;
-    case kHookGui: return guiList_;
-    default: return focusList_;
+    case kHookUpdate: return &updateList_;
+    case kHookLateUpdate: return &lateList_;
+    case kHookFixedUpdate: return &fixedList_;
+    case kHookGui: return &guiList_;
+    default: return nullptr;
   }
+}
+
+void World::insert(HookList& l, Component* c) {
+  const auto at = std::lower_bound(l.orders.begin(), l.orders.end(), c->order_);
+  const size_t pos = static_cast<size_t>(at - l.orders.begin());
+  if (at != l.orders.end() && *at == c->order_) {  // taken out earlier in this walk
+    l.items[pos] = c;
+    return;
+  }
+  l.orders.insert(at, c->order_);
+  l.items.insert(l.items.begin() + static_cast<std::ptrdiff_t>(pos), c);
+  if (!l.walking || c->order_ >= l.limit) return;  // a new one lands past the walk's end
+  if (pos <= l.cursor) ++l.cursor;
+  ++l.end;
+}
+
+void World::erase(HookList& l, Component* c) {
+  const auto at = std::lower_bound(l.orders.begin(), l.orders.end(), c->order_);
+  assert(at != l.orders.end() && *at == c->order_ && "component not in its hook list");
+  const size_t pos = static_cast<size_t>(at - l.orders.begin());
+  if (l.walking) {
+    l.items[pos] = nullptr;
+    l.holes = true;
+    return;
+  }
+  l.orders.erase(at);
+  l.items.erase(l.items.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
+void World::relist(Component* c) {
+  const bool want = !c->removed_ && !c->destroying_ && c->enabled_ && c->object_->activeInHierarchy_;
+  if (want == c->listed_) return;
+  c->listed_ = want;
+  for (uint32_t hook : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate, kHookGui})
+    if (c->hooks_ & hook) {
+      HookList& l = *hookList(hook);
+      if (want) insert(l, c);
+      else erase(l, c);
+    }
 }
 
 void World::onCreated(SceneObject* object) {
@@ -146,8 +185,9 @@ void World::onCreated(SceneObject* object) {
 
 void World::onAttached(Component* c) {
   ++version_;
-  for (uint32_t hook : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate, kHookGui, kHookFocus})
-    if (c->hooks_ & hook) list(hook).push_back(c);
+  c->order_ = ++nextOrder_;
+  if (c->hooks_ & kHookFocus) focusList_.push_back(c);
+  relist(c);
   if (building()) toWake_.emplace_back(c->object_);
   else if (c->object_->activeInHierarchy_) wake(c);
 }
@@ -172,6 +212,7 @@ void World::wake(Component* c) {
 
 void World::onEnabledChanged(Component* c) {
   ++version_;
+  relist(c);
   if (c->destroying_ || !c->awoken_ || !c->object_->activeInHierarchy_) return;
   if (c->enabled_) {
     wake(c);
@@ -196,6 +237,8 @@ void World::refreshActive(SceneObject* object) {
   std::vector<SceneObject*> changed;
   ++version_;
   setSubtreeActive(object, now, changed);
+  for (SceneObject* o : changed)
+    for (auto& c : o->components_) relist(c.get());
   if (building() && now) {  // woken when the build closes, objects that existed before it too
     for (SceneObject* o : changed) toWake_.emplace_back(o);
     return;
@@ -251,16 +294,35 @@ void World::runStart() {
   startQueue_.clear();
 }
 
-#define GB_RUN_LIST(listName, hookName, call)                                 \
-  for (size_t i = 0, n = listName.size(); i < n; ++i) {                       \
-    Component* c = listName[i];                                               \
-    if (canRun(c)) guarded(c, hookName, [c] { c->call; });                    \
+template <class F>
+void World::walk(HookList& l, const char* hookName, F call) {
+  assert(!l.walking && "a per-frame phase started from inside itself");
+  l.walking = true;
+  l.cursor = 0;
+  l.end = l.items.size();
+  l.limit = nextOrder_ + 1;
+  for (; l.cursor < l.end; ++l.cursor) {
+    Component* c = l.items[l.cursor];
+    if (c && canRun(c)) guarded(c, hookName, [&] { call(c); });
   }
+  l.walking = false;
+  if (!l.holes) return;
+  l.holes = false;
+  size_t kept = 0;
+  for (size_t i = 0; i < l.items.size(); ++i)
+    if (l.items[i]) {
+      l.items[kept] = l.items[i];
+      l.orders[kept] = l.orders[i];
+      ++kept;
+    }
+  l.items.resize(kept);
+  l.orders.resize(kept);
+}
 
-void World::runFixedUpdate() { GB_RUN_LIST(fixedList_, "fixedUpdate", fixedUpdate()) }
-void World::runUpdate() { GB_RUN_LIST(updateList_, "update", update()) }
-void World::runLateUpdate() { GB_RUN_LIST(lateList_, "lateUpdate", lateUpdate()) }
-void World::runGui() { GB_RUN_LIST(guiList_, "onGui", onGui()) }
+void World::runFixedUpdate() { walk(fixedList_, "fixedUpdate", [](Component* c) { c->fixedUpdate(); }); }
+void World::runUpdate() { walk(updateList_, "update", [](Component* c) { c->update(); }); }
+void World::runLateUpdate() { walk(lateList_, "lateUpdate", [](Component* c) { c->lateUpdate(); }); }
+void World::runGui() { walk(guiList_, "onGui", [](Component* c) { c->onGui(); }); }
 
 void World::broadcastFocus(bool hasFocus) {
   for (size_t i = 0, n = focusList_.size(); i < n; ++i) {
@@ -270,11 +332,11 @@ void World::broadcastFocus(bool hasFocus) {
       guarded(c, "onApplicationFocus", [c, hasFocus] { c->onApplicationFocus(hasFocus); });
   }
 }
-#undef GB_RUN_LIST
 
 size_t World::liveComponentCount(uint32_t hook) const {
-  const auto& l = const_cast<World*>(this)->list(hook);
-  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [](Component* c) { return !c->removed_; }));
+  const HookList* hl = const_cast<World*>(this)->hookList(hook);
+  const std::vector<Component*>& l = hl ? hl->items : focusList_;
+  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [](Component* c) { return c && !c->removed_; }));
 }
 
 // ---- destruction
@@ -289,6 +351,7 @@ void World::requestDestroy(SceneObject* object, double dueScaledTime) {
     o->destroying_ = true;
     for (auto& c : o->components_) {
       c->destroying_ = true;
+      relist(c.get());
       scheduler_.stopOwnedBy(c.get());  // its sequences end with the request, as its hooks do
     }
     for (auto& child : o->children_) mark(child.get());
@@ -302,6 +365,7 @@ void World::requestDestroy(Component* c) {
   ++version_;
   if (c->destroying_) return;
   c->destroying_ = true;
+  relist(c);
   scheduler_.stopOwnedBy(c);
   componentDestroyQueue_.push_back(c);
 }
@@ -315,6 +379,7 @@ void World::teardown(Component* c) {
   }
   if (c->awoken_ && (c->hooks_ & kHookDestroy)) guarded(c, "onDestroy", [c] { c->onDestroy(); });
   c->removed_ = true;
+  relist(c);
   listsDirty_ = true;
 }
 
@@ -355,8 +420,7 @@ void World::processDestroys() {
 void World::compactLists() {
   if (!listsDirty_) return;
   auto removed = [](Component* c) { return c->removed_; };
-  for (auto* l : {&updateList_, &lateList_, &fixedList_, &guiList_, &focusList_, &startQueue_})
-    std::erase_if(*l, removed);
+  for (auto* l : {&focusList_, &startQueue_}) std::erase_if(*l, removed);
   listsDirty_ = false;
 }
 

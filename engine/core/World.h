@@ -104,6 +104,8 @@ class World {
   void guarded(Component* c, const char* hook, F&& f);
   bool building() const { return buildDepth_ > 0; }
 
+  // Components in a hook's list: for the per-frame hooks those that are enabled, active in the
+  // hierarchy and not being destroyed; for focus every live one.
   size_t liveComponentCount(uint32_t hook) const;
 
   // Changes whenever an object or component is created, destroyed (asked for or removed),
@@ -122,7 +124,25 @@ class World {
   void processDestroys();
   void compactLists();
   void unloadScene(Scene& scene);
-  std::vector<Component*>& list(uint32_t hook);
+  // The components a per-frame phase calls: those that are enabled, on an object active in the
+  // hierarchy and not being destroyed, in the order they were added. One that changes state
+  // during the phase is taken out or put back at once; put back, it is called in that phase if
+  // its turn is still to come and it was added before the phase began (as if it had never left).
+  struct HookList {
+    std::vector<Component*> items;  // nullptr: taken out during the walk
+    std::vector<uint64_t> orders;   // the items' Component::order_, increasing
+    bool walking = false;
+    bool holes = false;
+    size_t cursor = 0, end = 0;  // while walking
+    uint64_t limit = 0;          // while walking: added from this order on, not called in it
+  };
+  HookList* hookList(uint32_t hook);
+  // Puts c in or takes it out of the lists of its hooks as its state now asks.
+  void relist(Component* c);
+  static void insert(HookList& l, Component* c);
+  static void erase(HookList& l, Component* c);
+  template <class F>
+  void walk(HookList& l, const char* hookName, F call);
   static bool canRun(const Component* c);
   void logException(Component* c, const char* hook, const char* what);
 
@@ -138,7 +158,9 @@ class World {
   int buildDepth_ = 0;
   std::vector<Ref<SceneObject>> toWake_;
   std::vector<Component*> startQueue_;
-  std::vector<Component*> updateList_, lateList_, fixedList_, guiList_, focusList_;
+  HookList updateList_, lateList_, fixedList_, guiList_;
+  std::vector<Component*> focusList_;  // every live component with the hook (focus reaches more)
+  uint64_t nextOrder_ = 0;
   bool listsDirty_ = false;
 
   std::vector<SceneObject*> destroyQueue_;

@@ -2,8 +2,10 @@
 // (de)activation, onDestroy, fixed steps in scaled time, and which hooks are called at all.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -323,6 +325,93 @@ TEST_F(LifecycleTest, OnlyOverriddenHooksAreScheduled) {
   step();
   EXPECT_EQ(world.liveComponentCount(eng::kHookUpdate), 0u);
   EXPECT_EQ(world.liveComponentCount(eng::kHookGui), 0u);
+}
+
+// Notes its name in update(); the one named "A" does `action` once.
+class Updater : public eng::Component {
+ public:
+  Updater(Trace* trace, std::function<void()>* action) : trace_(trace), action_(action) {}
+  void update() override {
+    trace_->push_back(name());
+    if (name() == "A" && *action_) std::exchange(*action_, nullptr)();
+  }
+
+ private:
+  Trace* trace_;
+  std::function<void()>* action_;
+};
+
+TEST_F(LifecycleTest, ChangesMadeDuringAPhaseApplyToTheRestOfItAsTheyAlwaysDid) {
+  // P, A, B, C added in this order; A acts in its update while the phase walks on.
+  struct Scene {
+    eng::Component *p, *a, *b, *c;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Scene&)> setup;  // before the first frame
+    std::function<void(Scene&)> act;    // from A's update
+    Trace frame1, frame2;
+  } cases[] = {
+      {"a later one disabled", {}, [](Scene& s) { s.b->setEnabled(false); }, {"P", "A", "C"}, {"P", "A", "C"}},
+      {"a later one enabled", [](Scene& s) { s.c->setEnabled(false); }, [](Scene& s) { s.c->setEnabled(true); },
+       {"P", "A", "B", "C"}, {"P", "A", "B", "C"}},
+      {"an earlier one enabled", [](Scene& s) { s.p->setEnabled(false); }, [](Scene& s) { s.p->setEnabled(true); },
+       {"A", "B", "C"}, {"P", "A", "B", "C"}},
+      {"off and on again", {}, [](Scene& s) {
+         s.b->setEnabled(false);
+         s.b->setEnabled(true);
+       }, {"P", "A", "B", "C"}, {"P", "A", "B", "C"}},
+      {"itself off and on", {}, [](Scene& s) {
+         s.a->setEnabled(false);
+         s.a->setEnabled(true);
+       }, {"P", "A", "B", "C"}, {"P", "A", "B", "C"}},
+      {"objects switched", [](Scene& s) { s.c->gameObject().setActive(false); }, [](Scene& s) {
+         s.b->gameObject().setActive(false);
+         s.c->gameObject().setActive(true);
+       }, {"P", "A", "C"}, {"P", "A", "C"}},
+      {"a later one destroyed", {}, [](Scene& s) { eng::destroy(s.b); }, {"P", "A", "C"}, {"P", "A", "C"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::function<void()> action;
+    SceneObject* root = SceneObject::create("Case");
+    auto add = [&](const char* name) {
+      return SceneObject::create(name, root)->addComponent<Updater>(&trace, &action);
+    };
+    Scene s{add("P"), add("A"), add("B"), add("C")};
+    step();  // all started
+    if (c.setup) c.setup(s);
+    step();
+    take();
+    action = [&] { c.act(s); };
+    step();
+    EXPECT_EQ(take(), c.frame1);
+    step();
+    EXPECT_EQ(take(), c.frame2);
+    eng::destroy(root);
+    step();
+    take();
+  }
+}
+
+TEST_F(LifecycleTest, DisabledOrInactiveComponentsLeaveTheUpdateListsUntilTheyCanRunAgain) {
+  std::function<void()> none;
+  SceneObject* parent = SceneObject::create("Parent");
+  auto* u = SceneObject::create("U", parent)->addComponent<Updater>(&trace, &none);
+  auto& world = rt().world();
+  auto listed = [&] { return world.liveComponentCount(eng::kHookUpdate); };
+  EXPECT_EQ(listed(), 1u);
+  u->setEnabled(false);
+  EXPECT_EQ(listed(), 0u);
+  parent->setActive(false);
+  u->setEnabled(true);
+  EXPECT_EQ(listed(), 0u) << "enabled, but its parent is inactive";
+  parent->setActive(true);
+  EXPECT_EQ(listed(), 1u);
+  step();
+  EXPECT_THAT(take(), ElementsAre("U"));
+  eng::destroy(u);
+  EXPECT_EQ(listed(), 0u);
 }
 
 // Throws from the hook named at construction; counts the hooks that ran.
