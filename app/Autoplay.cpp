@@ -20,6 +20,8 @@
 #include "game/gameplay/FinalDestination.h"
 #include "game/gameplay/WaypointVehicle.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/SceneNames.h"
+#include "game/state/Wallet.h"
 #include "services/ads/Ads.h"
 #include "services/controller/ThirdPersonCamera.h"
 #include "services/controller/ThirdPersonPlayer.h"
@@ -27,7 +29,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kGameplayScene = "GamePlay 3-New";
+constexpr const char* kGameplayScene = gb::scenes::kGameplay;
 constexpr int kEpisodes = 3;
 constexpr int kLastLevel = 4;  // 0-based index of an episode's last level
 constexpr double kTapInterval = 0.3;
@@ -134,7 +136,7 @@ void Autoplay::step(eng::Runtime& rt) {
     inLevel_ = false;
     release(rt);
     if (!levelDone_) {
-      const int gained = eng::Prefs::getInt(gb::keys::kCoins, gb::keys::kCoinsDefault) - coinsAtStart_;
+      const int gained = gb::Wallet::balance() - coinsAtStart_;
       if (gained > 0) {
         ++won_;
         coins_ += gained;
@@ -171,7 +173,7 @@ void Autoplay::stepLevel(eng::Runtime& rt, double now) {
     inLevel_ = true;
     levelDone_ = false;
     levelStart_ = now;
-    coinsAtStart_ = eng::Prefs::getInt(gb::keys::kCoins, gb::keys::kCoinsDefault);
+    coinsAtStart_ = gb::Wallet::balance();
     levelEpisode_ = eng::Prefs::getInt(gb::keys::kMode, gb::keys::kModeDefault);
     levelIndex_ = eng::Prefs::getInt(gb::keys::kSelectedLevel, gb::keys::kSelectedLevelDefault);
     lastProgress_ = now;
@@ -179,7 +181,7 @@ void Autoplay::stepLevel(eng::Runtime& rt, double now) {
     sidestepUntil_ = 0;
     hasTarget_ = false;
   }
-  const int coins = eng::Prefs::getInt(gb::keys::kCoins, gb::keys::kCoinsDefault);
+  const int coins = gb::Wallet::balance();
   if (!levelDone_ && coins > coinsAtStart_) {
     levelDone_ = true;
     ++won_;

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/state/SceneNames.h"
 
 namespace content {
 
 class BootLoader final : public eng::Component {
  public:
-  std::string nextScene = "MainMenu";
+  std::string nextScene = gb::scenes::kMainMenu;
   void start() override;
 };
 

@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "content/ads/AdDialogs.h"
+#include "content/ads/AdUnits.h"
 #include "content/ads/AdsContent.h"
 #include "content/audio/SoundTables.h"
 #include "content/boot/BootLoader.h"
@@ -57,16 +58,15 @@ void buildBoot(const std::string& menuScene) {
   fillSoundTables(*sound);
 
   eng::SceneObject* root = eng::SceneObject::create("AdController");
-  // The ad unit ids of the simulated SDK's test configuration (content/config/ads.json).
   auto* ads = root->addComponent<gb::AdController>();
-  ads->ANDROID_AppID = "gearbolt-test~app";
-  ads->ANDROID_Banner = "gearbolt-test/banner";
-  ads->ANDROID_NativeBanner = "gearbolt-test/native-banner";
-  ads->ANDROID_Static = "gearbolt-test/static";
-  ads->ANDROID_Interstitial = "gearbolt-test/interstitial";
-  ads->ANDROID_Rewarded = "gearbolt-test/rewarded";
-  ads->ANDROID_Rewarded_Interstitial = "gearbolt-test/rewarded-interstitial";
-  ads->ANDROID_OPEN_ADS = "gearbolt-test/app-open";
+  ads->ANDROID_AppID = ad_units::kAppId;
+  ads->ANDROID_Banner = ad_units::kBanner;
+  ads->ANDROID_NativeBanner = ad_units::kNativeBanner;
+  ads->ANDROID_Static = ad_units::kStatic;
+  ads->ANDROID_Interstitial = ad_units::kInterstitial;
+  ads->ANDROID_Rewarded = ad_units::kRewarded;
+  ads->ANDROID_Rewarded_Interstitial = ad_units::kRewardedInterstitial;
+  ads->ANDROID_OPEN_ADS = ad_units::kAppOpen;
   ads->android_TestingDeviceId = "GEARBOLT-DESKTOP";
   ads->sendAdPaidEvents = true;
   ads->showBannerBackground = true;

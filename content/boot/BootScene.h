@@ -1,4 +1,5 @@
 #pragma once
+#include "game/state/SceneNames.h"
 // The boot scene "Boot": the app's first scene. It holds the long-lived managers — the sound
 // manager; the ad manager with its cross-promotion manager, banner painter, in-app review
 // component, session-time tracker, ad inspector and dialogs; the analytics reporter — and moves on
@@ -15,6 +16,6 @@ namespace content {
 inline constexpr const char* kBootSceneName = "Boot";
 
 // `menuScene`: the scene the boot scene moves on to (the app variant's main menu).
-void registerBootScene(eng::Runtime& runtime, std::string menuScene = "MainMenu");
+void registerBootScene(eng::Runtime& runtime, std::string menuScene = gb::scenes::kMainMenu);
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "content/demo/AdsDemo.h"
 
+#include "content/ads/AdUnits.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Platform.h"
@@ -62,7 +63,7 @@ void DemoAds::Back() { eng::Scenes::load("Demo"); }
 
 void DemoAds::ToggleBanner() {
   if (!banner_) {
-    banner_ = ads::BannerView::create("gearbolt-test/banner", ads::AdSize::banner(), ads::AdPosition::Bottom);
+    banner_ = ads::BannerView::create(ad_units::kBanner, ads::AdSize::banner(), ads::AdPosition::Bottom);
     banner_->onLoaded.add([shared = shared_] { shared->setStatus("Banner loaded"); });
     banner_->onFailedToLoad.add([shared = shared_](const ads::AdError& e) { shared->setStatus("Banner failed: " + e.message); });
     banner_->load(ads::AdRequest{});
@@ -93,14 +94,14 @@ eng::Sequence DemoAds::loadAndShow(std::string kind) {
     auto loaded = [shared] { shared->outcome.store(kLoaded); };
     if (kind == "interstitial") {
       if (interstitial_) interstitial_->destroy();
-      interstitial_ = ads::InterstitialAd::create("gearbolt-test/interstitial");
+      interstitial_ = ads::InterstitialAd::create(ad_units::kInterstitial);
       interstitial_->onLoaded.add(loaded);
       interstitial_->onFailedToLoad.add(failed);
       interstitial_->onClosed.add([shared] { shared->setStatus("Interstitial closed"); });
       interstitial_->load(ads::AdRequest{});
     } else if (kind == "rewarded") {
       if (rewarded_) rewarded_->destroy();
-      rewarded_ = ads::RewardedAd::create("gearbolt-test/rewarded");
+      rewarded_ = ads::RewardedAd::create(ad_units::kRewarded);
       rewarded_->onLoaded.add(loaded);
       rewarded_->onFailedToLoad.add(failed);
       rewarded_->onEarnedReward.add([shared](const ads::Reward& r) {
@@ -110,7 +111,7 @@ eng::Sequence DemoAds::loadAndShow(std::string kind) {
       rewarded_->load(ads::AdRequest{});
     } else if (kind == "rewarded interstitial") {
       ads::RewardedInterstitialAd::load(
-          "gearbolt-test/rewarded-interstitial", ads::AdRequest{},
+          ad_units::kRewardedInterstitial, ads::AdRequest{},
           [rewardedInterstitial, failed, loaded](std::shared_ptr<ads::RewardedInterstitialAd> ad,
                                                  std::optional<ads::AdError> error) {
             if (error) return failed(*error);
@@ -118,7 +119,7 @@ eng::Sequence DemoAds::loadAndShow(std::string kind) {
             loaded();
           });
     } else {
-      ads::AppOpenAd::load("gearbolt-test/app-open", eng::Screen::orientation(), ads::AdRequest{},
+      ads::AppOpenAd::load(ad_units::kAppOpen, eng::Screen::orientation(), ads::AdRequest{},
                            [appOpen, failed, loaded](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::AdError> error) {
                              if (error) return failed(*error);
                              *appOpen = std::move(ad);

@@ -6,11 +6,12 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiText.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/Wallet.h"
 
 namespace content {
 
 void CoinCounter::update() {
-  const int coins = eng::Prefs::getInt(gb::keys::kCoins, gb::keys::kCoinsDefault);
+  const int coins = gb::Wallet::balance();
   if (coins == shown_) return;
   auto* label = gameObject().getComponent<eng::UiText>();
   if (!label) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/state/SceneNames.h"
 // The gameplay scenes. "GamePlay 3-New" holds no level of its own: its LevelLoader (created last,
 // so that everything below stands when the level is built) instantiates the environment and the
 // level chosen in the menu. Around it the scene holds:
@@ -32,8 +33,8 @@ class Runtime;
 
 namespace content {
 
-inline constexpr const char* kGameplaySceneName = "GamePlay 3-New";
-inline constexpr const char* kShoppingMallSceneName = "GamePlay 3- ShoppingMall";
+inline constexpr const char* kGameplaySceneName = gb::scenes::kGameplay;
+inline constexpr const char* kShoppingMallSceneName = gb::scenes::kShoppingMall;
 
 void registerGameplayScenes(eng::Runtime& runtime);
 

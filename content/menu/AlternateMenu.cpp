@@ -15,6 +15,7 @@
 #include "engine/ui/UiBuild.h"
 #include "game/menu/LoadingSce.h"
 #include "game/menu/Menus_Script_Handler.h"
+#include "game/state/SceneNames.h"
 
 namespace content {
 namespace {
@@ -349,7 +350,7 @@ void buildAlternateSplash() {
 
 void registerAlternateMenu(eng::Runtime& runtime) {
   eng::Scenes::registerScene(kAlternateMenuScene, buildAlternateMenu);
-  eng::Scenes::registerScene("Splash", buildAlternateSplash);
+  eng::Scenes::registerScene(gb::scenes::kTransition, buildAlternateSplash);
 }
 
 }  // namespace content

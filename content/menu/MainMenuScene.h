@@ -1,4 +1,5 @@
 #pragma once
+#include "game/state/SceneNames.h"
 // The main menu scene "MainMenu": the garage backdrop with the four vehicles on a turntable that
 // the camera circles, and the menu's panels — splash, loading, main, vehicle, episode, level,
 // settings and exit — wired to the scene's MenuController.
@@ -20,7 +21,7 @@ class Runtime;
 
 namespace content {
 
-inline constexpr const char* kMainMenuSceneName = "MainMenu";
+inline constexpr const char* kMainMenuSceneName = gb::scenes::kMainMenu;
 
 void registerMainMenu(eng::Runtime& runtime);
 

@@ -12,6 +12,7 @@
 #include "game/gameplay/Quit.h"
 #include "game/menu/SplashLogoScenee.h"
 #include "game/menu/loadingHandler.h"
+#include "game/state/SceneNames.h"
 
 namespace content {
 namespace {
@@ -144,8 +145,8 @@ void buildLoadingArt(float seconds) {
 }
 
 void registerTransitionScenes(eng::Runtime& runtime) {
-  eng::Scenes::registerScene("Splash", buildSplash);
-  eng::Scenes::registerScene("Logo", buildLogo);
+  eng::Scenes::registerScene(gb::scenes::kTransition, buildSplash);
+  eng::Scenes::registerScene(gb::scenes::kLogo, buildLogo);
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "game/ads/CrossPromoManager.h"
 #include "game/ads/RewardReceivers.h"
 #include "game/analytics/TessikAnalysisManager.h"
+#include "game/state/SceneNames.h"
 #include "game/util/MainThreadDispatcher.h"
 #include "services/ads/RewardedAd.h"
 #include "services/ads/RewardedInterstitialAd.h"
@@ -19,8 +20,8 @@ namespace ads = services::ads;
 
 namespace {
 
-constexpr const char* kMenuScene = "MainMenu";
-constexpr const char* kGameplayScene = "GamePlay 3-New";
+constexpr const char* kMenuScene = scenes::kMainMenu;
+constexpr const char* kGameplayScene = scenes::kGameplay;
 
 TessikAnalysisManager* analytics() { return TessikAnalysisManager::Instance.get().get(); }
 

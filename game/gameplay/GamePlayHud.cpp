@@ -12,15 +12,17 @@
 #include "game/audio/soundManager.h"
 #include "game/state/MenuFlags.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/SceneNames.h"
 #include "game/state/currentSceneChangeDetails.h"
+#include "game/state/Wallet.h"
 
 namespace gb {
 
 namespace {
 
-constexpr const char* kSplashScene = "Splash";
-constexpr const char* kMainMenuScene = "MainMenu";
-constexpr const char* kGameplayScene = "GamePlay 3-New";
+constexpr const char* kSplashScene = scenes::kTransition;
+constexpr const char* kMainMenuScene = scenes::kMainMenu;
+constexpr const char* kGameplayScene = scenes::kGameplay;
 constexpr const char* kDoubleRewardQuestion =
     "Are You Sure You Want To Watch Reward Video Ad ? \n To Double Your Reward";
 
@@ -31,9 +33,7 @@ void oweInterstitialIf(const char* remoteSwitch) {
   if (AdController::remoteBool(remoteSwitch)) currentSceneChangeDetails::ShowAd = true;
 }
 
-void addCoins(int amount) {
-  eng::Prefs::setInt(keys::kCoins, eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault) + amount);
-}
+void addCoins(int amount) { Wallet::add(amount); }
 
 }  // namespace
 

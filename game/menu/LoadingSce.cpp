@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/SceneNames.h"
 
 namespace gb {
 
@@ -13,9 +14,9 @@ eng::Sequence LoadingSce::LoadAfterWait(float seconds) {
   if (menuOrGamePlay)
     eng::Scenes::load(menuScene);
   else if (eng::Prefs::getInt(keys::kSelected_level, keys::kSelected_levelDefault) == 5)
-    eng::Scenes::load("GamePlay 3- ShoppingMall");
+    eng::Scenes::load(scenes::kShoppingMall);
   else
-    eng::Scenes::load("GamePlay 3-New");
+    eng::Scenes::load(scenes::kGameplay);
 }
 
 }  // namespace gb

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
 #include "game/state/MenuFlags.h"
+#include "game/state/SceneNames.h"
 
 namespace gb {
 
@@ -19,7 +20,7 @@ class LoadingSce : public eng::Component, public LoadingSceStatics {
   // Seconds of game time before the destination is loaded.
   float LoadingScreenTime = 3.0f;
   // The menu scene it goes back to.
-  std::string menuScene = "MainMenu";
+  std::string menuScene = scenes::kMainMenu;
 
   void start() override;
 

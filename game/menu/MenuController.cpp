@@ -18,6 +18,7 @@
 #include "game/audio/soundManager.h"
 #include "game/state/PlayerPrefsKeys.h"
 #include "game/state/currentSceneChangeDetails.h"
+#include "game/state/Wallet.h"
 
 namespace gb {
 
@@ -68,7 +69,7 @@ void MenuController::setText(const eng::Ref<eng::UiText>& text, const std::strin
 }
 
 void MenuController::writeCoins() {
-  const std::string coins = std::to_string(eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault));
+  const std::string coins = std::to_string(Wallet::balance());
   setText(mainCoinTxt, coins);
   setText(vahicleCoinTxt, coins);
   setText(lvlCoinTxt, coins);
@@ -86,7 +87,7 @@ void MenuController::awake() {
   ResetCharacter();
   if (eng::Prefs::getInt(keys::kFirtTime, keys::kFirtTimeDefault) != 0) return;
   // The game's only first-start grant.
-  eng::Prefs::setInt(keys::kCoins, 1000);
+  Wallet::setBalance(1000);
   eng::Prefs::setInt(keys::kFirtTime, 1);
   eng::Prefs::setInt(keys::kWasFirstTime, 1);
 }

@@ -11,6 +11,7 @@
 #include "game/ads/AdController.h"
 #include "game/menu/MenuController.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/SceneNames.h"
 #include "game/state/currentSceneChangeDetails.h"
 
 namespace gb {
@@ -137,10 +138,10 @@ void MenuController::gotoGamePlay() { startSequence(waitLoadingScreen()); }
 
 eng::Sequence MenuController::waitLoadingScreen() {
   co_await eng::WaitSeconds{0.0f};
-  currentSceneChangeDetails::sceneName = "GamePlay 3-New";
+  currentSceneChangeDetails::sceneName = scenes::kGameplay;
   // Read even without an ad manager: the transition scene owns the interstitial.
   if (AdController::remoteBool("LevelsButtonAdActive")) currentSceneChangeDetails::ShowAd = true;
-  eng::Scenes::load("Splash");
+  eng::Scenes::load(scenes::kTransition);
 }
 
 }  // namespace gb

@@ -6,6 +6,7 @@
 #include "game/ads/AdController.h"
 #include "game/menu/MenuController.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/Wallet.h"
 
 namespace gb {
 
@@ -30,9 +31,9 @@ void MenuController::GiveRewardAfterAd(bool earned) {
     return;
   }
   if (RewardVideoCoins) {
-    const int before = eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault);
-    eng::Prefs::setInt(keys::kCoins, eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault) + kCoinReward);
-    const std::string balance = std::to_string(eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault));
+    const int before = Wallet::balance();
+    Wallet::add(kCoinReward);
+    const std::string balance = std::to_string(Wallet::balance());
     setText(lvlCoinTxt, balance);
     setText(mainCoinTxt, balance);
     startSequence(CoinsUpdator(before, kCoinReward));
@@ -63,7 +64,7 @@ eng::Sequence MenuController::CoinsUpdator(int shown, int left) {
 }
 
 void MenuController::updateCoins() {
-  const std::string coins = std::to_string(eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault));
+  const std::string coins = std::to_string(Wallet::balance());
   setText(lvlCoinTxt, coins);
   setText(mainCoinTxt, coins);
   setText(vahicleCoinTxt, coins);

@@ -8,6 +8,7 @@
 #include "game/ads/AdController.h"
 #include "game/menu/MenuController.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/Wallet.h"
 
 namespace gb {
 
@@ -84,13 +85,13 @@ void MenuController::selectVahicleBtn() {
 
 void MenuController::buyVahicleBtn() {
   const int price = priceOf(vahicleIndx);
-  if (eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault) < price) {
+  if (Wallet::balance() < price) {
     NotEnoughCoins("BodySet");
     return;
   }
   eng::Prefs::setInt(keys::characterKey(vahicleIndx), 1);
   eng::Prefs::setInt(keys::kSelectedPlayer, vahicleIndx);
-  eng::Prefs::setInt(keys::kCoins, eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault) - price);
+  Wallet::spend(price);
   ItemUnlocked();
 }
 
@@ -119,7 +120,7 @@ void MenuController::ItemUnlocked() {
 
 void MenuController::NotEnoughCoins(std::string itemName) {
   const int shortfall =
-      itemName == "BodySet" ? priceOf(vahicleIndx) - eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault) : 0;
+      itemName == "BodySet" ? priceOf(vahicleIndx) - Wallet::balance() : 0;
   showMessage("You Need More Then " + std::to_string(shortfall) + " Coins");
 }
 

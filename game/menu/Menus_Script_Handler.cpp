@@ -15,6 +15,8 @@
 #include "game/audio/Constant.h"
 #include "game/menu/LoadingSce.h"
 #include "game/state/PlayerPrefsKeys.h"
+#include "game/state/SceneNames.h"
+#include "game/state/Wallet.h"
 
 namespace gb {
 namespace {
@@ -37,7 +39,7 @@ void showMarker(eng::UiButton& button, size_t index, bool value) {
   if (eng::SceneObject* m = marker(button, index)) m->setActive(value);
 }
 
-int coins() { return eng::Prefs::getInt(keys::kCoins, keys::kCoinsDefault); }
+int coins() { return Wallet::balance(); }
 
 }  // namespace
 
@@ -64,7 +66,7 @@ void Menus_Script_Handler::start() {
 // Runs once per installation: "FirstTime" records that it ran, so coins earned later are kept.
 void Menus_Script_Handler::firstStartGrant() {
   if (eng::Prefs::getInt(keys::kFirstTime, keys::kFirstTimeDefault) != 0) return;
-  eng::Prefs::setInt(keys::kCoins, 1000);
+  Wallet::setBalance(1000);
   eng::Prefs::setInt(keys::kFirstTimeCoins, 1);
   for (int i = 0; i < static_cast<int>(characters.size()); ++i) eng::Prefs::setInt(keys::characterKey(i), 1);
   eng::Prefs::setInt(keys::kFirstTime, 1);
@@ -144,7 +146,7 @@ void Menus_Script_Handler::BuyCharacter() {
     warning_.stop();
     warning_ = startSequence(HideNotEnoughMoney(kWarningSeconds));
   } else {
-    eng::Prefs::setInt(keys::kCoins, coins() - price);
+    Wallet::spend(price);
     setActive(BuyCharButton, false);
     setActive(CharPriceText, false);
     setActive(SelectCharButton, true);
@@ -193,7 +195,7 @@ void Menus_Script_Handler::refreshLevels() {
 void Menus_Script_Handler::PlayLevel(int levelNumber) {
   eng::Prefs::setInt(keys::kSelected_level, levelNumber);
   LoadingSce::menuOrGamePlay = false;
-  eng::Scenes::load("Splash");
+  eng::Scenes::load(scenes::kTransition);
 }
 
 void Menus_Script_Handler::backButton() {

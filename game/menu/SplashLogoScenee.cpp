@@ -1,6 +1,7 @@
 #include "game/menu/SplashLogoScenee.h"
 
 #include "engine/core/Runtime.h"
+#include "game/state/SceneNames.h"
 
 namespace gb {
 
@@ -11,6 +12,6 @@ eng::Sequence SplashLogoScenee::ChangeSceneLater(float seconds) {
   ChangeScene();
 }
 
-void SplashLogoScenee::ChangeScene() { eng::Scenes::load("MainMenu"); }
+void SplashLogoScenee::ChangeScene() { eng::Scenes::load(scenes::kMainMenu); }
 
 }  // namespace gb

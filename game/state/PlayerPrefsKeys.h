@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs/PrefKey.h"
+
 namespace gb::keys {
 
 // ---- game progress and settings
@@ -98,6 +100,25 @@ inline constexpr int kMenuMusicDefault = 0;
 // int: state of the alternate menu's sound toggle, 0 or 1.
 inline constexpr std::string_view kSound = "Sound";
 inline constexpr int kSoundDefault = 0;
+
+// ---- the same keys with their types and defaults: Coins.get(), Coins.set(500)
+
+inline constexpr eng::PrefKey<int> Coins{kCoins, kCoinsDefault};
+inline constexpr eng::PrefKey<int> FirtTime{kFirtTime, kFirtTimeDefault};
+inline constexpr eng::PrefKey<int> WasFirstTime{kWasFirstTime, kWasFirstTimeDefault};
+inline constexpr eng::PrefKey<int> SelectedPlayer{kSelectedPlayer, kSelectedPlayerDefault};
+inline constexpr eng::PrefKey<int> Mode{kMode, kModeDefault};
+inline constexpr eng::PrefKey<int> SelectedLevel{kSelectedLevel, kSelectedLevelDefault};
+inline constexpr eng::PrefKey<float> MusicVolume{kMusicVolume, kMusicVolumeDefault};
+inline constexpr eng::PrefKey<float> GameVolume{kGameVolume, kGameVolumeDefault};
+inline constexpr eng::PrefKey<int> Tutorial_Done{kTutorial_Done, kTutorial_DoneDefault};
+inline constexpr eng::PrefKey<int> RATE_KEY{kRATE_KEY, kRATE_KEYDefault};
+inline constexpr eng::PrefKey<int> CP_Menu{kCP_Menu, kCP_MenuDefault};
+inline constexpr eng::PrefKey<int> FirstTime{kFirstTime, kFirstTimeDefault};
+inline constexpr eng::PrefKey<int> UnlockLevel{kUnlockLevel, kUnlockLevelDefault};
+inline constexpr eng::PrefKey<int> Selected_level{kSelected_level, kSelected_levelDefault};
+inline constexpr eng::PrefKey<int> MenuMusic{kMenuMusic, kMenuMusicDefault};
+inline constexpr eng::PrefKey<int> Sound{kSound, kSoundDefault};
 
 // ---- keys built from a prefix and a number or name: the prefix followed by the number in plain
 // decimal (no leading zeros, no separator) or by the name as given.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/RunStatic.h"
+#include "game/state/SceneNames.h"
 
 namespace gb {
 
@@ -15,7 +16,7 @@ class currentSceneChangeDetails {
   currentSceneChangeDetails() = delete;  // a holder of statics, never instantiated
 
   // The scene the transition scene loads when its wait is over.
-  static inline eng::RunStatic<std::string> sceneName{std::string("MainMenu")};
+  static inline eng::RunStatic<std::string> sceneName{std::string(scenes::kMainMenu)};
   // An interstitial ad is owed at the next transition; the transition scene shows it and clears it.
   static inline eng::RunStatic<bool> ShowAd{false};
   // The main menu has not been entered yet in this run; its first entry clears it and runs the

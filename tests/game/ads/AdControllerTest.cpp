@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/ads/AdUnits.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -240,9 +241,9 @@ TEST_F(AdControllerThreads, PlainAndRewardedLoadsNeverOverlapAfterTheFirstFlow) 
 
 TEST_F(AdControllerThreads, StaticRequestWithoutNetworkClearsItsFlagAndFailedLoadsMarkTheAttempt) {
   sads::AdsConfig config = instantAds();
-  config.units["gearbolt-test/static"].fillRate = 0;
-  config.units["gearbolt-test/static"].minLatencySeconds =
-      config.units["gearbolt-test/static"].maxLatencySeconds = 0;
+  config.units[content::ad_units::kStatic].fillRate = 0;
+  config.units[content::ad_units::kStatic].minLatencySeconds =
+      config.units[content::ad_units::kStatic].maxLatencySeconds = 0;
   installAds(config);
   makeManager();
   startUp();
@@ -489,9 +490,9 @@ TEST_F(AdControllerThreads, BannerShownTwiceLoadsOnceAndShowsTheExistingViewAfte
 
 TEST_F(AdControllerThreads, FailedNativeLoadForgetsTheViewAndTheNextShowMakesANewOne) {
   sads::AdsConfig config = instantAds();
-  config.units["gearbolt-test/native-banner"].fillRate = 0;
-  config.units["gearbolt-test/native-banner"].minLatencySeconds = 0;
-  config.units["gearbolt-test/native-banner"].maxLatencySeconds = 0;
+  config.units[content::ad_units::kNativeBanner].fillRate = 0;
+  config.units[content::ad_units::kNativeBanner].minLatencySeconds = 0;
+  config.units[content::ad_units::kNativeBanner].maxLatencySeconds = 0;
   installAds(config);
   makeManager();
   startUp();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ads/AdUnits.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Web.h"
 #include "engine/ui/UiText.h"
@@ -112,13 +113,13 @@ class AdControllerThreads : public RuntimeTest {
     eng::SceneObject* root = eng::SceneObject::create("AdController");
     ads = root->addComponent<gb::AdController>();
     ads->fbhandler = analytics;
-    ads->ANDROID_Banner = "gearbolt-test/banner";
-    ads->ANDROID_NativeBanner = "gearbolt-test/native-banner";
-    ads->ANDROID_Static = "gearbolt-test/static";
-    ads->ANDROID_Interstitial = "gearbolt-test/interstitial";
-    ads->ANDROID_Rewarded = "gearbolt-test/rewarded";
-    ads->ANDROID_Rewarded_Interstitial = "gearbolt-test/rewarded-interstitial";
-    ads->ANDROID_OPEN_ADS = "gearbolt-test/app-open";
+    ads->ANDROID_Banner = content::ad_units::kBanner;
+    ads->ANDROID_NativeBanner = content::ad_units::kNativeBanner;
+    ads->ANDROID_Static = content::ad_units::kStatic;
+    ads->ANDROID_Interstitial = content::ad_units::kInterstitial;
+    ads->ANDROID_Rewarded = content::ad_units::kRewarded;
+    ads->ANDROID_Rewarded_Interstitial = content::ad_units::kRewardedInterstitial;
+    ads->ANDROID_OPEN_ADS = content::ad_units::kAppOpen;
     ads->AdsCounterPanel = dialog(root, "AdsCounterPanel");
     ads->RewardAdsCounter = dialog(root, "RewardAdsCounter");
     ads->RewardConfirmationPanel = dialog(root, "RewardConfirmationPanel");

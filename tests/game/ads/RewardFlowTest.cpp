@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/Resources.h"
+#include "content/ads/AdUnits.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "game/ads/AdControllerTestSupport.h"
@@ -114,9 +115,9 @@ TEST_F(RewardFlowThreads, BothKindsLoadedAlternateBetweenRequests) {
 
 TEST_F(RewardFlowThreads, NothingLoadedRunsTheNoAdPathOnceAndShowsTheNotice) {
   sads::AdsConfig config = instantAds();
-  config.units["gearbolt-test/rewarded-interstitial"].fillRate = 0;
-  config.units["gearbolt-test/rewarded-interstitial"].minLatencySeconds = 0;
-  config.units["gearbolt-test/rewarded-interstitial"].maxLatencySeconds = 0;
+  config.units[content::ad_units::kRewardedInterstitial].fillRate = 0;
+  config.units[content::ad_units::kRewardedInterstitial].minLatencySeconds = 0;
+  config.units[content::ad_units::kRewardedInterstitial].maxLatencySeconds = 0;
   installAds(config);
   rt().resources().registerPrefab("Notice/rewardedAdNotAvailable", [](eng::SceneObject& root) {
     eng::SceneObject::create("NoVideoNotice", &root);
@@ -199,7 +200,7 @@ TEST_P(RewardOrdersThreads, PendingRewardIsGrantedOnceOrRefusedNeverTwiceNeverSt
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
   sads::AdsConfig config = instantAds();
   config.seed = GetParam();
-  for (const char* unit : {"gearbolt-test/rewarded", "gearbolt-test/rewarded-interstitial"}) {
+  for (const char* unit : {content::ad_units::kRewarded, content::ad_units::kRewardedInterstitial}) {
     sads::UnitConfig& u = config.units[unit];
     u.fillRate = chance(0.2) ? 0 : (chance(0.5) ? 0.5 : 1);
     u.minLatencySeconds = u.maxLatencySeconds = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "content/ads/AdUnits.h"
 #include "services/ads/AdsConfig.h"
 
 namespace gbtest {
@@ -19,11 +20,11 @@ TEST(AdsConfig, TheShippedConfigurationReadsCleanly) {
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
   EXPECT_EQ(c.seed, 7u);
   EXPECT_EQ(c.adapters.size(), 3u);
-  const ads::UnitConfig& rewarded = c.unit("gearbolt-test/rewarded");
+  const ads::UnitConfig& rewarded = c.unit(content::ad_units::kRewarded);
   EXPECT_DOUBLE_EQ(rewarded.fillRate, 0.8);
   EXPECT_DOUBLE_EQ(rewarded.minLatencySeconds, 0.6);
   EXPECT_EQ(rewarded.maxPaidMicros, 40000);
-  EXPECT_EQ(c.unit("gearbolt-test/interstitial").adapterClassName, "com.gearbolt.ads.mediation.BoltExchangeAdapter");
+  EXPECT_EQ(c.unit(content::ad_units::kInterstitial).adapterClassName, "com.gearbolt.ads.mediation.BoltExchangeAdapter");
   EXPECT_EQ(c.unit("some/other/unit").adapterClassName, c.defaultUnit.adapterClassName);
 }
 
