@@ -10,9 +10,10 @@
 // a repeat from a new entry.
 //
 // No call throws and none crashes on a bad file or a failing disk: problems become one log line
-// each (eng::Log). A file that is not a database, or a damaged one, is moved aside (with its
-// -wal/-shm, to "<name>.damaged-<unix time>[-n]") with one log line and a fresh queue is used; a
-// file that cannot be opened at all gives one log line and a queue in memory for this run.
+// each (eng::Log). Anything at its path that cannot be used as the queue (not a regular file, not
+// a database, an unsupported format, damaged pages) is moved aside (with its -wal/-shm, to
+// "<name>.damaged-<unix time>[-n]") with one log line and a fresh queue is used; a location that
+// cannot be written gives one log line and a queue in memory for this run.
 //
 // Not for concurrent use: call one queue from one thread at a time (callers that share it across
 // threads hold their own lock). One process per file.
