@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -41,6 +42,39 @@ bool displayAvailable() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   return driver && std::string(driver) == "offscreen";
 }
+
+// The stop signal received while a run goes (0: none).
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { g_stopSignal = signal; }
+
+// While it lives, SIGINT and SIGTERM ask the run to stop at the end of its frame instead of
+// ending the process on the spot. Each handler serves once: a second Ctrl-C ends the process as
+// it would have without one. Installed before the window opens, so the window's own library keeps
+// these handlers instead of its own.
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, &previous_[0]);
+    sigaction(SIGTERM, &action, &previous_[1]);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &previous_[0], nullptr);
+    sigaction(SIGTERM, &previous_[1], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction previous_[2] {};
+};
+
+const char* signalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
 
 }  // namespace
 
@@ -162,11 +196,8 @@ bool App::openWindow() {
   eng::WindowOptions wo;
   wo.width = options_.width;
   wo.height = options_.height;
-  if (options_.safeArea) {
-    eng::Rect r;
-    std::sscanf(options_.safeArea->c_str(), "%f,%f,%f,%f", &r.x, &r.y, &r.width, &r.height);
-    wo.safeArea = r;
-  }
+  if (options_.safeArea) wo.safeArea = eng::Rect{options_.safeArea->x, options_.safeArea->y, options_.safeArea->width,
+                                                  options_.safeArea->height};
   // A scripted run is paced by its fixed step, not by the display (unless given a frame cap).
   wo.vsync = options_.script.empty();
   wo.fps = options_.fps;
@@ -186,6 +217,10 @@ bool App::openWindow() {
 bool App::quit() const { return runtime_->quitRequested(); }
 
 bool App::botFinished() const { return autoplay_ && autoplay_->finished(); }
+
+bool App::stopRequested() const { return g_stopSignal != 0; }
+
+int App::stopStatus() const { return 128 + g_stopSignal; }
 
 void App::printBotTotal() {
   if (!autoplay_ || botTotalPrinted_) return;
@@ -216,7 +251,7 @@ void App::frame(double dt) {
 }
 
 void App::runFrames(int frames) {
-  for (int i = 0; i < frames && !quit() && !botFinished(); ++i) frame(options_.dt);
+  for (int i = 0; i < frames && !quit() && !botFinished() && !stopRequested(); ++i) frame(options_.dt);
 }
 
 void App::restart() {
@@ -241,10 +276,17 @@ int App::runScript() {
   std::string error;
   if (!script.load(options_.script, error)) {
     std::cerr << error << "\n";
-    return 1;
+    return 2;  // a file the command line named that cannot be used
   }
-  const int status = script.run(*this, std::cerr);
+  size_t linesRun = 0;
+  const int status = script.run(*this, std::cerr, &linesRun);
   printBotTotal();
+  if (status == Script::kStopped) {
+    std::cout << options_.script.filename().string() << ": stopped by " << signalName(g_stopSignal) << " after "
+              << linesRun << " of " << script.size() << " commands (" << runtime_->clock().frameCount << " frames, "
+              << runtime_->clock().unscaledTime << " s)\n";
+    return stopStatus();
+  }
   if (status == 0) {
     std::cout << options_.script.filename().string() << ": " << script.size() << " commands passed ("
               << runtime_->clock().frameCount << " frames, " << runtime_->clock().unscaledTime << " s)"
@@ -266,7 +308,7 @@ int App::runFree() {
   }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (long i = 0; (frames < 0 || i < frames) && !quit() && !botFinished(); ++i) {
+  for (long i = 0; (frames < 0 || i < frames) && !quit() && !botFinished() && !stopRequested(); ++i) {
     if (paced && !options_.frames) {
       // The window runs in real time; a long stall (a dragged window) counts as a short frame.
       const auto now = Clock::now();
@@ -281,7 +323,12 @@ int App::runFree() {
   }
   printBotTotal();
   std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames (" << runtime_->clock().unscaledTime
-            << " s), scene " << runtime_->world().activeSceneName() << (quit() ? ", the app quit" : "") << "\n";
+            << " s), scene " << runtime_->world().activeSceneName() << (quit() ? ", the app quit" : "");
+  if (stopRequested()) {
+    std::cout << ", stopped by " << signalName(g_stopSignal) << "\n";
+    return stopStatus();
+  }
+  std::cout << "\n";
   return 0;
 }
 
@@ -298,6 +345,13 @@ void App::checkServicesProbe() {
 }
 
 int App::run() {
+  if (!options_.scene.empty() && !runtime_->world().hasScene(options_.scene)) {
+    std::string known;
+    for (const auto& name : runtime_->world().sceneNames()) known += (known.empty() ? "" : ", ") + name;
+    std::cerr << "gearbolt: --scene: no scene named \"" << options_.scene << "\"; the scenes are " << known << "\n";
+    return 2;
+  }
+  const StopSignals signals;  // from here on a stop signal ends the run at the end of its frame
   if (!options_.headless) {
     if (!displayAvailable()) std::cerr << "gearbolt: no display found; running headless (try xvfb-run)\n";
     else openWindow();

@@ -42,6 +42,10 @@ class App final : public ScriptHost {
   services::ServicesEmulator* emulator() override { return emulator_.get(); }
 
   bool quit() const;
+  // A stop signal (SIGINT, SIGTERM) came during run(): the run ends at the end of this frame,
+  // prints its summary and returns stopStatus() (128 + the signal's number).
+  bool stopRequested() const override;
+  int stopStatus() const;
   // With --autoplay: the bot has played the last level it was given.
   bool botFinished() const;
 

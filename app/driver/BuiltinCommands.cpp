@@ -37,11 +37,11 @@ void addCommand(std::string name, std::string usage, int minArgs, int maxArgs, b
   ScriptCommands::add(ScriptCommand{std::move(name), std::move(usage), minArgs, maxArgs, lastIsText, std::move(run)});
 }
 
-std::string framesFor(ScriptContext& c, double seconds) {
-  if (seconds < 0) return "expected a time of 0 s or more";
-  const int frames = static_cast<int>(std::ceil(seconds / c.host.fixedDt() - 1e-9));
-  c.host.runFrames(frames);
-  return {};
+// The longest `wait`: a day of game time (under 2^31 frames at the smallest step).
+constexpr double kMaxWaitSeconds = 86400;
+
+void runFor(ScriptContext& c, double seconds) {
+  c.host.runFrames(static_cast<int>(std::ceil(seconds / c.host.fixedDt() - 1e-9)));
 }
 
 }  // namespace
@@ -49,8 +49,9 @@ std::string framesFor(ScriptContext& c, double seconds) {
 void ScriptCommands::addBuiltins() {
   addCommand("wait", "wait SECONDS", 1, 1, false, [](ScriptContext& c, const auto& a) -> std::string {
     double s;
-    if (!parseNumber(a[0], s)) return "expected a number of seconds, found " + a[0];
-    return framesFor(c, s);
+    if (!parseNumberIn(a[0], 0, kMaxWaitSeconds, s)) return "expected a number of seconds from 0 to 86400, found " + a[0];
+    runFor(c, s);
+    return {};
   });
   addCommand("frames", "frames N", 1, 1, false, [](ScriptContext& c, const auto& a) -> std::string {
     int n;
@@ -61,23 +62,23 @@ void ScriptCommands::addBuiltins() {
   addCommand("click", "click PATH", 1, 1, false,
       [](ScriptContext& c, const auto& a) { return uiError(eng::ui::click(a[0])); });
   addCommand("drag", "drag PATH DX", 2, 2, false, [](ScriptContext& c, const auto& a) -> std::string {
-    double dx;
-    if (!parseNumber(a[1], dx)) return "expected a number of pixels, found " + a[1];
-    return uiError(eng::ui::drag(a[0], static_cast<float>(dx)));
+    float dx;
+    if (!parseFloat(a[1], dx)) return "expected a number of pixels, found " + a[1];
+    return uiError(eng::ui::drag(a[0], dx));
   });
   addCommand("slider", "slider PATH VALUE", 2, 2, false, [](ScriptContext& c, const auto& a) -> std::string {
-    double v;
-    if (!parseNumber(a[1], v)) return "expected a slider value, found " + a[1];
-    return uiError(eng::ui::setSlider(a[0], static_cast<float>(v)));
+    float v;
+    if (!parseFloat(a[1], v)) return "expected a slider value, found " + a[1];
+    return uiError(eng::ui::setSlider(a[0], v));
   });
   addCommand("axis", "axis NAME VALUE", 2, 2, false, [](ScriptContext& c, const auto& a) -> std::string {
     static const char* kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
     bool known = false;
     for (const char* name : kAxes) known = known || a[0] == name;
     if (!known) return "expected an axis (Horizontal, Vertical, \"Mouse X\", \"Mouse Y\"), found " + a[0];
-    double v;
-    if (!parseNumber(a[1], v)) return "expected an axis value, found " + a[1];
-    c.host.runtime().system<eng::InputSystem>().holdAxis(a[0], static_cast<float>(v));
+    float v;
+    if (!parseFloat(a[1], v)) return "expected an axis value, found " + a[1];
+    c.host.runtime().system<eng::InputSystem>().holdAxis(a[0], v);
     return {};
   });
   addCommand("key", "key NAME", 1, 1, false, [](ScriptContext& c, const auto& a) -> std::string {
@@ -110,9 +111,9 @@ void ScriptCommands::addBuiltins() {
       if (!parseInt(a[2], v)) return "expected an int value, found " + a[2];
       eng::Prefs::setInt(a[1], v);
     } else if (a[0] == "float") {
-      double v;
-      if (!parseNumber(a[2], v)) return "expected a float value, found " + a[2];
-      eng::Prefs::setFloat(a[1], static_cast<float>(v));
+      float v;
+      if (!parseFloat(a[2], v)) return "expected a float value, found " + a[2];
+      eng::Prefs::setFloat(a[1], v);
     } else if (a[0] == "string") {
       eng::Prefs::setString(a[1], a[2]);
     } else {

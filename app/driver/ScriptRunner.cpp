@@ -1,12 +1,14 @@
 #include "app/driver/ScriptRunner.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
+
+#include "engine/core/FileRead.h"
 
 namespace app {
 namespace {
@@ -109,6 +111,27 @@ bool parseInt(const std::string& s, int& out) {
   return true;
 }
 
+bool parseNumberIn(const std::string& s, double min, double max, double& out) {
+  double v = 0;
+  if (!parseNumber(s, v) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool parseIntIn(const std::string& s, int min, int max, int& out) {
+  int v = 0;
+  if (!parseInt(s, v) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+  double v = 0;
+  if (!parseNumberIn(s, -FLT_MAX, FLT_MAX, v)) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
 void ScriptCommands::add(ScriptCommand command) {
   for (auto& c : registry())
     if (c.name == command.name) {
@@ -136,14 +159,13 @@ const ScriptCommand* ScriptCommands::find(const std::vector<std::string>& words,
 }
 
 bool Script::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+  constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+  std::string text, why;
+  if (!eng::readRegularFile(file, kMaxScriptBytes, text, why)) {
+    error = file.string() + ": " + why;
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse(buffer.str(), file.filename().string(), error);
+  return parse(text, file.filename().string(), error);
 }
 
 bool Script::parse(const std::string& text, const std::string& displayName, std::string& error) {
@@ -183,9 +205,16 @@ bool Script::parse(const std::string& text, const std::string& displayName, std:
   return true;
 }
 
-int Script::run(ScriptHost& host, std::ostream& out) const {
+int Script::run(ScriptHost& host, std::ostream& out, size_t* linesRun) const {
   ScriptContext context{host};
+  size_t ran = 0;
+  auto result = [&](int status) {
+    if (linesRun) *linesRun = ran;
+    return status;
+  };
   for (const auto& line : lines_) {
+    if (host.stopRequested()) return result(kStopped);
+    ++ran;
     std::string error;
     try {
       error = line.command->run(context, line.args);
@@ -193,11 +222,12 @@ int Script::run(ScriptHost& host, std::ostream& out) const {
       error = std::string("failed with an exception: ") + e.what();
     }
     if (!error.empty()) {
+      if (host.stopRequested()) return result(kStopped);  // cut short, not failed
       out << name_ << ":" << line.number << ": " << line.source << ": " << error << std::endl;
-      return 1;
+      return result(1);
     }
   }
-  return 0;
+  return result(host.stopRequested() ? kStopped : 0);
 }
 
 }  // namespace app

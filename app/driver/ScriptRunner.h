@@ -39,6 +39,8 @@ class ScriptHost {
   virtual eng::WindowFrontEnd* window() { return nullptr; }
   // The services emulator this run started in its own process (none with --services URL).
   virtual services::ServicesEmulator* emulator() { return nullptr; }
+  // The run was asked to stop (a signal): the script stops after the command under way.
+  virtual bool stopRequested() const { return false; }
 };
 
 // State a command may keep between lines of one run.
@@ -86,8 +88,11 @@ class Script {
   // Parses and checks every line; on failure returns false with "file:line: message".
   bool load(const std::filesystem::path& file, std::string& error);
   bool parse(const std::string& text, const std::string& displayName, std::string& error);
-  // Runs every line; returns 0 when all passed, 1 at the first failure (reported on out).
-  int run(ScriptHost& host, std::ostream& out) const;
+  static constexpr int kStopped = -1;
+  // Runs every line; returns 0 when all passed, 1 at the first failure (reported on out), or
+  // kStopped when the host asked to stop before the script's end. linesRun, when given, is the
+  // number of lines that ran (the failing or stopped one included).
+  int run(ScriptHost& host, std::ostream& out, size_t* linesRun = nullptr) const;
   size_t size() const { return lines_.size(); }
 
  private:
@@ -102,5 +107,10 @@ std::string unescapeQuoted(const std::string& quotedBody);
 // Strict argument parsing for commands: the whole word must be a finite number / a 32-bit int.
 bool parseNumber(const std::string& word, double& out);
 bool parseInt(const std::string& word, int& out);
+// The same within [min, max].
+bool parseNumberIn(const std::string& word, double min, double max, double& out);
+bool parseIntIn(const std::string& word, int min, int max, int& out);
+// A number a float holds (finite, at most FLT_MAX in size).
+bool parseFloat(const std::string& word, float& out);
 
 }  // namespace app

@@ -34,11 +34,13 @@ void ScriptCommands::addWindowCommands() {
                     [](ScriptContext& c, const auto& a) -> std::string {
     eng::WindowFrontEnd* w = c.host.window();
     if (!w) return kNeedsWindow;
-    double v[6] = {0, 0, 0, 0, 0, 24};
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!parseNumber(a[i], v[i])) return "expected a number, found " + a[i];
+    int x, y;
+    if (!parseInt(a[0], x) || !parseInt(a[1], y)) return "expected pixel coordinates, found " + a[0] + " " + a[1];
+    double v[6] = {0, 0, 0, 0, 0, 24};  // [2..4] the colour, [5] the tolerance, 0-255 each
+    for (size_t i = 2; i < a.size(); ++i)
+      if (!parseNumberIn(a[i], 0, 255, v[i])) return "expected a number from 0 to 255, found " + a[i];
     eng::Color px;
-    if (!w->pixel(static_cast<int>(v[0]), static_cast<int>(v[1]), px))
+    if (!w->pixel(x, y, px))
       return "expected a pixel inside the window, found " + a[0] + "," + a[1] + " outside";
     const double got[3] = {px.r * 255.0, px.g * 255.0, px.b * 255.0};
     bool ok = true;

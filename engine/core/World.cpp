@@ -32,6 +32,12 @@ bool World::hasScene(std::string_view name) const {
   return std::any_of(builders_.begin(), builders_.end(), [&](const auto& e) { return e.first == name; });
 }
 
+std::vector<std::string> World::sceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : builders_) names.push_back(entry.first);
+  return names;
+}
+
 void World::requestLoad(std::string name) {
   if (!hasScene(name)) {
     Log::write("Scene '" + name + "' couldn't be loaded: no scene of that name is registered");

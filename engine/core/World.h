@@ -40,6 +40,8 @@ class World {
   // ---- scenes
   void registerScene(std::string name, Builder builder);
   bool hasScene(std::string_view name) const;
+  // Every registered scene's name, in registration order.
+  std::vector<std::string> sceneNames() const;
   // Replaces every loaded scene but the persistent one at the end of this frame. An unknown name
   // is logged and ignored.
   void requestLoad(std::string name);

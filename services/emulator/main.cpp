@@ -3,31 +3,35 @@
 // serves until SIGINT or SIGTERM.
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
+#include "engine/core/FileRead.h"
 #include "engine/platform/DataFiles.h"
 #include "services/emulator/ServicesEmulator.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: gearbolt-services [options]\n"
-    "  --port N               the loopback port (default, or 0: a free one)\n"
-    "  --remote-config FILE   remote-configuration values to serve\n"
-    "                         (default: content/config/remote_config.json)\n"
-    "  --mode MODE            online|offline|slow|throttled|failing (default: online)\n"
-    "  --slow-seconds S       the delay of every answer while slow (default: 10)\n"
-    "  --throttle-seconds S   the throttle length reported while throttled (default: 60)\n"
-    "  --help\n";
+constexpr std::size_t kMaxRemoteConfigBytes = std::size_t{4} << 20;
 
-bool parseNumber(const std::string& text, double& out) {
+// The whole text is a finite decimal number within [min, max] (no spaces, no hexadecimal).
+bool numberIn(const std::string& text, double min, double max, double& out) {
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+[[noreturn]] void refuse(const std::string& option, const std::string& expected, const std::string& found) {
+  throw CLI::ValidationError(option, "expected " + expected + ", found \"" + found + "\"");
 }
 
 // The shipped values, from the installed data files or the source tree (engine/platform/DataFiles.h).
@@ -40,39 +44,58 @@ int main(int argc, char** argv) {
   options.remoteConfigFile = defaultRemoteConfig();
   services::EmulatorMode mode = services::EmulatorMode::Online;
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (i + 1 >= argc) {
-      std::cerr << "gearbolt-services: " << arg << (arg.rfind("--", 0) == 0 ? " needs a value\n" : ": unknown option\n")
-                << kUsage;
-      return 2;
-    }
-    const std::string value = argv[++i];
-    double number = 0;
-    bool ok = false;
-    if (arg == "--port") {
-      ok = parseNumber(value, number) && number >= 0 && number <= 65535 && number == static_cast<int>(number);
-      options.port = static_cast<uint16_t>(ok ? number : 0);
-    } else if (arg == "--remote-config") {
-      options.remoteConfigFile = value;
-      ok = true;
-    } else if (arg == "--mode") {
-      ok = services::emulatorModeFromName(value, mode);
-    } else if (arg == "--slow-seconds") {
-      ok = parseNumber(value, number) && number >= 0;
-      options.slowSeconds = static_cast<float>(number);
-    } else if (arg == "--throttle-seconds") {
-      ok = parseNumber(value, number) && number >= 0;
-      options.throttleSeconds = static_cast<float>(number);
-    }
-    if (!ok) {
-      std::cerr << "gearbolt-services: bad option " << arg << " " << value << "\n" << kUsage;
-      return 2;
-    }
+  using S = std::string;
+  CLI::App cli("The services emulator on its own, for a game started with --services URL: prints its URL, then "
+               "serves on 127.0.0.1 until SIGINT or SIGTERM.",
+               "gearbolt-services");
+  cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  cli.get_formatter()->column_width(30);
+  cli.set_version_flag("--version", std::string("gearbolt-services ") + GB_VERSION + "\n", "print the version and exit");
+  cli.set_help_flag("-h,--help", "print this help and exit");
+  cli.add_option_function<S>("--port", [&](const S& v) {
+       unsigned port = 0;
+       const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
+       if (v.empty() || ec != std::errc() || ptr != v.data() + v.size() || port > 65535)
+         refuse("--port", "a port from 0 to 65535", v);
+       options.port = static_cast<uint16_t>(port);
+     }, "the loopback port (default, or 0: a free one)")->type_name("N");
+  cli.add_option_function<S>("--remote-config", [&](const S& v) {
+       std::string text, why;
+       if (v.empty()) throw CLI::ValidationError("--remote-config", "expected a file, found an empty name");
+       if (!eng::readRegularFile(v, kMaxRemoteConfigBytes, text, why))
+         throw CLI::ValidationError("--remote-config", v + ": " + why);
+       const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+       if (doc.is_discarded() || !doc.is_object())
+         throw CLI::ValidationError("--remote-config", v + ": is not a JSON object of values");
+       options.remoteConfigFile = v;
+     }, "remote-configuration values to serve (default: content/config/remote_config.json)")->type_name("FILE");
+  cli.add_option_function<S>("--mode", [&](const S& v) {
+       if (!services::emulatorModeFromName(v, mode)) refuse("--mode", "online, offline, slow, throttled or failing", v);
+     }, "online|offline|slow|throttled|failing (default: online)")->type_name("MODE");
+  cli.add_option_function<S>("--slow-seconds", [&](const S& v) {
+       double s = 0;
+       if (!numberIn(v, 0, 3600, s)) refuse("--slow-seconds", "a number of seconds from 0 to 3600", v);
+       options.slowSeconds = static_cast<float>(s);
+     }, "the delay of every answer while slow (default: 10)")->type_name("S");
+  cli.add_option_function<S>("--throttle-seconds", [&](const S& v) {
+       double s = 0;
+       if (!numberIn(v, 0, 86400, s)) refuse("--throttle-seconds", "a number of seconds from 0 to 86400", v);
+       options.throttleSeconds = static_cast<float>(s);
+     }, "the throttle length reported while throttled (default: 60)")->type_name("S");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what();
+    return 0;
+  } catch (const CLI::ValidationError& e) {
+    std::cerr << "gearbolt-services: " << e.what() << "\n";
+    return 2;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "gearbolt-services: " << e.what() << " (run gearbolt-services --help for the options)\n";
+    return 2;
   }
 
   // Blocked before any thread starts, so that every thread inherits the mask and sigwait gets them.

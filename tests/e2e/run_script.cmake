@@ -1,24 +1,14 @@
 # Runs one driver script in a fresh data directory: headless, or in a window under xvfb-run when
 # XVFB_RUN is given. See CMakeLists.txt for *.fail.gbs.
-# Lines "# options: ARGS" of a script (anywhere in it) add options to the command line;
-# @SCRIPT_DIR@ in them is the script's folder.
-file(STRINGS ${SCRIPT} _option_lines REGEX "^# options: ")
-set(extra)
-foreach(_line ${_option_lines})
-  string(REGEX REPLACE "^# options: " "" _args "${_line}")
-  # @SCRIPT_DIR@ stands for the script's own folder (data files beside the scripts).
-  get_filename_component(_script_dir ${SCRIPT} DIRECTORY)
-  string(REPLACE "@SCRIPT_DIR@" "${_script_dir}" _args "${_args}")
-  separate_arguments(_args UNIX_COMMAND "${_args}")
-  list(APPEND extra ${_args})
-endforeach()
+# The game itself applies the script's lines "# options: ARGS" (@SCRIPT_DIR@ in them being the
+# script's folder), so the run here is the one a person gets with `gearbolt --script FILE`.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
 if(XVFB_RUN)
-  set(cmd ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --data-dir ${DATA} --script ${SCRIPT} ${extra})
+  set(cmd ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --data-dir ${DATA} --script ${SCRIPT})
 else()
   set(ENV{DISPLAY} "")
-  set(cmd ${GAME} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra})
+  set(cmd ${GAME} --headless --data-dir ${DATA} --script ${SCRIPT})
 endif()
 execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${DATA}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -89,4 +89,34 @@ TEST_F(ScriptTest, BadArgumentsAreFailures) {
   EXPECT_NE(out.find("no window"), std::string::npos) << out;
 }
 
+TEST_F(ScriptTest, NumbersOutsideTheirRangeAreFailuresThatRunNothing) {
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"wait 1e300", "expected a number of seconds from 0 to 86400, found 1e300"},
+      {"wait 86401", "from 0 to 86400"},
+      {"wait -1", "from 0 to 86400"},
+      {"wait inf", "from 0 to 86400"},
+      {"wait nan", "from 0 to 86400"},
+      {"frames 2.5", "expected a number of frames"},
+      {"frames 99999999999", "expected a number of frames"},
+      {"frames -1", "expected a number of frames"},
+      {"drag Root 1e300", "expected a number of pixels"},
+      {"slider Root 1e39", "expected a slider value"},
+      {"axis Horizontal 1e300", "expected an axis value"},
+      {"axis Horizontal nan", "expected an axis value"},
+      {"pref float K 1e39", "expected a float value"},
+      {"pref int K 2147483648", "expected an int value"},
+      {"pref int K 1.5", "expected an int value"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(std::string(c.line) + "\n"), 1) << c.line;
+    EXPECT_NE(out.find(c.error), std::string::npos) << c.line << " -> " << out;
+  }
+  EXPECT_EQ(framesRun, 0);
+  EXPECT_FALSE(eng::Prefs::hasKey("K"));
+  EXPECT_EQ(run("wait 0\nframes 0\npref float K 3.4e38\n"), 0) << out;
+}
+
 }  // namespace
