@@ -42,7 +42,7 @@ class OptionsTest : public ::testing::Test {
 
 TEST_F(OptionsTest, EveryOptionTakesItsValueInBothSpellings) {
   const fs::path script = write("s.gbs", "frames 1\n");
-  const fs::path device = fs::path(__FILE__).parent_path() / "../../content/devices/low_battery.json";
+  const fs::path device = fs::path(GB_SOURCE_DIR) / "content/devices/low_battery.json";
   const fs::path json = write("values.json", "{\"a\": 1}");
   const Parsed p = parse({"--headless", "--data-dir=" + dir.string(), "--seed", "18446744073709551615", "--dt=0.02",
                           "--seconds", "2.5", "--script", script.string(), "--scene=Demo", "--menu", "alternate",
