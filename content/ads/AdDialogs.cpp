@@ -155,10 +155,9 @@ void buildAdDialogs(gb::AdController& ads) {
   label(consentFace, "Title", Place::at({0.5f, 0}, {0, 84}, {740, 56}), "Personalised ads and analytics", 36, kWhite,
         true);
   label(consentFace, "ConsentText", Place::at({0.5f, 0}, {0, 150}, {740, 170}),
-        "Gearbolt and its ad partners would like to use data from this device to show ads\n"
-        "that suit you and to learn how the game is played.\n"
-        "Decline, and you get ads that are not personalised and only the analytics\n"
-        "the game needs to run. You can change your answer in Settings.",
+        "Gearbolt and its ad partners would like to use data from this device to show ads that suit "
+        "you and to learn how the game is played.\nDecline, and you get ads that are not personalised "
+        "and only the analytics the game needs to run. You can change your answer in Settings.",
         22, kMuted);
   eng::UiButton* consentDecline =
       button(consentFace, "ConsentDecline", Place::at({0.5f, 1}, {-170, -40}, {300, 84}), "DECLINE", kDecline);
