@@ -16,6 +16,7 @@
 
 #include "app/driver/ScriptRunner.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/LoopbackUrl.h"
@@ -100,8 +101,10 @@ std::string namedFileFault(const fs::path& file, FileKind kind) {
   std::string text, why;
   if (!eng::readRegularFile(file, kMaxNamedFileBytes, text, why)) return why;
   if (kind == FileKind::Text) return {};
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return "is not valid JSON";
+  nlohmann::json doc;
+  eng::JsonLimits limits;
+  limits.maxBytes = kMaxNamedFileBytes;
+  if (!eng::parseJson(text, doc, limits)) return "is not valid JSON (or nests deeper than " + std::to_string(limits.maxDepth) + ")";
   if (!doc.is_object()) return "is not a JSON object";
   if (kind == FileKind::Device) {
     eng::LogCapture log;  // the reader says what it refused in one log line

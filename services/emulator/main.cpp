@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/FileRead.h"
+#include "engine/core/JsonRead.h"
 #include "engine/platform/DataFiles.h"
 #include "services/emulator/ServicesEmulator.h"
 
@@ -64,8 +65,10 @@ int main(int argc, char** argv) {
        if (v.empty()) throw CLI::ValidationError("--remote-config", "expected a file, found an empty name");
        if (!eng::readRegularFile(v, kMaxRemoteConfigBytes, text, why))
          throw CLI::ValidationError("--remote-config", v + ": " + why);
-       const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-       if (doc.is_discarded() || !doc.is_object())
+       nlohmann::json doc;
+       eng::JsonLimits limits;
+       limits.maxBytes = kMaxRemoteConfigBytes;
+       if (!eng::parseJson(text, doc, limits) || !doc.is_object())
          throw CLI::ValidationError("--remote-config", v + ": is not a JSON object of values");
        options.remoteConfigFile = v;
      }, "remote-configuration values to serve (default: content/config/remote_config.json)")->type_name("FILE");

@@ -101,6 +101,7 @@ TEST_F(OptionsTest, AnUnusableCommandLineIsOneLineAndStatus2) {
   const fs::path big = write("big.json", "{\"a\": \"" + std::string(app::kMaxNamedFileBytes, 'x') + "\"}");
   const fs::path broken = write("broken.json", "{\"a\": ");
   const fs::path list = write("list.json", "[1, 2]");
+  const fs::path deep = write("deep.json", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
   const fs::path json = write("values.json", "{}");
   const fs::path badDevice = write("device.json", "{\"batteryLevel\": \"full\"}");
   const fs::path noFile = dir / "missing.json";
@@ -165,6 +166,8 @@ TEST_F(OptionsTest, AnUnusableCommandLineIsOneLineAndStatus2) {
       {{"--remote-config", big.string()}, "is larger than 4 MiB"},
       {{"--remote-config", broken.string()}, "is not valid JSON"},
       {{"--remote-config", list.string()}, "is not a JSON object"},
+      {{"--remote-config", deep.string()}, "is not valid JSON (or nests deeper than"},
+      {{"--ads-config", deep.string()}, "is not valid JSON (or nests deeper than"},
       {{"--script", "/dev/zero"}, "--script: /dev/zero: is not a regular file"},
       {{"--script", dir.string()}, "is a directory"},
       {{"--script", pipe}, "is not a regular file"},
