@@ -356,6 +356,7 @@ void PhysicsSystem::endPairsOf(Collider* c) {
 }
 
 void PhysicsSystem::fixedStep(float dt) {
+  batchSynced_ = false;
   syncIn(true);
   backend_->step(dt);
   syncOut();
@@ -368,7 +369,8 @@ bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayc
   hit = RaycastHit{};
   const Vec3 dir = direction.normalized();
   if (dir.magnitude() == 0 || !(maxDistance > 0)) return false;
-  syncIn(false);
+  if (!batchSynced_) syncIn(false);
+  batchSynced_ = batchDepth_ > 0;
   RayHitReport r;
   if (!backend_->raycast(origin, dir, maxDistance, triggers == QueryTriggers::Collide, r)) return false;
   Collider* c = colliderOf(r.shape);
@@ -389,7 +391,16 @@ void PhysicsSystem::reset() {
   triggerPairs_.clear();
   contactPairs_.clear();
   membersDirty_ = true;
+  batchSynced_ = false;
   setGravity(kDefaultGravity);
+}
+
+PhysicsSystem::QueryBatch::QueryBatch() : system_(Runtime::current().system<PhysicsSystem>()) {
+  ++system_.batchDepth_;
+}
+
+PhysicsSystem::QueryBatch::~QueryBatch() {
+  if (--system_.batchDepth_ == 0) system_.batchSynced_ = false;
 }
 
 // ---- facade

@@ -52,10 +52,25 @@ class PhysicsSystem final : public System {
   Vec3 gravity() const { return gravity_; }
   void setGravity(Vec3 g);
 
-  // The nearest collider the ray enters within maxDistance, as the scene is now. A zero
-  // direction or a distance that is not positive hits nothing.
+  // The nearest collider the ray enters within maxDistance, as the scene is now (inside a
+  // QueryBatch: as it was at the batch's first query). A zero direction or a distance that is not
+  // positive hits nothing.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                QueryTriggers triggers = QueryTriggers::Collide);
+
+  // Open around several queries that change nothing in the scene between them: the bodies are
+  // brought in line with the scene once, at the first query, instead of at each. Batches nest;
+  // the scene is looked at again after the outermost one closes.
+  class QueryBatch {
+   public:
+    QueryBatch();
+    ~QueryBatch();
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+
+   private:
+    PhysicsSystem& system_;
+  };
 
   // Trigger pairs overlapping as of the last step.
   size_t triggerPairCount() const { return triggerPairs_.size(); }
@@ -126,12 +141,15 @@ class PhysicsSystem final : public System {
   ShapeId nextShape_ = 1;
   uint64_t seenWorldVersion_ = 0;  // the World::version() members and owners were worked out at
   bool membersDirty_ = true;       // a collider or rigidbody joined or left since
+  int batchDepth_ = 0;
+  bool batchSynced_ = false;  // the open batch's queries have brought the bodies in line
   std::vector<PairKey> triggerPairs_;  // sorted
   std::vector<PairKey> contactPairs_;  // sorted
 };
 
 // Facade over the current runtime's physics.
 struct Physics {
+  using QueryBatch = PhysicsSystem::QueryBatch;
   static bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                       QueryTriggers triggers = QueryTriggers::Collide);
   static bool raycast(Vec3 origin, Vec3 direction,

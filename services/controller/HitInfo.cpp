@@ -46,6 +46,7 @@ bool raycastOthers(eng::Vec3 origin, eng::Vec3 direction, float maxDistance, con
                    eng::RaycastHit& hit) {
   const eng::Vec3 dir = direction.normalized();
   float travelled = 0;
+  eng::Physics::QueryBatch batch;  // nothing moves between the tries
   // A ray started inside a shape does not hit it, so stepping just past one of our own shapes
   // and casting again skips it.
   for (int tries = 0; tries < 8; ++tries) {

@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "services/controller/HitInfo.h"
 #include "services/controller/ThirdPersonPlayer.h"
@@ -63,6 +64,7 @@ void ThirdPersonCamera::place() {
     const eng::Vec3 right = aim * eng::Vec3::right();
     const eng::Vec3 up = aim * eng::Vec3::up();
     const eng::Rigidbody* self = target->getComponent<eng::Rigidbody>();
+    eng::Physics::QueryBatch batch;  // the five lines look at one scene
     for (eng::Vec3 corner : {eng::Vec3{}, right * lensHalfWidth + up * lensHalfHeight,
                              right * -lensHalfWidth + up * lensHalfHeight, right * lensHalfWidth - up * lensHalfHeight,
                              right * -lensHalfWidth - up * lensHalfHeight}) {

@@ -361,6 +361,29 @@ TEST_F(PhysicsTest, RaycastSeesEveryChangeMadeSinceTheLastStep) {
   }
 }
 
+TEST_F(PhysicsTest, QueriesOfABatchSeeTheSceneOfItsFirstQuery) {
+  auto* box = at("Box", {0, 0, 5});
+  box->addComponent<eng::BoxCollider>();
+  physicsStep();
+  auto hits = [] { return eng::Physics::raycast({0, 0, 0}, {0, 0, 1}, 100); };
+  {
+    eng::Physics::QueryBatch outer;
+    EXPECT_TRUE(hits());
+    box->transform().localPosition = {0, 50, 0};
+    {
+      eng::Physics::QueryBatch inner;
+      EXPECT_TRUE(hits()) << "inside the batch, the box is where the first query saw it";
+    }
+    EXPECT_TRUE(hits()) << "the outer batch is still open";
+  }
+  EXPECT_FALSE(hits()) << "after the batch, the move is seen";
+  {
+    eng::Physics::QueryBatch batch;
+    box->transform().localPosition = {0, 0, 5};  // before the batch's first query: seen
+    EXPECT_TRUE(hits());
+  }
+}
+
 TEST_F(PhysicsTest, RestartDropsBodiesAndPairs) {
   triggerScene(0.5f);
   physicsStep();
