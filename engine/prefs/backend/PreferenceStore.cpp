@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/prefs/SqliteFile.h"
-#include "engine/prefs/WalCheckpointer.h"
+#include "engine/prefs/backend/SqliteFile.h"
+#include "engine/prefs/backend/WalCheckpointer.h"
 
 namespace eng {
 namespace {

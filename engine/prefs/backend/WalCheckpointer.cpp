@@ -1,4 +1,4 @@
-#include "engine/prefs/WalCheckpointer.h"
+#include "engine/prefs/backend/WalCheckpointer.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/prefs/SqliteFile.h"
+#include "engine/prefs/backend/SqliteFile.h"
 
 namespace eng::sqlitefile {
 

@@ -1,4 +1,4 @@
-#include "engine/prefs/SqliteFile.h"
+#include "engine/prefs/backend/SqliteFile.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "engine/prefs/SqliteFile.h"
+#include "engine/prefs/backend/SqliteFile.h"
 
 namespace eng {
 namespace {
