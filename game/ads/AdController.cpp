@@ -81,6 +81,11 @@ void AdController::log(const std::string& text) const {
   if (showLogs) eng::Log::write(text);
 }
 
+void AdController::reportPaid(const char* kind, const services::ads::ResponseInfo& info,
+                              const services::ads::AdValue& value) {
+  if (TessikAnalysisManager* a = TessikAnalysisManager::Instance.get().get()) a->PaidAdAnalytics(kind, info, value);
+}
+
 void AdController::noteCallback(std::string what) {
   recentCallbacks_.push_back({eng::Time::realtimeSinceStartup(), std::move(what)});
   while (recentCallbacks_.size() > kCallbackHistory) recentCallbacks_.pop_front();

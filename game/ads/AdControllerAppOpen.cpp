@@ -115,8 +115,7 @@ void AdController::Callback_OpenAdClosed() {
 
 void AdController::CallBack_OpenAdPaidEvent(const ads::AdValue& value) {
   eng::Log::write("------ PAID EVENT OPEN AD -------");
-  if (TessikAnalysisManager* a = TessikAnalysisManager::Instance.get().get())
-    a->PaidAdAnalytics("OPEN_AD", openAd ? openAd->responseInfo() : ads::ResponseInfo{}, value);
+  reportPaid(adTypeName(AdType::OPEN_AD), openAd, value);
 }
 
 }  // namespace gb

@@ -220,8 +220,7 @@ void AdController::Callback_BannerAdShowing() {
 
 void AdController::Callback_BannerAdPaidEvent(const ads::AdValue& value) {
   eng::Log::write("------ PAID EVENT BannerAd -------");
-  if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("BANNER", bannerView ? bannerView->responseInfo() : ads::ResponseInfo{}, value);
+  reportPaid(bannerTypeName(BannerAdTypes::BANNER), bannerView, value);
 }
 
 void AdController::Callback_AdaptiveBannerAdLoaded() {
@@ -246,9 +245,7 @@ void AdController::Callback_AdaptiveBannerAdShowing() {
 
 void AdController::Callback_AdaptiveBannerPaidEvent(const ads::AdValue& value) {
   eng::Log::write("------ PAID EVENT Adaptive BannerAd -------");
-  if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("ADAPTIVE",
-                       adaptiveBannerView ? adaptiveBannerView->responseInfo() : ads::ResponseInfo{}, value);
+  reportPaid(bannerTypeName(BannerAdTypes::ADAPTIVE), adaptiveBannerView, value);
 }
 
 void AdController::Callback_NativeBannerAdLoaded() {
@@ -271,9 +268,7 @@ void AdController::Callback_NativeBannerAdShowing() {
 }
 
 void AdController::Callback_NativeBannerAdPaidEvent(const ads::AdValue& value) {
-  if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("NATIVE", nativeBannerView ? nativeBannerView->responseInfo() : ads::ResponseInfo{},
-                       value);
+  reportPaid(bannerTypeName(BannerAdTypes::NATIVE), nativeBannerView, value);
   eng::Log::write("------ PAID EVENT NATIVE BANNER -------");
 }
 

@@ -214,8 +214,7 @@ void AdController::Callback_StaticAdClosed() {
 
 void AdController::Callback_StaticAdPaidEvent(const ads::AdValue& value) {
   eng::Log::write("(------ PAID EVENT STATIC AD ------");
-  if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("STATIC", staticAd ? staticAd->responseInfo() : ads::ResponseInfo{}, value);
+  reportPaid(adTypeName(AdType::STATIC), staticAd, value);
 }
 
 void AdController::Callback_InterstitialAdLoaded() {
@@ -264,9 +263,7 @@ void AdController::Callback_InterstitialAdClosed() {
 
 void AdController::Callback_InterstitialAdPaidEvent(const ads::AdValue& value) {
   eng::Log::write("(------ PAID EVENT INTERSTITIAL AD ------");
-  if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("INTERSTITIAL", interstitialAd ? interstitialAd->responseInfo() : ads::ResponseInfo{},
-                       value);
+  reportPaid(adTypeName(AdType::INTERSTITIAL), interstitialAd, value);
 }
 
 }  // namespace gb

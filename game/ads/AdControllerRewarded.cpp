@@ -393,8 +393,7 @@ void AdController::Callback_RewardedAdEarnedReward(const ads::Reward&) {
 
 void AdController::Callback_RewardedAdPaidEvent(const ads::AdValue& value) {
   eng::Log::write("(------ PAID EVENT REWARDED AD ------");
-  if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("REWARDED", rewardedAd ? rewardedAd->responseInfo() : ads::ResponseInfo{}, value);
+  reportPaid(adTypeName(AdType::REWARDED), rewardedAd, value);
 }
 
 void AdController::Callback_RewardedInterstitialAdLoaded() {
@@ -452,10 +451,7 @@ void AdController::Callback_RewardedInterstitialAdClosed() {
 
 void AdController::Callback_RewardedInterstitialAdPaidEvents(const ads::AdValue& value) {
   eng::Log::write("(------ PAID EVENT REWARDED INTERSTITIAL AD ------");
-  if (TessikAnalysisManager* a = analytics())
-    a->PaidAdAnalytics("REWARDED_INTERSTITIAL",
-                       rewardedInterstitialAd ? rewardedInterstitialAd->responseInfo() : ads::ResponseInfo{},
-                       value);
+  reportPaid(adTypeName(AdType::REWARDED_INTERSTITIAL), rewardedInterstitialAd, value);
 }
 
 void AdController::Callback_RewardedInterstitialAdEarnedReward(const ads::Reward&) {
