@@ -10,6 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/ads/AdControllerTestSupport.h"
 #include "game/ads/BannerBgManager.h"
+#include "game/state/PlayerPrefsKeys.h"
 #include "services/ads/AppOpenAd.h"
 #include "services/ads/BannerView.h"
 #include "services/ads/InterstitialAd.h"
@@ -275,6 +276,32 @@ TEST_F(AdControllerThreads, PaidEventsReachRevenueOnlyWhenSubscribed) {
     settle();
     restart();
     log.clear();
+  }
+}
+
+// Each kind's paid event is kept under that kind's own name (the revenue accumulators are per kind).
+TEST_F(AdControllerThreads, EachPaidEventIsCountedUnderItsKindsName) {
+  installAds();
+  makeManager([](AdController& a) { a.sendAdPaidEvents = true; });
+  gb::TessikAnalysisManager::Instance.get()->analyticsType = gb::TessikAnalysisManager::AnalyticsType::SERVICE;
+  const struct {
+    void (AdController::*callback)(const sads::AdValue&);
+    const char* kind;
+  } cases[] = {
+      {&AdController::Callback_BannerAdPaidEvent, "BANNER"},
+      {&AdController::Callback_AdaptiveBannerPaidEvent, "ADAPTIVE"},
+      {&AdController::Callback_NativeBannerAdPaidEvent, "NATIVE"},
+      {&AdController::Callback_StaticAdPaidEvent, "STATIC"},
+      {&AdController::Callback_InterstitialAdPaidEvent, "INTERSTITIAL"},
+      {&AdController::Callback_RewardedAdPaidEvent, "REWARDED"},
+      {&AdController::Callback_RewardedInterstitialAdPaidEvents, "REWARDED_INTERSTITIAL"},
+      {&AdController::CallBack_OpenAdPaidEvent, "OPEN_AD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_FALSE(eng::Prefs::hasKey(gb::keys::troasKey(c.kind)));
+    (ads->*c.callback)(sads::AdValue{2000, "USD", sads::PrecisionType::Estimated});
+    EXPECT_EQ(eng::Prefs::getString(gb::keys::troasKey(c.kind), "<absent>"), "0.002");
   }
 }
 
