@@ -9,6 +9,8 @@
 // pinned to 2 cores: taskset -c 2,3 ./dev bench Window.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -32,12 +35,19 @@ struct Screen {
 };
 
 constexpr Screen kDemo{"Demo", "Demo", "frames 30\n"};
-// Splash 7 s, loading 6 s (the app-open ad offered on the way), then the main panel.
-constexpr Screen kMainMenu{"MainMenu, bar 60 fps", "", "wait 7.2\nad close\nwait 7\nexpect active //mainPnl\n"};
+// Splash 7 s, loading 6 s, then the main panel (with its banner; the app-open ad is switched off).
+constexpr Screen kMainMenu{"MainMenu, bar 60 fps", "", "wait 14.2\nexpect active //mainPnl\nexpect ad none\n"};
 // The level built from the stored keys, its story typed out and closed.
 constexpr Screen kBusiestLevel{"Mode3/Level05, bar 60 fps", "",
                                "pref int Mode 3\npref int selectedLevel 4\nload \"GamePlay 3-New\"\nwait 10.5\n"
                                "click //EnableMusic\nwait 1\nexpect scene \"GamePlay 3-New\"\n"};
+
+double processCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
 
 void windowFrames(benchmark::State& state, const Screen& screen) {
   state.SetLabel(std::string(screen.label) + ", 1280x720");
@@ -58,6 +68,10 @@ void windowFrames(benchmark::State& state, const Screen& screen) {
   options.width = 1280;
   options.height = 720;
   std::ofstream(options.script) << screen.script;
+  // No full-screen ad comes over the screen measured.
+  options.remoteConfig = dir / "remote.json";
+  std::ofstream(options.remoteConfig) << R"({"AppOpen_Ad_Active": false, "First_Time_AppOpenAdActive": false,
+      "PlayButtonAdActive": false, "PauseButtonAdActive": false})";
 
   std::ostringstream quiet;  // the run's own lines would interleave with the report
   std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
@@ -72,12 +86,17 @@ void windowFrames(benchmark::State& state, const Screen& screen) {
       state.SkipWithError("the warm-up script failed (run it with gearbolt --script to see why)");
     } else {
       eng::Runtime& runtime = game.runtime();
+      const double cpu0 = processCpuSeconds();
       for (auto _ : state) {
         runtime.step(1.0 / 60.0);
         window->present();
       }
       state.counters["fps"] =
           benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      // What a frame costs the process on all its threads (the software rasterizer's included):
+      // steadier than fps on a busy machine.
+      state.counters["cpu_ms_per_frame"] =
+          (processCpuSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     }
   }
   std::cout.rdbuf(console);
