@@ -103,7 +103,7 @@ void buildBoot(const std::string& menuScene) {
 
 }  // namespace
 
-void registerBootScene(eng::Runtime& runtime, std::string menuScene) {
+void registerBootScene(eng::Runtime& runtime, const std::string& menuScene) {
   eng::ResourceRegistry& resources = runtime.resources();
   gb::registerMainThreadDispatcherPrefab(resources);
   gb::registerRemoteDeviceSettingsPrefab(resources);

@@ -16,6 +16,6 @@ namespace content {
 inline constexpr const char* kBootSceneName = "Boot";
 
 // `menuScene`: the scene the boot scene moves on to (the app variant's main menu).
-void registerBootScene(eng::Runtime& runtime, std::string menuScene = gb::scenes::kMainMenu);
+void registerBootScene(eng::Runtime& runtime, const std::string& menuScene = gb::scenes::kMainMenu);
 
 }  // namespace content

@@ -114,7 +114,7 @@ template <class T>
 constexpr uint32_t hooksOf() {
   uint32_t m = 0;
 #define GB_HOOK(fn, bit, sig) \
-  if constexpr (!std::is_same_v<decltype(&T::fn), sig>) m |= bit;
+  if constexpr (!std::is_same_v<decltype(&T::fn), sig>) m |= bit;  // NOLINT(bugprone-macro-parentheses): fn is a member name
   GB_HOOK(awake, kHookAwake, void (Component::*)())
   GB_HOOK(onEnable, kHookOnEnable, void (Component::*)())
   GB_HOOK(onDisable, kHookOnDisable, void (Component::*)())

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
@@ -17,9 +18,12 @@ thread_local uint64_t t_stamps = 0;      // the last stamp handed out
 thread_local uint64_t t_passes = 0;      // the last read pass opened
 thread_local int t_passDepth = 0;
 
+// Bit-for-bit equality (a -0/+0 or NaN change counts as a change). The types compared are plain
+// floats with no padding, so their bytes are their values.
 template <class T>
 bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "floats only");
+  return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 }  // namespace

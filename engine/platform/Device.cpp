@@ -24,9 +24,9 @@ using nlohmann::json;
 
 constexpr int kDefaultGraphicsMemoryMb = 1024;
 // A device file is a handful of members.
-constexpr JsonLimits kDeviceFileLimits{64 * 1024, 8};
+constexpr JsonLimits kDeviceFileLimits{std::size_t{64} * 1024, 8};
 
-std::string trim(std::string s) {
+std::string trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   const auto last = s.find_last_not_of(" \t\r\n");
@@ -88,7 +88,7 @@ int hostGraphicsMemoryMb() {
     if (!vram) continue;
     try {
       const long long bytes = std::stoll(*vram);
-      if (bytes > 0) return static_cast<int>(bytes / (1024 * 1024));
+      if (bytes > 0) return static_cast<int>(bytes / (1024LL * 1024));
     } catch (const std::exception&) {
     }
   }

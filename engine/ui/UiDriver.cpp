@@ -27,7 +27,7 @@ SceneObject* readable(std::string_view path, std::string& error) {
 }
 
 template <class T>
-UiValue<T> failed(std::string error) {
+UiValue<T> failed(const std::string& error) {
   UiValue<T> r;
   r.ok = false;
   r.error = std::move(error);

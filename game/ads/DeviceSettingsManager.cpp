@@ -75,7 +75,7 @@ std::string floatText(float value) {
 void log(const std::string& line) { eng::Log::write(line); }
 
 // A profile is a few dozen entries a few levels deep.
-constexpr eng::JsonLimits kProfileLimits{256 * 1024, 16};
+constexpr eng::JsonLimits kProfileLimits{std::size_t{256} * 1024, 16};
 
 // ---- reading: members left out keep their defaults; a member of the wrong type throws.
 

@@ -64,7 +64,7 @@ void ConnectionManager::onDestroy() {
   if (instance->get() == this) instance = eng::Ref<ConnectionManager>();
 }
 
-void ConnectionManager::CheckConnection(ConnectionCallback callback) {
+void ConnectionManager::CheckConnection(const ConnectionCallback& callback) {
   isInternetAvailable = false;
   const std::shared_ptr<const WebsiteSettings> settings = eng::Resources::load<WebsiteSettings>(kSettingsName);
   if (!settings) eng::Log::write(std::string("Internet check: no \"") + kSettingsName + "\" record, no site to probe");
@@ -84,7 +84,7 @@ void ConnectionManager::CheckConnection(ConnectionCallback callback) {
   for (const std::string& address : sites) startSequence(TestURL(address, callback));
 }
 
-void ConnectionManager::ConnectionFailed(ConnectionCallback callback) {
+void ConnectionManager::ConnectionFailed(const ConnectionCallback& callback) {
   --availableServers;
   if (availableServers != 0) return;
   isInternetAvailable = true;

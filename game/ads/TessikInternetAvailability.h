@@ -51,8 +51,8 @@ class ConnectionManager : public eng::Component {
   void awake() override;
   void onDestroy() override;
 
-  void CheckConnection(ConnectionCallback callback);
-  void ConnectionFailed(ConnectionCallback callback);
+  void CheckConnection(const ConnectionCallback& callback);
+  void ConnectionFailed(const ConnectionCallback& callback);
 
  private:
   eng::Sequence TestURL(std::string address, ConnectionCallback callback);

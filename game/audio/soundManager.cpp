@@ -70,7 +70,7 @@ void soundManager::playEffectSound(const std::string& name) {
   if (!found) eng::Log::write("no sfx found with name: " + name);
 }
 
-void soundManager::playEffectSound(ClipPtr clip, float volume) {
+void soundManager::playEffectSound(const ClipPtr& clip, float volume) {
   if (!clip) {
     eng::Log::write("soundManager: effect without a clip, nothing played");
     return;

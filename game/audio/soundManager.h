@@ -81,7 +81,7 @@ class soundManager : public eng::Component {
   void playEffectSound(const std::string& name);
   // Plays clip once on the next effect source at defaultvolume × volume (cutting off what that
   // source still played) and starts a duck for the clip's length.
-  void playEffectSound(ClipPtr clip, float volume);
+  void playEffectSound(const ClipPtr& clip, float volume);
   // Replaces the music with clip at defaultMusicVolume × volume; defaultMusicVolume becomes the
   // level the music starts at.
   void playMusicSound(ClipPtr clip, float volume);

@@ -57,7 +57,12 @@ bool RecordedEvent::matches(std::string_view eventName,
 
 std::string RecordedEvent::describe() const {
   std::string text = name;
-  for (const auto& [key, value] : parameters) text += " " + key + "=" + value;
+  for (const auto& [key, value] : parameters) {
+    text += ' ';
+    text += key;
+    text += '=';
+    text += value;
+  }
   return text + " (" + eventKindName(kind) + ")";
 }
 

@@ -103,9 +103,9 @@ class TaskSource {
     state_->value = std::move(value);
     end(TaskStatus::RanToCompletion);
   }
-  void setException(std::exception_ptr error) {
+  void setException(const std::exception_ptr& error) {
     assert(error && "a faulted task needs an exception");
-    state_->error = std::move(error);
+    state_->error = error;
     end(TaskStatus::Faulted);
   }
   void setCanceled() { end(TaskStatus::Canceled); }
