@@ -64,8 +64,8 @@ void markLeg(SceneObject* stretch, Vec3 a, Vec3 b, Color colour) {
   const Vec3 dir = d / length;
   const float yaw = yawOf(dir);
   int n = 0;
-  for (int k = 1; static_cast<float>(k) * kMarkerSpacing < length - kDestinationSize; ++k) {
-    const float s = static_cast<float>(k) * kMarkerSpacing;
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a marker every kMarkerSpacing metres
+  for (float s = kMarkerSpacing; s < length - kDestinationSize; s += kMarkerSpacing) {
     SceneObject* m = child(stretch, "Marker" + std::to_string(++n), a + dir * s + Vec3{0, 0.05f, 0});
     // A flat diamond pointing along the leg.
     m->transform().setRotation(eng::Quat::euler(0, yaw, 0) * eng::Quat::euler(0, 45, 0));

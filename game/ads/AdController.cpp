@@ -95,7 +95,7 @@ void AdController::ensureDispatcher() {
   if (!MainThreadDispatcher::Exists()) eng::instantiate(eng::Resources::loadPrefab("MainThreadDispatcher"));
 }
 
-void AdController::onMain(eng::Ref<AdController> self, std::thread::id mainThread, std::string what,
+void AdController::onMain(const eng::Ref<AdController>& self, std::thread::id mainThread, std::string what,
                           std::function<void(AdController&)> fn) {
   if (std::this_thread::get_id() == mainThread) {
     if (AdController* ads = self.get()) {

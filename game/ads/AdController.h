@@ -446,7 +446,7 @@ class AdController : public eng::Component {
   // Runs fn on the main thread: at once when called there, else queued on the dispatcher. Safe
   // to call from any thread while the manager may be going away: nothing of it is read off the
   // main thread, and fn does not run once it is gone. `what` goes into the callback history.
-  static void onMain(eng::Ref<AdController> self, std::thread::id mainThread, std::string what,
+  static void onMain(const eng::Ref<AdController>& self, std::thread::id mainThread, std::string what,
                      std::function<void(AdController&)> fn);
   // Wraps an SDK handler: fn(args...) on the main thread, as onMain says. With `ad`, the
   // callback is dropped when that ad (a full-screen ad or banner view) was destroyed before it

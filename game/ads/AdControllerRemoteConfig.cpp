@@ -83,7 +83,7 @@ void AdController::FetchDataAsync() {
   if (!remoteConfigInstalled())
     throw std::runtime_error("Remote configuration is not available in this build");
   eng::Ref<AdController> self(this);
-  rc::RemoteConfig::defaultInstance().fetch(0).continueWithOnMainThread([self](rc::Task<void> task) {
+  rc::RemoteConfig::defaultInstance().fetch(0).continueWithOnMainThread([self](const rc::Task<void>& task) {
     if (AdController* ads = self.get()) ads->FetchComplete(task);
   });
 }
@@ -104,7 +104,7 @@ void AdController::FetchComplete(const rc::Task<void>& task) {
     const rc::ConfigInfo info = client.info();
     switch (info.lastFetchStatus) {
       case rc::LastFetchStatus::Success: {
-        client.activate().continueWithOnMainThread([](rc::Task<bool>) {
+        client.activate().continueWithOnMainThread([](const rc::Task<bool>&) {
           reportFetchState("FETCH_COMPLETED_UNZIPPED");
           eng::Log::write("Remote data loaded and ready (last fetch time " +
                           rc::formatTime(rc::RemoteConfig::defaultInstance().info().fetchTime) + ").");

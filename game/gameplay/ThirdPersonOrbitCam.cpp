@@ -65,6 +65,7 @@ void ThirdPersonOrbitCam::lateUpdate() {
   const eng::Vec3 base = at + yaw * targetPivotOffset;
 
   eng::Vec3 noCollisionOffset = targetCamOffset;
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): half-metre steps in from the wanted distance
   for (float z = targetCamOffset.z; z <= 0; z += 0.5f) {
     noCollisionOffset.z = z;
     if (DoubleViewingPosCheck(*vehicle, base + aim * noCollisionOffset, std::abs(z)) || z == 0) break;
