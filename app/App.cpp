@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "content/Content.h"
+#include "engine/Engine.h"
 #include "engine/core/RichText.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/UserWarning.h"
@@ -186,7 +187,7 @@ void App::createRuntime() {
     content::registerContent(rt, options_.alternateMenu ? content::MenuVariant::Alternate : content::MenuVariant::Main);
     rt.world().onSceneLoaded = [](const std::string& name) { eng::Log::write("Scene loaded: " + name); };
   };
-  runtime_ = std::make_unique<eng::Runtime>(std::move(ro));
+  runtime_ = eng::makeRuntime(std::move(ro));
   // The store says why when it keeps this run's preferences in memory only.
   if (const std::string& why = runtime_->prefs().warning(); !why.empty()) eng::warnUser(eng::kDataDirWarning, why);
 }

@@ -1,6 +1,7 @@
 # The layers' arrows point down only: app → content → game → services → engine. This check fails
 # the configure step (or, run with `cmake -DGB_LAYERS_ROOT=DIR -P CheckLayers.cmake`, exits with an
-# error) when a source file of a layer includes a header of a layer above it, naming each such line.
+# error) when a source file of a layer includes a header of a layer above it, or a file of
+# engine/core includes a project header outside engine/core, naming each such line.
 # tests/, bench/ and fuzz/ sit on top of every layer and are not checked.
 function(gb_check_layers root)
   set(_layers engine services game content app)
@@ -32,10 +33,32 @@ function(gb_check_layers root)
       endforeach()
     endforeach()
   endforeach()
+  # The engine's ground floor: engine/core includes nothing of the project outside engine/core.
+  set(_core_violations "")
+  file(GLOB_RECURSE _files ${root}/engine/core/*.h ${root}/engine/core/*.hpp ${root}/engine/core/*.cpp)
+  foreach(_file ${_files})
+    file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(_line ${_lines})
+      if(NOT _line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"engine/core/")
+        file(RELATIVE_PATH _rel ${root} ${_file})
+        string(STRIP "${_line}" _line)
+        list(APPEND _core_violations "  ${_rel}: ${_line}")
+      endif()
+    endforeach()
+  endforeach()
+  set(_text "")
   if(_violations)
-    list(JOIN _violations "\n" _text)
-    message(FATAL_ERROR "Upward includes (a layer may include only itself and the layers below it: "
-                        "app -> content -> game -> services -> engine):\n${_text}")
+    list(JOIN _violations "\n" _list)
+    string(APPEND _text "Upward includes (a layer may include only itself and the layers below it: "
+                        "app -> content -> game -> services -> engine):\n${_list}\n")
+  endif()
+  if(_core_violations)
+    list(JOIN _core_violations "\n" _list)
+    string(APPEND _text "Includes from engine/core of anything outside engine/core (the runtime's "
+                        "parts beyond core come through hooks, engine/Engine.h):\n${_list}\n")
+  endif()
+  if(_text)
+    message(FATAL_ERROR "${_text}")
   endif()
 endfunction()
 

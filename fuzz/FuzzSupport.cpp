@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -53,7 +54,7 @@ void writeFile(const std::filesystem::path& file, std::string_view bytes) {
 eng::Runtime& runtime() {
   static std::unique_ptr<eng::Runtime> rt = [] {
     eng::RuntimeOptions options;
-    return std::make_unique<eng::Runtime>(std::move(options));
+    return eng::makeRuntime(std::move(options));
   }();
   return *rt;
 }

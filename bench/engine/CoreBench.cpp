@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/Engine.h"
 #include "engine/core/SceneObject.h"
 
 namespace {
@@ -33,7 +34,7 @@ class Waiter : public eng::Component {
 
 // N components with an update hook, each on its own object (range(0) = N; 0 is the empty frame).
 void BM_FrameWithUpdateHooks(benchmark::State& state) {
-  eng::Runtime runtime({});
+  eng::Runtime runtime(eng::withEngine({}));
   for (int64_t i = 0; i < state.range(0); ++i) eng::SceneObject::create("Ticker")->addComponent<Ticker>();
   runtime.step(kDt);  // every component starts
   for (auto _ : state) runtime.step(kDt);
@@ -44,7 +45,7 @@ BENCHMARK(BM_FrameWithUpdateHooks)->Arg(0)->Arg(100)->Arg(10000);
 // The same number of objects with a component that has no hook: what the engine's systems
 // spend walking the objects, apart from any component's work.
 void BM_FrameWithIdleObjects(benchmark::State& state) {
-  eng::Runtime runtime({});
+  eng::Runtime runtime(eng::withEngine({}));
   for (int64_t i = 0; i < state.range(0); ++i) eng::SceneObject::create("Idle")->addComponent<Waiter>();
   runtime.step(kDt);
   for (auto _ : state) runtime.step(kDt);
@@ -55,7 +56,7 @@ BENCHMARK(BM_FrameWithIdleObjects)->Arg(10000);
 // far in the future or resumed every frame.
 template <bool kResumeEveryFrame>
 void BM_FrameWithSequences(benchmark::State& state) {
-  eng::Runtime runtime({});
+  eng::Runtime runtime(eng::withEngine({}));
   for (int64_t i = 0; i < state.range(0) / 100; ++i) {
     auto* w = eng::SceneObject::create("Waiter")->addComponent<Waiter>();
     for (int k = 0; k < 100; ++k) w->startSequence(kResumeEveryFrame ? w->everyFrame() : w->waitFarAway());

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Clock.h"
+#include "engine/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,7 +18,7 @@ eng::Vec3 gridPoint(int64_t i) { return {static_cast<float>(i % 50) * 3, 0, stat
 // range(0) static boxes on a grid, one in ten a trigger, and a slow dynamic sphere inside each
 // trigger (range(0) / 10 of them), so every step has that many trigger pairs to stay in.
 void BM_NullPhysicsStep(benchmark::State& state) {
-  eng::Runtime runtime({});
+  eng::Runtime runtime(eng::withEngine({}));
   const int64_t n = state.range(0);
   for (int64_t i = 0; i < n; ++i) {
     auto* o = eng::SceneObject::create("Block");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiBuild.h"
@@ -15,7 +16,7 @@ namespace ui = eng::ui;
 // an in-memory runtime.
 class MenuRuntime {
  public:
-  explicit MenuRuntime(int buttons) : runtime_(eng::RuntimeOptions{}) {
+  explicit MenuRuntime(int buttons) : runtime_(eng::withEngine({})) {
     runtime_.world().registerScene("Menu", [buttons] {
       auto* canvas = ui::makeCanvas("Canvas");
       for (int p = 0; p < buttons / 10; ++p) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Resources.h"
+#include "engine/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "game/util/MainThreadDispatcher.h"
@@ -57,7 +58,7 @@ void report(benchmark::State& state) {
 
 void BM_DispatcherHandoff(benchmark::State& state) {
   eng::RuntimeOptions options;  // prefs in memory, null backends
-  eng::Runtime runtime(std::move(options));
+  eng::Runtime runtime(eng::withEngine(std::move(options)));
   gb::registerMainThreadDispatcherPrefab(runtime.resources());
   eng::instantiate(eng::Resources::loadPrefab("MainThreadDispatcher"));
   runtime.step(1.0 / 60.0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "engine/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -37,7 +38,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     rt.system<eng::PhysicsSystem>().setBackend(std::make_unique<eng::BulletPhysicsBackend>());
 #endif
   };
-  eng::Runtime runtime(options);
+  eng::Runtime runtime(eng::withEngine(options));
   eng::Prefs::setInt(gb::keys::kMode, episode);
   eng::Prefs::setInt(gb::keys::kSelectedLevel, level - 1);
   runtime.boot();

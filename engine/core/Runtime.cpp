@@ -2,11 +2,9 @@
 
 #include <cassert>
 
-#include "engine/EngineSystems.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/RunStatic.h"
-#include "engine/prefs/PreferenceStore.h"
 
 namespace eng {
 namespace {
@@ -21,7 +19,7 @@ Runtime::Runtime(RuntimeOptions options)
   world_ = std::make_unique<World>(scheduler_);
   resources_ = std::make_unique<ResourceRegistry>();
   openPrefs();
-  installEngineSystems(*this);
+  if (options_.installSystems) options_.installSystems(*this);
   if (options_.install) options_.install(*this);
 }
 
@@ -43,13 +41,7 @@ Runtime& Runtime::current() {
 bool Runtime::exists() { return g_current != nullptr; }
 
 void Runtime::openPrefs() {
-  if (options_.dataDir.empty()) {
-    prefs_ = std::make_unique<PreferenceStore>(":memory:");
-    return;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(options_.dataDir, ec);
-  prefs_ = std::make_unique<PreferenceStore>(options_.dataDir / "prefs.db");
+  if (options_.openPrefs) prefs_ = options_.openPrefs(options_.dataDir);
 }
 
 void Runtime::boot() {

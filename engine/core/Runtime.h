@@ -2,6 +2,7 @@
 // One run of the app: time, scenes, the sequence scheduler, stored preferences, resources,
 // random numbers and the engine's systems. Static facades (Time, Scenes, Prefs, Resources,
 // Random, Input, ...) reach the current runtime; exactly one exists at a time, on the main thread.
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,13 @@ struct RuntimeOptions {
   // Runs once at construction, after the engine's systems exist: registers scenes, prefabs and
   // records, and may swap systems' backends for real ones.
   std::function<void(class Runtime&)> install;
+  // The parts of the runtime beyond its core, given by the engine's composer (eng::withEngine in
+  // engine/Engine.h). installSystems runs once at construction, after the preference store is
+  // open and before install. openPrefs opens the store for dataDir at construction and again at
+  // each restartApp(); the runtime holds what it returns until the run ends. Without openPrefs
+  // the runtime has no store and prefs() must not be called.
+  std::function<void(class Runtime&)> installSystems;
+  std::function<std::shared_ptr<PreferenceStore>(const std::filesystem::path& dataDir)> openPrefs;
 };
 
 class Runtime {
@@ -62,7 +70,10 @@ class Runtime {
   Scheduler& scheduler() { return scheduler_; }
   World& world() { return *world_; }
   RandomSource& random() { return random_; }
-  PreferenceStore& prefs() { return *prefs_; }
+  PreferenceStore& prefs() {
+    assert(prefs_ && "this runtime has no preference store (RuntimeOptions::openPrefs)");
+    return *prefs_;
+  }
   ResourceRegistry& resources() { return *resources_; }
   const RuntimeOptions& options() const { return options_; }
 
@@ -86,7 +97,7 @@ class Runtime {
   Scheduler scheduler_;
   std::unique_ptr<World> world_;
   RandomSource random_;
-  std::unique_ptr<PreferenceStore> prefs_;
+  std::shared_ptr<PreferenceStore> prefs_;
   std::unique_ptr<ResourceRegistry> resources_;
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::vector<std::pair<int, std::function<void()>>> lowMemoryHandlers_;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "engine/Engine.h"
+
 namespace gbtest {
 
 std::filesystem::path freshTempDir(const std::string& hint) {
@@ -31,7 +33,7 @@ void RuntimeTest::SetUp() {
   options.dataDir = dataDir;
   options.seed = 1;
   options.install = [this](eng::Runtime& r) { install(r); };
-  runtime_ = std::make_unique<eng::Runtime>(std::move(options));
+  runtime_ = eng::makeRuntime(std::move(options));
 }
 
 void RuntimeTest::TearDown() {

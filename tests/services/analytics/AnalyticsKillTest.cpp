@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AnalyticsFixture.h"
+#include "engine/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/DurableQueue.h"
 #include "services/analytics/AnalyticsClient.h"
@@ -30,7 +31,7 @@ using services::analytics::EngineAnalytics;
   eng::RuntimeOptions options;
   options.dataDir = dataDir;
   options.install = [](eng::Runtime& r) { services::analytics::install(r, ""); };
-  eng::Runtime runtime(std::move(options));
+  eng::Runtime runtime(eng::withEngine(std::move(options)));
   for (int i = 0; i < 10'000'000; ++i) {
     const std::string name = "r" + std::to_string(round) + "_" + std::to_string(i);
     if (i % 2) AnalyticsClient::logEvent(name, "i", i);
@@ -84,7 +85,7 @@ TEST(AnalyticsKill, EventsAcknowledgedAsLoggedSurviveKillAndAreSentAfterwards) {
     o.post = endpoint.transport();
     services::analytics::install(r, o);
   };
-  eng::Runtime runtime(std::move(options));
+  eng::Runtime runtime(eng::withEngine(std::move(options)));
   for (int frame = 0; frame < 1000 && services::analytics::current()->queued() > 0; ++frame)
     runtime.step(1.0 / 60);
   std::multiset<std::string> received;
