@@ -1,8 +1,8 @@
 // Per-frame cost of the engine core: a frame is one Runtime::step(1/60) with null backends.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Runtime.h"
 #include "engine/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 namespace {

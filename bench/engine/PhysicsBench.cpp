@@ -2,8 +2,8 @@
 // trigger volumes among them and dynamic spheres moving through.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Clock.h"
 #include "engine/Engine.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Resources.h"
 #include "engine/Engine.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "game/util/MainThreadDispatcher.h"
