@@ -24,7 +24,7 @@
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
-#include "engine/platform/backend/WindowFrontEnd.h"
+#include "engine/window/WindowFrontEnd.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "services/Endpoints.h"
 #include "services/ads/Ads.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/driver/ScriptRunner.h"
-#include "engine/platform/backend/WindowFrontEnd.h"
+#include "engine/window/WindowFrontEnd.h"
 
 namespace app {
 namespace {

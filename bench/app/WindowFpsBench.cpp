@@ -23,7 +23,7 @@
 
 #include "app/App.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/backend/WindowFrontEnd.h"
+#include "engine/window/WindowFrontEnd.h"
 
 #ifdef GB_HAVE_WINDOW
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/backend/WindowFrontEnd.h"
+#include "engine/window/WindowFrontEnd.h"
 #include "engine/ui/UiSystem.h"
 #include "support/RuntimeFixture.h"
 

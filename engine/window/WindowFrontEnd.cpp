@@ -1,4 +1,4 @@
-#include "engine/platform/backend/WindowFrontEnd.h"
+#include "engine/window/WindowFrontEnd.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

@@ -1,7 +1,7 @@
 // The window front-end on a real window: what it installs into the runtime, how the platform
 // follows the window, the frame it presents, and SDL's keyboard, mouse and window events as the
 // engine's input sees them.
-#include "engine/platform/backend/WindowFrontEnd.h"
+#include "engine/window/WindowFrontEnd.h"
 
 #include <stb_image.h>
 
