@@ -14,7 +14,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiDriver.h"
+#include "content/gameplay/Guard.h"
+#include "content/gameplay/PulseHazard.h"
 #include "content/gameplay/RocketFlight.h"
+#include "content/gameplay/Sweeper.h"
 #include "content/levels/SetPieces.h"
 #include "game/gameplay/CustomEvents.h"
 #include "game/gameplay/FinalDestination.h"
@@ -42,6 +45,13 @@ constexpr float kForesight = 1.6f;    // seconds of the paths compared
 constexpr float kDeg2Rad = 3.14159265f / 180.0f;
 constexpr float kBlastRange = 12;      // metres: a road block this close ahead is blasted
 constexpr double kRocketInterval = 1;  // seconds between two rockets at a road block
+constexpr float kGuardRange = 9;       // metres: a guard this close ahead is fought
+constexpr float kGuardStandOff = 3;    // metres: where the robot stands to shoot
+constexpr float kRocketWorthy = 70;    // a guard with more health than this takes a rocket first
+constexpr double kShotInterval = 0.16; // seconds between two shots or kicks
+constexpr float kWireLookAhead = 3.5f; // metres: a live wire this close ahead is waited for
+constexpr float kWireClearance = 0.9f; // metres from a wire's line to the robot's axis when it touches
+constexpr float kSweeperClearance = 2.8f;  // closer than this to a sweeper's centre is a hit
 
 // The heading movement input is relative to, as the player reads it.
 float moveYaw(services::controller::ThirdPersonPlayer* player,
@@ -308,39 +318,102 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
       return;
     }
   }
-  // Traffic: each car's motion is read from frame to frame; when walking on would meet a car within
-  // the next moments, the robot waits, and backs away when waiting would meet it too.
+  auto& input = rt.system<eng::InputSystem>();
+  const float yawNow = moveYaw(player, lookups_.all<services::controller::ThirdPersonCamera>(w)) * kDeg2Rad;
+  // Holds the stick towards the world direction (x, z) at `amount`.
+  auto walk = [&](float x, float z, float amount) {
+    const float fx = std::sin(yawNow), fz = std::cos(yawNow);
+    input.holdAxis("Vertical", amount * (x * fx + z * fz));
+    input.holdAxis("Horizontal", amount * (x * fz - z * fx));
+  };
+  if (len > 1e-3f) {
+    const float ux = sx0 / len, uz = sz0 / len;
+    // A guard holding the leg ahead: stand off, face it and shoot it down (a tough one takes a
+    // rocket first); too close, back away from its blows.
+    for (content::Guard* guard : lookups_.all<content::Guard>(w)) {
+      if (!guard->alive() || !guard->isActiveAndEnabled()) continue;
+      const eng::Vec3 p = guard->transform().position();
+      const float ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;
+      const float lateral = std::abs((p.x - at.x) * uz - (p.z - at.z) * ux);
+      if (ahead <= -0.5f || ahead > kGuardRange || lateral > content::levels::kAcrossHalf + 1) continue;
+      lastProgress_ = now;  // fighting is not being stuck
+      float gx = p.x - at.x, gz = p.z - at.z;
+      const float gd = std::sqrt(gx * gx + gz * gz);
+      if (gd > 1e-3f) gx /= gd, gz /= gd;
+      if (gd < kGuardStandOff - 1) return walk(-gx, -gz, 1);
+      const eng::Vec3 f = player->transform().forward();
+      if (f.x * gx + f.z * gz < 0.97f) return walk(gx, gz, 0.2f);
+      release(rt);
+      if (now >= nextShot_) {
+        const bool rocket = guard->health > kRocketWorthy && now >= nextRocket_;
+        if (rocket && tap(w, "//rocketLauncher_Clicked")) {
+          nextRocket_ = now + kRocketInterval;
+          nextShot_ = now + kRocketInterval;
+        } else if (tap(w, gd < 1.9f ? "//kick" : "//fire")) {
+          nextShot_ = now + kShotInterval;
+        }
+      }
+      return;
+    }
+    // A live wire across the leg: wait short of it until it is dead for long enough to cross.
+    for (content::PulseHazard* wire : lookups_.all<content::PulseHazard>(w)) {
+      const eng::Vec3 p = wire->transform().position();
+      const float ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;
+      if (ahead <= 0 || ahead > kWireLookAhead) continue;
+      const float lateral = std::abs((p.x - at.x) * uz - (p.z - at.z) * ux);
+      if (lateral > content::levels::kAcrossHalf + 2) continue;
+      const float need = (ahead + kWireClearance) / kWalkSpeed + 0.2f;
+      if (wire->isLive() || wire->secondsToChange() < need) {
+        lastProgress_ = now;
+        if (ahead < kWireClearance + 0.3f) return walk(-ux, -uz, 1);
+        return release(rt);
+      }
+    }
+  }
+  // Traffic and sweepers: each one's motion is read from frame to frame; when walking on would
+  // meet one within the next moments, the robot waits, and backs away when waiting would meet it
+  // too.
   std::unordered_map<const void*, eng::Vec3> cars;
   const float frameDt = static_cast<float>(now - lastSteer_);
   bool blockedAhead = false, blockedHere = false;
+  eng::Vec3 threat;  // where the nearest threat to the robot's place passes
+  float threatDistance = 1e9f;
+  auto foresee = [&](eng::Vec3 c, eng::Vec3 v, float clearance) {
+    for (float tau = 0; tau <= kForesight; tau += 0.1f) {
+      const float cx = c.x + v.x * tau, cz = c.z + v.z * tau;
+      const float mx = at.x + dx * kWalkSpeed * tau - cx, mz = at.z + dz * kWalkSpeed * tau - cz;
+      const float hx = at.x - cx, hz = at.z - cz;
+      if (mx * mx + mz * mz < clearance * clearance) blockedAhead = true;
+      if (hx * hx + hz * hz < clearance * clearance) {
+        blockedHere = true;
+        if (hx * hx + hz * hz < threatDistance) threatDistance = hx * hx + hz * hz, threat = {cx, 0, cz};
+      }
+    }
+  };
   for (gb::WaypointVehicle* car : lookups_.all<gb::WaypointVehicle>(w)) {
     const eng::Vec3 c = car->transform().position();
     cars[car] = c;
     eng::Vec3 v;
     if (auto it = carPositions_.find(car); it != carPositions_.end() && frameDt > 1e-4f && frameDt < 0.5f)
       v = (c - it->second) * (1.0f / frameDt);
-    for (float tau = 0; tau <= kForesight; tau += 0.1f) {
-      const float cx = c.x + v.x * tau, cz = c.z + v.z * tau;
-      const float mx = at.x + dx * kWalkSpeed * tau - cx, mz = at.z + dz * kWalkSpeed * tau - cz;
-      const float hx = at.x - cx, hz = at.z - cz;
-      if (mx * mx + mz * mz < kCarClearance * kCarClearance) blockedAhead = true;
-      if (hx * hx + hz * hz < kCarClearance * kCarClearance) blockedHere = true;
-    }
+    foresee(c, v, kCarClearance);
   }
+  for (content::Sweeper* sweeper : lookups_.all<content::Sweeper>(w))
+    foresee(sweeper->transform().position(), sweeper->velocity(), kSweeperClearance);
   carPositions_ = std::move(cars);
   lastSteer_ = now;
   if (blockedAhead) {
     lastProgress_ = now;  // waiting for traffic is not being stuck
     if (!blockedHere) return release(rt);
-    dx = -dx;
-    dz = -dz;
+    // Out of its way along the leg: forwards when it passes behind, else back.
+    float ux = dx, uz = dz;
+    if (len > 1e-3f) ux = sx0 / len, uz = sz0 / len;
+    const float side = (at.x - threat.x) * ux + (at.z - threat.z) * uz >= 0 ? 1.0f : -1.0f;
+    dx = ux * side;
+    dz = uz * side;
   }
-  const float r = moveYaw(player, lookups_.all<services::controller::ThirdPersonCamera>(w)) * kDeg2Rad;
-  const float fx = std::sin(r), fz = std::cos(r);
   // Movement is fwd * Vertical + right * Horizontal with right = (fwd.z, 0, -fwd.x).
-  auto& input = rt.system<eng::InputSystem>();
-  input.holdAxis("Vertical", dx * fx + dz * fz);
-  input.holdAxis("Horizontal", dx * fz - dz * fx);
+  walk(dx, dz, 1);
 }
 
 void Autoplay::printTotal(eng::Runtime& rt) {

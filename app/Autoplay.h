@@ -92,6 +92,7 @@ class Autoplay {
   double lastProgress_ = 0;
   float bestDistance_ = 1e9f;
   double sidestepUntil_ = 0;
+  double nextShot_ = 0;
   double nextRocket_ = 0;  // road blocks: rockets are fired a second apart
   int sidestepSign_ = 1;
   // Totals.

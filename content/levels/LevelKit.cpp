@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -288,6 +289,45 @@ void linkLate(SceneObject* root) {
   }
 }
 
+constexpr float kTrafficPiece = 6;  // metres: the longest piece between two waypoints of a loop
+
+// The loop with every stretch longer than kTrafficPiece split evenly (the start index scaled to
+// the same waypoint), so that a car can start anywhere along it.
+TrafficLoop finelySplit(const TrafficLoop& loop) {
+  TrafficLoop out;
+  out.cars = loop.cars;
+  const size_t n = loop.waypoints.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<int>(i) == loop.startIndex) out.startIndex = static_cast<int>(out.waypoints.size());
+    const Vec3 a = loop.waypoints[i], b = loop.waypoints[(i + 1) % n];
+    const int pieces = std::max(1, static_cast<int>(std::ceil((b - a).magnitude() / kTrafficPiece)));
+    for (int k = 0; k < pieces; ++k) out.waypoints.push_back(a + (b - a) * (static_cast<float>(k) / pieces));
+  }
+  return out;
+}
+
+// Up one lane of the street across the leg at the crossing's junction and down the other.
+TrafficLoop crossingLoop(const LevelPlan& plan, const Crossing& c, int legs) {
+  const size_t k = static_cast<size_t>(std::clamp(c.stretch, 1, legs));
+  const Vec3 a = plan.route[k - 1], b = plan.route[k];
+  const Vec3 along = Vec3{b.x - a.x, 0, b.z - a.z}.normalized();
+  const Vec3 right{along.z, 0, -along.x};
+  const Vec3 at = a + (b - a) * c.t;
+  constexpr float kLane = 2.5f;
+  constexpr float kCityEdge = 88;  // the loop's ends stay on the city's roads
+  auto reachTowards = [&](float sign) {
+    float r = c.reach;
+    const Vec3 end = at + right * (sign * r);
+    if (std::fabs(end.x) > kCityEdge) r -= (std::fabs(end.x) - kCityEdge) / std::max(1e-3f, std::fabs(right.x));
+    if (std::fabs(end.z) > kCityEdge) r -= (std::fabs(end.z) - kCityEdge) / std::max(1e-3f, std::fabs(right.z));
+    return std::max(8.0f, r);
+  };
+  const float left = reachTowards(-1), farRight = reachTowards(1);
+  return TrafficLoop{{at - right * left + along * kLane, at + right * farRight + along * kLane,
+                      at + right * farRight - along * kLane, at - right * left - along * kLane},
+                     0, c.cars};
+}
+
 void placePlayers(Vec3 start, float heading) {
   for (auto* p : eng::Scenes::findObjectsOfType<services::controller::ThirdPersonPlayer>()) {
     p->transform().setPosition(start);
@@ -358,20 +398,41 @@ void buildLevel(SceneObject& root, const LevelPlan& plan) {
     const size_t k = static_cast<size_t>(std::clamp(b.stretch, 1, legs));
     buildRoadblock(stretches[k - 1], plan.route[k - 1], plan.route[k], b.t, ++blocks, plan.look.hazard);
   }
+  // The pieces on the route, each at a phase of its own from the run's random numbers.
+  int pieces = 0;
+  for (const Sweep& sw : plan.sweeps) {
+    const size_t k = static_cast<size_t>(std::clamp(sw.stretch, 1, legs));
+    buildSweep(stretches[k - 1], plan.route[k - 1], plan.route[k], sw, ++pieces, plan.look.hazard, eng::Random::value());
+  }
+  pieces = 0;
+  for (const LiveWire& lw : plan.wires) {
+    const size_t k = static_cast<size_t>(std::clamp(lw.stretch, 1, legs));
+    buildLiveWire(stretches[k - 1], plan.route[k - 1], plan.route[k], lw, ++pieces, plan.look.hazard,
+                  eng::Random::value());
+  }
+  pieces = 0;
+  for (const Patrol& g : plan.patrols) {
+    const size_t k = static_cast<size_t>(std::clamp(g.stretch, 1, legs));
+    buildPatrol(stretches[k - 1], plan.route[k - 1], plan.route[k], g, ++pieces, plan.look.hazard, eng::Random::value());
+  }
 
-  if (!plan.traffic.empty()) {
+  std::vector<TrafficLoop> loops = plan.traffic;
+  for (const Crossing& c : plan.crossings) loops.push_back(crossingLoop(plan, c, legs));
+  if (!loops.empty()) {
     SceneObject* traffic = child(&root, "Traffic");
     int pathIndex = 0;
     int carIndex = 0;
-    for (const TrafficLoop& loop : plan.traffic) {
-      if (loop.waypoints.size() < 2) continue;
+    for (const TrafficLoop& given : loops) {
+      if (given.waypoints.size() < 2) continue;
+      const TrafficLoop loop = finelySplit(given);
       SceneObject* pathObject = child(traffic, "TrafficPath" + std::to_string(++pathIndex));
       std::vector<eng::Ref<SceneObject>> path;
       for (size_t i = 0; i < loop.waypoints.size(); ++i)
         path.emplace_back(child(pathObject, "WP" + std::to_string(i), loop.waypoints[i]));
       const int n = static_cast<int>(path.size());
+      const int shift = eng::Random::range(0, n);
       for (int c = 0; c < std::max(1, loop.cars); ++c) {
-        const int startIndex = (loop.startIndex + c * n / std::max(1, loop.cars)) % n;
+        const int startIndex = (loop.startIndex + shift + c * n / std::max(1, loop.cars)) % n;
         const Color colour = plan.look.traffic.empty()
                                  ? Color::white()
                                  : plan.look.traffic[static_cast<size_t>(carIndex) % plan.look.traffic.size()];

@@ -29,8 +29,12 @@
 //                                  shown once the text is typed, restarts the music and closes
 //                                  the box
 //   FadeCanvas/FadeIn              BrightUp: the level fades in from black as it opens
-//   Bystanders, Drones, Props      the plan's set pieces (SetPieces.h); road blocks sit in their
-//                                  stretch as Roadblock<i>
+//   Bystanders, Drones, Props      the plan's set pieces (SetPieces.h); road blocks, sweepers,
+//                                  live wires and guards sit in their stretch as Roadblock<i>,
+//                                  Sweeper<i>, LiveWire<i>, Guard<i>
+// Every loop's waypoints are split into pieces of at most 6 m, and the cars' places on their
+// loops and the moving pieces' phases are drawn from the run's random numbers as the level is
+// built: the seed of the run decides them, the same seed the same way.
 // The root carries GCCollector: unused assets are released when the level goes with its scene.
 // The look (sun colour and angle, ambient light, sky colour) is applied to the scene's lights and
 // cameras when the piece is built; with no light in the scene the piece brings its own "LevelSun".
@@ -72,6 +76,15 @@ struct TrafficLoop {
   int cars = 1;  // cars spread over the loop's waypoints
 };
 
+// Traffic across the route: a loop up one lane of the street that crosses leg `stretch` at
+// fraction t (a junction) and back down the other, `reach` metres to either side.
+struct Crossing {
+  int stretch = 1;
+  float t = 0.5f;
+  int cars = 2;
+  float reach = 40;
+};
+
 struct LevelPlan {
   // route[0]: where the player starts; route[1..n-2]: destinations; route[n-1]: the goal. Two
   // points at least.
@@ -83,6 +96,10 @@ struct LevelPlan {
   std::vector<Drone> drones;
   std::vector<Prop> props;
   std::vector<Roadblock> roadblocks;
+  std::vector<Crossing> crossings;
+  std::vector<Sweep> sweeps;
+  std::vector<LiveWire> wires;
+  std::vector<Patrol> patrols;
   std::string story;
   std::vector<std::string> hints;  // the first is shown under the story
   float typingSpeed = 0.04f;

@@ -18,7 +18,11 @@ using levels::Bystander;
 using levels::Drone;
 using levels::Hazard;
 using levels::LevelLook;
+using levels::Crossing;
 using levels::LevelPlan;
+using levels::LiveWire;
+using levels::Patrol;
+using levels::Sweep;
 using levels::Prop;
 using levels::Roadblock;
 using levels::TrafficLoop;
@@ -191,6 +195,9 @@ LevelPlan episode2Level1() {
   p.story =
       "Evening rush hour, Gearbolt. A convoy lost its cargo all over downtown. "
       "Clear a path through the blue checkpoints before the sun goes down, and keep off the barrels.";
+  p.sweeps = {Sweep{2, 0.5f, 3}};
+  p.wires = {LiveWire{3, 0.5f, 1.5f, 2.2f}};
+  p.patrols = {Patrol{4, 0.5f, 50}};
   return p;
 }
 
@@ -217,6 +224,10 @@ LevelPlan episode3Level1() {
   p.story =
       "Night shift, Gearbolt. Someone is cutting the city's power lines one street at a time. "
       "Patrol the violet checkpoints, stay clear of the live cables and find the source.";
+  p.crossings = {Crossing{1, 0.5f, 3}};
+  p.sweeps = {Sweep{1, 0.25f, 3.5f}, Sweep{3, 0.3f, 3.5f}};
+  p.wires = {LiveWire{1, 0.75f, 1.6f, 1.8f}};
+  p.patrols = {Patrol{3, 0.4f, 70}, Patrol{5, 0.5f, 70}};
   return p;
 }
 
@@ -256,6 +267,9 @@ LevelPlan episode1Level2() {
   p.story =
       "Good work yesterday, Gearbolt. The west side still has no lights and the clinic needs its "
       "generator checked. Walk the green arrows west and keep to the road.";
+  p.crossings = {Crossing{1, 0.25f, 2}};
+  p.sweeps = {Sweep{1, 0.65f, 2.5f}};
+  p.patrols = {Patrol{3, 0.5f, 40}};
   return p;
 }
 
@@ -273,6 +287,10 @@ LevelPlan episode1Level3() {
   p.story =
       "The harbour cranes froze mid-lift, Gearbolt. Cut through the south streets past the "
       "empty plaza and reach the crane office. The delivery vans are back on the road.";
+  p.crossings = {Crossing{3, 0.5f, 2}};
+  p.sweeps = {Sweep{1, 0.5f, 2.5f}};
+  p.wires = {LiveWire{3, 0.25f, 1.5f, 2.5f}};
+  p.patrols = {Patrol{4, 0.5f, 40}};
   return p;
 }
 
@@ -291,6 +309,10 @@ LevelPlan episode1Level4() {
   p.story =
       "A school bus broke down right across downtown, Gearbolt. Guide the children's route from "
       "the north-east down to the old depot, and watch for the cables the storm tore loose.";
+  p.crossings = {Crossing{2, 0.5f, 2}, Crossing{3, 0.5f, 2}};
+  p.sweeps = {Sweep{2, 0.25f, 3}, Sweep{3, 0.75f, 3}};
+  p.wires = {LiveWire{3, 0.3f, 1.5f, 2.5f}};
+  p.patrols = {Patrol{4, 0.5f, 50}};
   return p;
 }
 
@@ -314,6 +336,10 @@ LevelPlan episode1Level5() {
   p.story =
       "Last call for today, Gearbolt. The power plant on the east quay is ready to restart, but "
       "only you can throw the switch. Cross the whole city from the west gate, and hurry.";
+  p.crossings = {Crossing{1, 0.5f, 2}, Crossing{3, 0.5f, 3}};
+  p.sweeps = {Sweep{2, 0.3f, 3}, Sweep{4, 0.3f, 3}};
+  p.wires = {LiveWire{2, 0.7f, 1.5f, 2.2f}, LiveWire{6, 0.25f, 1.5f, 2.2f}};
+  p.patrols = {Patrol{4, 0.7f, 50}, Patrol{6, 0.6f, 50}};
   return p;
 }
 
@@ -334,6 +360,10 @@ LevelPlan episode2Level2() {
   p.story =
       "The harbour lights are flickering, Gearbolt, and the evening ferries cannot dock. "
       "Run from the docks up through the centre; the commuters will not stop for you.";
+  p.crossings = {Crossing{1, 0.5f, 2}, Crossing{3, 0.5f, 2}};
+  p.sweeps = {Sweep{2, 0.3f, 3}, Sweep{3, 0.25f, 3}};
+  p.wires = {LiveWire{2, 0.75f, 1.5f, 2.2f}};
+  p.patrols = {Patrol{1, 0.8f, 60}, Patrol{4, 0.5f, 60}};
   return p;
 }
 
@@ -354,6 +384,10 @@ LevelPlan episode2Level3() {
   p.story =
       "The new mall opens tonight, Gearbolt, and the whole city is driving there. Take the long "
       "way round through the west and south, then report at the mall's east corner.";
+  p.crossings = {Crossing{1, 0.5f, 2}, Crossing{4, 0.5f, 3}};
+  p.sweeps = {Sweep{1, 0.25f, 3.2f}, Sweep{2, 0.3f, 3.2f}, Sweep{4, 0.75f, 3.2f}};
+  p.wires = {LiveWire{2, 0.75f, 1.6f, 2}};
+  p.patrols = {Patrol{3, 0.5f, 60}, Patrol{5, 0.5f, 60}};
   return p;
 }
 
@@ -375,6 +409,10 @@ LevelPlan episode2Level4() {
   p.story =
       "A storm is rolling in from the sea, Gearbolt. Shut the flood gates from the north-east "
       "corner down to the south-west pumps before the streets turn to rivers. Headlights everywhere.";
+  p.crossings = {Crossing{2, 0.5f, 3}, Crossing{4, 0.5f, 3}};
+  p.sweeps = {Sweep{1, 0.3f, 3.5f}, Sweep{2, 0.25f, 3.5f}, Sweep{4, 0.75f, 3.5f}};
+  p.wires = {LiveWire{3, 0.25f, 1.6f, 2}, LiveWire{4, 0.3f, 1.6f, 2}};
+  p.patrols = {Patrol{1, 0.75f, 60}, Patrol{3, 0.75f, 60}, Patrol{6, 0.5f, 60}};
   return p;
 }
 
@@ -398,6 +436,10 @@ LevelPlan episode2Level5() {
   p.story =
       "Sundown, Gearbolt, and the rush hour is at its worst. The mayor's convoy is stuck at the "
       "north quay and must reach the mall before dark. Clear every junction on the way.";
+  p.crossings = {Crossing{1, 0.5f, 2}, Crossing{3, 0.5f, 3}, Crossing{5, 0.5f, 3}};
+  p.sweeps = {Sweep{1, 0.25f, 3.5f}, Sweep{3, 0.25f, 3.5f}, Sweep{4, 0.3f, 3.5f}, Sweep{6, 0.3f, 3.5f}};
+  p.wires = {LiveWire{4, 0.7f, 1.6f, 2}, LiveWire{5, 0.25f, 1.6f, 2}};
+  p.patrols = {Patrol{3, 0.75f, 70}, Patrol{5, 0.75f, 70}, Patrol{7, 0.5f, 70}};
   return p;
 }
 
@@ -421,6 +463,10 @@ LevelPlan episode3Level2() {
   p.story =
       "The cable cutter left a trail, Gearbolt: sparks from the south-west gate all the way to the "
       "north quay. Follow it street by street. Night drivers are in a hurry.";
+  p.crossings = {Crossing{1, 0.5f, 3}, Crossing{3, 0.5f, 3}, Crossing{4, 0.5f, 3}};
+  p.sweeps = {Sweep{1, 0.25f, 3.8f}, Sweep{2, 0.3f, 3.8f}, Sweep{4, 0.25f, 3.8f}};
+  p.wires = {LiveWire{2, 0.75f, 1.6f, 1.8f}, LiveWire{3, 0.25f, 1.6f, 1.8f}, LiveWire{5, 0.5f, 1.6f, 1.8f}};
+  p.patrols = {Patrol{3, 0.75f, 80}, Patrol{5, 0.75f, 80}};
   return p;
 }
 
@@ -443,6 +489,10 @@ LevelPlan episode3Level3() {
   p.story =
       "The substation on the south quay went dark an hour ago, Gearbolt. Someone was seen running "
       "north through the back streets. Chase the trail to the far end of the west side.";
+  p.crossings = {Crossing{1, 0.5f, 3}, Crossing{3, 0.5f, 3}, Crossing{6, 1.0f / 3, 3}};
+  p.sweeps = {Sweep{1, 0.25f, 4}, Sweep{4, 0.25f, 4}, Sweep{6, 0.6f, 4}};
+  p.wires = {LiveWire{3, 0.25f, 1.6f, 1.8f}, LiveWire{4, 0.75f, 1.6f, 1.8f}};
+  p.patrols = {Patrol{1, 0.75f, 80}, Patrol{3, 0.75f, 80}, Patrol{6, 0.85f, 80}};
   return p;
 }
 
@@ -465,6 +515,10 @@ LevelPlan episode3Level4() {
   p.story =
       "Found him, Gearbolt: a rogue repair drone rewiring the city for itself. It zig-zags through "
       "downtown towards the old tunnels. Stay on its tail and do not touch the live wires.";
+  p.crossings = {Crossing{2, 0.5f, 3}, Crossing{3, 0.5f, 3}, Crossing{6, 0.5f, 3}};
+  p.sweeps = {Sweep{2, 0.25f, 4}, Sweep{3, 0.75f, 4}, Sweep{4, 0.3f, 4}, Sweep{7, 0.3f, 4}};
+  p.wires = {LiveWire{4, 0.7f, 1.7f, 1.7f}, LiveWire{6, 0.25f, 1.7f, 1.7f}, LiveWire{7, 0.75f, 1.7f, 1.7f}};
+  p.patrols = {Patrol{2, 0.75f, 80}, Patrol{4, 0.5f, 80}, Patrol{6, 0.75f, 80}};
   return p;
 }
 
@@ -490,6 +544,11 @@ LevelPlan episode3Level5() {
   p.story =
       "This is it, Gearbolt. The drone is heading for the main power plant and the whole city "
       "will go dark if it gets there. Cut it off across every district. Base is counting on you.";
+  p.crossings = {Crossing{1, 0.5f, 3}, Crossing{5, 1.0f / 3, 3}, Crossing{7, 1.0f / 3, 3}, Crossing{8, 1.0f / 3, 3}};
+  p.sweeps = {Sweep{2, 0.25f, 4}, Sweep{4, 0.25f, 4}, Sweep{5, 0.55f, 4}, Sweep{7, 0.55f, 4}, Sweep{8, 0.6f, 4}};
+  p.wires = {LiveWire{2, 0.75f, 1.7f, 1.7f}, LiveWire{5, 0.8f, 1.7f, 1.7f}, LiveWire{7, 0.2f, 1.7f, 1.7f},
+             LiveWire{8, 0.85f, 1.7f, 1.7f}};
+  p.patrols = {Patrol{1, 0.8f, 90}, Patrol{4, 0.75f, 90}, Patrol{6, 0.6f, 90}, Patrol{8, 0.15f, 90}};
   return p;
 }
 

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "content/gameplay/Guard.h"
+#include "content/gameplay/PulseHazard.h"
 #include "content/gameplay/RocketFlight.h"
+#include "content/gameplay/Sweeper.h"
 #include "content/kit/Shapes.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,6 +19,7 @@
 #include "game/gameplay/CutSceneCollision.h"
 #include "game/gameplay/DisableObject.h"
 #include "game/gameplay/HideObject.h"
+#include "game/gameplay/LEvelFail.h"
 #include "game/gameplay/MoveTowards.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/Rotate.h"
@@ -246,6 +250,98 @@ SceneObject* buildRoadblock(SceneObject* stretch, Vec3 a, Vec3 b, float t, int i
   relay->TriggerEnterEvent.add(rubble, [rubble] { rubble->setActive(true); });
   relay->TriggerEnterEvent.add(wall->addComponent<gb::HideObject>(), &gb::HideObject::Hide);
   return block;
+}
+
+namespace {
+
+// The point at fraction t of a→b and the leg's direction and right on the ground.
+struct Across {
+  Vec3 at, along, right;
+};
+
+Across across(Vec3 a, Vec3 b, float t) {
+  Vec3 d = b - a;
+  d.y = 0;
+  const Vec3 along = d.magnitude() > 1e-3f ? d.normalized() : Vec3{0, 0, 1};
+  return {a + (b - a) * t, along, Vec3{along.z, 0, -along.x}};
+}
+
+SceneObject* kinematic(SceneObject* o) {
+  auto* body = o->addComponent<eng::Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  return o;
+}
+
+}  // namespace
+
+SceneObject* buildSweep(SceneObject* stretch, Vec3 a, Vec3 b, const Sweep& s, int index, Color stripe, float phase) {
+  const Across x = across(a, b, s.t);
+  SceneObject* bar = kinematic(child(stretch, "Sweeper" + std::to_string(index), x.at));
+  bar->transform().setRotation(eng::Quat::euler(0, kit::yawOf(x.along), 0));
+  auto* solid = bar->addComponent<eng::BoxCollider>();
+  solid->size = {2.4f, 1.1f, 0.8f};
+  solid->center = {0, 0.55f, 0};
+  for (int k = 0; k < 4; ++k)
+    part(bar, "Stripe" + std::to_string(k + 1), {-0.9f + 0.6f * k, 0.55f, 0}, {0.6f, 1.1f, 0.8f},
+         k % 2 ? Color{0.1f, 0.1f, 0.1f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0);
+  part(bar, "Beacon", {0, 1.25f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0.55f, 0.05f, 1}, eng::MeshKind::Sphere, true);
+  bar->addComponent<gb::LEvelFail>();
+  auto* sweep = bar->addComponent<Sweeper>();
+  sweep->from = x.at - x.right * kAcrossHalf;
+  sweep->to = x.at + x.right * kAcrossHalf;
+  sweep->speed = s.speed;
+  sweep->phase = phase;
+  return bar;
+}
+
+SceneObject* buildLiveWire(SceneObject* stretch, Vec3 a, Vec3 b, const LiveWire& w, int index, Color glow,
+                           float phase) {
+  const Across x = across(a, b, w.t);
+  SceneObject* wire = child(stretch, "LiveWire" + std::to_string(index), x.at);
+  wire->transform().setRotation(eng::Quat::euler(0, kit::yawOf(x.along), 0));
+  const float span = 2 * kAcrossHalf + 2;
+  part(wire, "Cable", {0, 0.08f, 0}, {span, 0.12f, 0.16f}, kDark);
+  for (float end : {-span / 2, span / 2}) part(wire, "Post", {end, 0.4f, 0}, {0.3f, 0.8f, 0.3f}, kSteel);
+  SceneObject* live = SceneObject::create("Live", wire);
+  auto* solid = live->addComponent<eng::BoxCollider>();
+  solid->size = {span, 0.3f, 0.9f};
+  solid->center = {0, 0.15f, 0};
+  part(live, "Glow", {0, 0.1f, 0}, {span, 0.18f, 0.3f}, glow, eng::MeshKind::Box, true);
+  for (int k = 0; k < 7; ++k)
+    part(live, "Spark" + std::to_string(k + 1), {-span / 2 + span * (k + 0.5f) / 7, 0.3f + 0.1f * (k % 2), 0},
+         {0.28f, 0.28f, 0.28f}, {1, 1, 0.6f, 1}, eng::MeshKind::Sphere, true);
+  live->addComponent<gb::LEvelFail>();
+  auto* pulse = wire->addComponent<PulseHazard>();
+  pulse->live = live;
+  pulse->onTime = w.on;
+  pulse->offTime = w.off;
+  pulse->phase = phase;
+  return wire;
+}
+
+SceneObject* buildPatrol(SceneObject* stretch, Vec3 a, Vec3 b, const Patrol& g, int index, Color eye, float phase) {
+  const Across x = across(a, b, g.t);
+  SceneObject* guard = kinematic(child(stretch, "Guard" + std::to_string(index), x.at));
+  guard->transform().setRotation(eng::Quat::euler(0, kit::yawOf(x.along * -1), 0));  // facing the player
+  auto* solid = guard->addComponent<eng::BoxCollider>();
+  solid->size = {1.4f, 2.1f, 1.0f};
+  solid->center = {0, 1.05f, 0};
+  const Color armour{0.3f, 0.32f, 0.36f, 1};
+  part(guard, "LegL", {-0.3f, 0.45f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
+  part(guard, "LegR", {0.3f, 0.45f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
+  part(guard, "Torso", {0, 1.3f, 0}, {1.2f, 0.9f, 0.7f}, armour);
+  part(guard, "ArmL", {-0.8f, 1.2f, 0.1f}, {0.3f, 0.9f, 0.35f}, armour);
+  part(guard, "ArmR", {0.8f, 1.2f, 0.1f}, {0.3f, 0.9f, 0.35f}, armour);
+  part(guard, "Head", {0, 1.95f, 0}, {0.55f, 0.4f, 0.5f}, kDark);
+  part(guard, "Eye", {0, 1.97f, 0.24f}, {0.4f, 0.1f, 0.06f}, eye, eng::MeshKind::Box, true);
+  part(guard, "Badge", {0, 1.4f, 0.36f}, {0.4f, 0.25f, 0.02f}, eye, eng::MeshKind::Box, true);
+  auto* g2 = guard->addComponent<Guard>();
+  g2->from = x.at - x.right * (kAcrossHalf - 0.7f);
+  g2->to = x.at + x.right * (kAcrossHalf - 0.7f);
+  g2->health = g.health;
+  g2->phase = phase;
+  return guard;
 }
 
 }  // namespace content::levels

@@ -21,6 +21,15 @@
 //                             solid and relays "Rocket" contacts (CustomEvents) to hide itself and
 //                             leave "Rubble"; a rocket takes it down, or the robot walks round it
 //                             through the traffic lane.
+//   Sweeper<i>                (in its stretch) a striped barrier shuttling across the road and its
+//                             pavements (Sweeper on a kinematic body, LEvelFail): pass it at the
+//                             far side.
+//   LiveWire<i>               (in its stretch) a cable across the road and its pavements whose
+//                             "Live" part (solid, LEvelFail, glowing sparks) comes and goes
+//                             (PulseHazard): cross while it is dead.
+//   Guard<i>                  (in its stretch) a patrol robot holding the road (Guard on a
+//                             kinematic body): it steps in front of the player and knocks it back;
+//                             kick, punch, shoot or blast it out of the way.
 #include <string>
 #include <vector>
 
@@ -60,6 +69,28 @@ struct Roadblock {
   float t = 0.5f;    // where along the leg
 };
 
+// Set pieces on the route itself, at fraction t of leg `stretch`, across it.
+struct Sweep {
+  int stretch = 1;
+  float t = 0.5f;
+  float speed = 3;  // metres per second across the road
+};
+
+struct LiveWire {
+  int stretch = 1;
+  float t = 0.5f;
+  float on = 1.5f;  // seconds live, then
+  float off = 2;    // seconds dead
+};
+
+struct Patrol {
+  int stretch = 1;
+  float t = 0.5f;
+  float health = 60;
+};
+
+inline constexpr float kAcrossHalf = 7;  // how far from the centre line the pieces above reach
+
 inline constexpr const char* kRoadblockWall = "Wall";
 inline constexpr float kRoadblockWidth = 6;
 
@@ -69,5 +100,13 @@ void buildProp(eng::SceneObject* group, const Prop& p, int index);
 // Across the leg a→b at fraction t, facing along it.
 eng::SceneObject* buildRoadblock(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, float t, int index,
                                  eng::Color stripe);
+
+// Across the leg a→b at fraction t; `phase` (0..1) is where its cycle starts.
+eng::SceneObject* buildSweep(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const Sweep& s, int index,
+                             eng::Color stripe, float phase);
+eng::SceneObject* buildLiveWire(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const LiveWire& w, int index,
+                                eng::Color glow, float phase);
+eng::SceneObject* buildPatrol(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const Patrol& g, int index,
+                              eng::Color eye, float phase);
 
 }  // namespace content::levels

@@ -85,6 +85,12 @@ void ThirdPersonPlayer::transformTo(PlayerMode mode) {
   if (transformDuration <= 0) update();
 }
 
+void ThirdPersonPlayer::knockBack(eng::Vec3 velocity) {
+  knock_ = flat(velocity);
+  knockTime_ = knockDuration;
+  if (mode_ == PlayerMode::Car) carSpeed_ = -carReverseSpeed;
+}
+
 void ThirdPersonPlayer::setVisualScale(const eng::Ref<eng::SceneObject>& visual, float s) {
   if (visual) visual->transform().localScale = eng::Vec3::one() * std::max(s, 0.01f);
 }
@@ -276,7 +282,15 @@ void ThirdPersonPlayer::fixedUpdate() {
     snapSpeed_ = 0;
   }
 
-  eng::Vec3 h = mode_ == PlayerMode::Robot ? robotVelocity(v, dt) : carVelocity(dt);
+  eng::Vec3 h;
+  if (knockTime_ > 0 && mode_ == PlayerMode::Robot) {
+    // Thrown: the blow's speed fades out over the knock.
+    h = knock_ * (knockTime_ / knockDuration);
+    knockTime_ -= dt;
+  } else {
+    knockTime_ = std::max(0.0f, knockTime_ - dt);
+    h = mode_ == PlayerMode::Robot ? robotVelocity(v, dt) : carVelocity(dt);
+  }
   h = blockedByWalls(h, dt, rb);
   rb->setVelocity({h.x, vy, h.z});
   rb->setAngularVelocity({});

@@ -102,6 +102,7 @@ class ThirdPersonPlayer final : public eng::Component {
   float wallProbeHeight = 0.6f;
   float fallingDelay = 0.25f;
   float transformDuration = 0.6f;
+  float knockDuration = 0.4f;
   // Melee.
   float kickReach = 1.1f;
   float punchReach = 0.9f;
@@ -134,6 +135,11 @@ class ThirdPersonPlayer final : public eng::Component {
   // movement axes are ignored (the robot stops, the car brakes to a standstill) and every action
   // below does nothing. Gravity and the ground still hold the body.
   void lockControls() { controlsLocked_ = true; }
+  // A blow (an opponent's): the body is thrown along `velocity` (its level part) and the robot
+  // gets its footing back within knockDuration seconds, the movement axes ignored meanwhile; the
+  // car is thrown back at carReverseSpeed.
+  void knockBack(eng::Vec3 velocity);
+  bool knockedBack() const { return knockTime_ > 0; }
   bool controlsLocked() const { return controlsLocked_; }
 
   void toggleTransform();
@@ -165,6 +171,8 @@ class ThirdPersonPlayer final : public eng::Component {
   PlayerMode from_ = PlayerMode::Robot;
   bool transforming_ = false;
   bool controlsLocked_ = false;
+  float knockTime_ = 0;
+  eng::Vec3 knock_;
   float transformTime_ = 0;
   bool grounded_ = false;
   float airTime_ = 0;

@@ -10,7 +10,11 @@
 #include "content/Content.h"
 #include "content/gameplay/Environment.h"
 #include "content/gameplay/GameplayScene.h"
+#include "content/gameplay/Guard.h"
+#include "content/gameplay/PulseHazard.h"
 #include "content/gameplay/RocketFlight.h"
+#include "content/gameplay/Sweeper.h"
+#include "engine/core/Random.h"
 #include "content/gameplay/WeaponEffects.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -109,6 +113,37 @@ class LevelsTest : public gbtest::RuntimeTest {
     return s;
   }
 };
+
+TEST_F(LevelsTest, FromTheSecondLevelOnTheRouteAsksForTimingAndAFight) {
+  for (int episode = 1; episode <= 3; ++episode)
+    for (int level = episode == 1 ? 2 : 1; level <= 5; ++level) {
+      const Survey s = load(episode, level);
+      SCOPED_TRACE(s.name);
+      ASSERT_NE(s.root, nullptr);
+      const size_t timed = s.root->getComponentsInChildren<Sweeper>(true).size() +
+                           s.root->getComponentsInChildren<PulseHazard>(true).size();
+      EXPECT_GE(timed, 1u) << "a hazard on the route to time";
+      EXPECT_GE(s.root->getComponentsInChildren<Guard>(true).size(), 1u) << "a guard to beat";
+    }
+}
+
+// The seed of the run places the cars on their loops and sets the moving pieces' phases.
+TEST_F(LevelsTest, TheRunsSeedDecidesWhereTheMovingThingsStart) {
+  auto snapshot = [&](uint64_t seed) {
+    eng::Random::initState(seed);
+    const Survey s = load(2, 3);
+    step();
+    std::vector<float> at;
+    for (auto* m : s.root->getComponentsInChildren<Sweeper>(true)) at.push_back(m->transform().position().x + m->transform().position().z);
+    for (auto* c : s.root->getComponentsInChildren<gb::WaypointVehicle>(true))
+      at.push_back(c->transform().position().x + c->transform().position().z);
+    return at;
+  };
+  const std::vector<float> first = snapshot(1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(snapshot(1), first) << "the same seed, the same start";
+  EXPECT_NE(snapshot(2), first) << "another seed, another start";
+}
 
 TEST_F(LevelsTest, EveryLevelFadesInShowsAHintAndCleansUpAfterItself) {
   for (int episode = 1; episode <= 3; ++episode)

@@ -1,0 +1,48 @@
+#pragma once
+// Guard: a patrol robot holding a stretch of road. It walks across the road between `from` and
+// `to` (world points at its feet): on its own it paces to and fro (starting at `phase` of a round
+// trip, drawn from the run's seed); once the player comes within watchRange it steps in front of
+// it, at `speed`. Its solid collider on a kinematic body stops the player; a player that comes
+// within `reach` of its centre is knocked back at knockSpeed (ThirdPersonPlayer::knockBack), at
+// most once per knockInterval.
+// It is beaten by what the player's robot deals: kicks, punches and shots take their damage off
+// `health` (HitReceiver); a rocket's contact (the "Rocket" tag) takes it all. Beaten, it goes in a
+// blast (blastAt) and its object is deactivated. Scaled time; main thread.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "services/controller/HitInfo.h"
+
+namespace services::controller {
+class ThirdPersonPlayer;
+}
+
+namespace content {
+
+class Guard final : public eng::Component, public services::controller::HitReceiver {
+ public:
+  eng::Vec3 from, to;
+  float speed = 4;
+  float phase = 0;
+  float health = 60;
+  float watchRange = 14;
+  float reach = 1.4f;
+  float knockSpeed = 11;
+  float knockInterval = 0.6f;
+
+  void start() override;
+  void update() override;
+  void onTriggerEnter(eng::Collider& other) override;
+  void onHit(const services::controller::HitInfo& hit) override;
+
+  bool alive() const { return health > 0; }
+
+ private:
+  void takeDamage(float damage);
+
+  eng::Ref<services::controller::ThirdPersonPlayer> player_;
+  float patrol_ = 0;  // metres along the round trip
+  float lastKnock_ = -1e9f;
+};
+
+}  // namespace content
