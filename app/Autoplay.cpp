@@ -49,6 +49,7 @@ constexpr float kGuardRange = 9;       // metres: a guard this close ahead is fo
 constexpr float kGuardStandOff = 3;    // metres: where the robot stands to shoot
 constexpr float kRocketWorthy = 70;    // a guard with more health than this takes a rocket first
 constexpr double kShotInterval = 0.16; // seconds between two shots or kicks
+constexpr double kShotsGiveUp = 3;     // seconds of shots that do not hurt a guard before closing in
 constexpr float kWireLookAhead = 3.5f; // metres: a live wire this close ahead is waited for
 constexpr float kWireClearance = 0.9f; // metres from a wire's line to the robot's axis when it touches
 constexpr float kSweeperClearance = 2.8f;  // closer than this to a sweeper's centre is a hit
@@ -340,7 +341,15 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
       float gx = p.x - at.x, gz = p.z - at.z;
       const float gd = std::sqrt(gx * gx + gz * gz);
       if (gd > 1e-3f) gx /= gd, gz /= gd;
-      if (gd < kGuardStandOff - 1) return walk(-gx, -gz, 1);
+      // Shots that do not tell (something in the line of fire): close in and kick instead.
+      if (guard != fought_ || guard->health < foughtHealth_) {
+        fought_ = guard;
+        foughtHealth_ = guard->health;
+        foughtSince_ = now;
+      }
+      const bool closeIn = now - foughtSince_ > kShotsGiveUp;
+      if (gd < (closeIn ? 1.5f : kGuardStandOff - 1)) return walk(-gx, -gz, 1);
+      if (closeIn && gd > 1.9f) return walk(gx, gz, 0.5f);
       const eng::Vec3 f = player->transform().forward();
       if (f.x * gx + f.z * gz < 0.97f) return walk(gx, gz, 0.2f);
       release(rt);

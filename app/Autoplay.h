@@ -93,6 +93,9 @@ class Autoplay {
   float bestDistance_ = 1e9f;
   double sidestepUntil_ = 0;
   double nextShot_ = 0;
+  const void* fought_ = nullptr;  // the guard being fought, its health and since when it has it
+  float foughtHealth_ = 0;
+  double foughtSince_ = 0;
   double nextRocket_ = 0;  // road blocks: rockets are fired a second apart
   int sidestepSign_ = 1;
   // Totals.
