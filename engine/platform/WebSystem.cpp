@@ -25,8 +25,9 @@ constexpr const char* kAborted = "Request aborted";
 constexpr const char* kUnsupported = "Unsupported URL";
 constexpr const char* kAllowedProtocols = "http,https";
 constexpr long kMaxRedirects = 10;
-// Loopback never goes through a proxy from the environment: local services stay local.
-constexpr const char* kNoProxy = "127.0.0.1,localhost,::1";
+// No request goes through a proxy from the environment: the game only talks to loopback services
+// (all of 127.0.0.0/8 and ::1, not just the usual names), and those stay local.
+constexpr const char* kNoProxy = "*";
 constexpr const char* kTimeout = "Request timeout";
 // How often a frame waiting for a due answer looks at the transfers again.
 constexpr int kDueWaitSliceMs = 50;

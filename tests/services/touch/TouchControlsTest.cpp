@@ -10,7 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiDriver.h"
-#include "services/controller/DemoArena.h"
+#include "services/touch/PlayerArena.h"
 #include "services/controller/HitTarget.h"
 #include "services/controller/PlayerWeapon.h"
 #include "services/controller/ThirdPersonCamera.h"
@@ -42,13 +42,13 @@ class TouchControlsTest : public gbtest::RuntimeTest {
     auto finger = std::make_unique<Finger>();
     this->finger = finger.get();
     rt().system<eng::InputSystem>().setBackend(std::move(finger));
-    loadScene("Demo", [&] { arena = controller::buildDemoArena(); });
+    loadScene("Demo", [&] { arena = gbtest::buildPlayerArena(); });
     runFor(0.5);
   }
   float axis(const char* name) { return eng::Input::getAxis(name); }
 
   Finger* finger = nullptr;
-  controller::DemoArena arena;
+  gbtest::PlayerArena arena;
 };
 
 TEST_F(TouchControlsTest, ADragOnTheRightHalfDrivesTheLookAxesAndTurnsTheCamera) {

@@ -1,5 +1,5 @@
 #pragma once
-// A small arena to try the player in: a 80 × 80 m ground (top at y = 0), a light, a few static
+// The touch-controls tests' arena to try the player in: a 80 × 80 m ground (top at y = 0), a light, a few static
 // crates and a loose one, a target post that logs the hits it takes, the player (buildPlayer)
 // with its camera ("PlayerCamera", the main camera) and the on-screen and desktop controls. Built
 // into the scene being built (call it from a scene builder), or else into the active scene.
@@ -12,18 +12,20 @@ class SceneObject;
 }
 
 namespace services::controller {
-
 class ThirdPersonCamera;
 class ThirdPersonPlayer;
+}  // namespace services::controller
 
-struct DemoArena {
+namespace gbtest {
+
+struct PlayerArena {
   eng::SceneObject* ground = nullptr;
   eng::SceneObject* target = nullptr;  // the post in front of the player
-  ThirdPersonPlayer* player = nullptr;
-  ThirdPersonCamera* camera = nullptr;
-  touch::TouchControls controls;
+  services::controller::ThirdPersonPlayer* player = nullptr;
+  services::controller::ThirdPersonCamera* camera = nullptr;
+  services::touch::TouchControls controls;
 };
 
-DemoArena buildDemoArena(eng::Vec3 playerStart = {});
+PlayerArena buildPlayerArena(eng::Vec3 playerStart = {});
 
-}  // namespace services::controller
+}  // namespace gbtest

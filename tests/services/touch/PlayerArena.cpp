@@ -1,4 +1,4 @@
-#include "services/controller/DemoArena.h"
+#include "services/touch/PlayerArena.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +16,9 @@
 #include "services/controller/ThirdPersonCamera.h"
 #include "services/controller/ThirdPersonPlayer.h"
 
-namespace services::controller {
+namespace gbtest {
+
+using namespace services::controller;
 namespace {
 
 eng::SceneObject* block(const std::string& name, eng::Vec3 centre, eng::Vec3 size, eng::Color colour) {
@@ -46,8 +48,8 @@ void removeAfter(eng::SceneObject* o, float seconds) { eng::destroy(o, seconds);
 
 }  // namespace
 
-DemoArena buildDemoArena(eng::Vec3 playerStart) {
-  DemoArena a;
+PlayerArena buildPlayerArena(eng::Vec3 playerStart) {
+  PlayerArena a;
   eng::SceneObject* sun = eng::SceneObject::create("Sun");
   sun->transform().setRotation(eng::Quat::euler(50, -30, 0));
   sun->addComponent<eng::Light>();
@@ -79,8 +81,8 @@ DemoArena buildDemoArena(eng::Vec3 playerStart) {
   a.camera->target = &a.player->gameObject();
   a.player->camera = a.camera;
 
-  a.controls = touch::buildTouchControls(a.player);
+  a.controls = services::touch::buildTouchControls(a.player);
   return a;
 }
 
-}  // namespace services::controller
+}  // namespace gbtest
