@@ -73,7 +73,7 @@ void Animator::addClip(AnimationClip clip) {
     stateTime_ = 0;
   }
   std::string name = clip.name;
-  clips_.insert_or_assign(std::move(name), std::move(clip));
+  clips_.insert_or_assign(std::move(name), std::make_shared<const AnimationClip>(std::move(clip)));
 }
 
 bool Animator::hasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
@@ -81,7 +81,8 @@ bool Animator::hasClip(std::string_view name) const { return clips_.find(name) !
 void Animator::update() {
   auto it = clips_.find(state_);
   if (it == clips_.end()) return;
-  const AnimationClip& clip = it->second;
+  const std::shared_ptr<const AnimationClip> held = it->second;  // a pose callback may replace it
+  const AnimationClip& clip = *held;
   stateTime_ += Time::deltaTime() * speed;
   const float len = std::max(clip.length, 0.0f);
   float t = 0;
@@ -94,8 +95,7 @@ void Animator::update() {
     }
   }
   if (!clip.sample) return;
-  auto sample = clip.sample;  // a pose callback may replace the clip it belongs to
-  Runtime::current().world().guarded(this, "an animator clip", [&] { sample(gameObject(), t); });
+  Runtime::current().world().guarded(this, "an animator clip", [&] { clip.sample(gameObject(), t); });
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 // first clip added becomes the current state when none was set. Clip events are not fired.
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -67,7 +68,8 @@ class Animator final : public Component {
   std::map<std::string, int, std::less<>> ints_;
   void record(Param kind, std::string_view name, float value);
   std::deque<Call> history_;
-  std::map<std::string, AnimationClip, std::less<>> clips_;
+  // Shared so that update() keeps the clip it samples alive if the pose callback replaces it.
+  std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
   float stateTime_ = 0;
 };
 

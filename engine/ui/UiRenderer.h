@@ -38,12 +38,15 @@ class UiRenderer {
  public:
   virtual ~UiRenderer() = default;
   virtual void draw(const std::vector<UiDrawItem>& items) = 0;
+  // False for a renderer that ignores every list: the UiSystem then builds none.
+  virtual bool drawsAnything() const { return true; }
 };
 
 // Headless runs: draws nothing.
 class NullUiRenderer final : public UiRenderer {
  public:
   void draw(const std::vector<UiDrawItem>&) override {}
+  bool drawsAnything() const override { return false; }
 };
 
 }  // namespace eng

@@ -227,6 +227,7 @@ void UiSystem::fillDrawList(std::vector<UiDrawItem>& items) {
 }
 
 void UiSystem::drawUi() {
+  if (!renderer_->drawsAnything()) return;  // headless: the list would go nowhere
   fillDrawList(drawList_);
   renderer_->draw(drawList_);
 }
