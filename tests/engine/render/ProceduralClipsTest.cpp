@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Animator.h"
@@ -68,6 +71,36 @@ TEST_F(ProceduralClipsTest, AnimatorMovesItsObjectOnlyWhileEnabled) {
   animator->play("pulse");
   step(15);  // half a period at double speed: fully swollen
   expectNear(wheel->transform().localScale, {1.5f, 1.5f, 1.5f}, "pulse");
+}
+
+// A pose callback that puts a new clip in its own clip's place finishes on what it captured; the
+// new clip poses from the next frame on.
+TEST_F(ProceduralClipsTest, AnimatorClipReplacedByItsOwnCallbackFinishesTheFrame) {
+  SceneObject* door = nullptr;
+  eng::Animator* animator = nullptr;
+  std::vector<std::string> seen;
+  loadScene("Hall", [&] {
+    door = SceneObject::create("Door");
+    animator = door->addComponent<eng::Animator>();
+    eng::AnimationClip first;
+    first.name = "swing";
+    first.wrapMode = eng::WrapMode::Loop;
+    const std::string label(64, 'a');  // long enough to live on the heap with the callback
+    first.sample = [&seen, &animator, label](SceneObject&, float) {
+      eng::AnimationClip second;
+      second.name = "swing";
+      second.wrapMode = eng::WrapMode::Loop;
+      second.sample = [&seen](SceneObject&, float) { seen.emplace_back("second"); };
+      animator->addClip(std::move(second));
+      seen.push_back(label);  // the replaced callback's capture, read after the replacement
+    };
+    animator->addClip(std::move(first));
+  });
+  step(3);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::string(64, 'a'));
+  EXPECT_EQ(seen[1], "second");
+  EXPECT_EQ(seen.back(), "second");
 }
 
 }  // namespace
