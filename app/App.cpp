@@ -24,8 +24,8 @@
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Web.h"
 #include "engine/platform/WebSystem.h"
-#include "engine/window/WindowFrontEnd.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/window/WindowFrontEnd.h"
 #include "services/Endpoints.h"
 #include "services/ads/Ads.h"
 #include "services/analytics/AnalyticsSystem.h"
@@ -72,10 +72,12 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction previous_[2] {};
+  struct sigaction previous_[2]{};
 };
 
-const char* signalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
+const char* signalName(int signal) {
+  return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+}
 
 }  // namespace
 
@@ -126,8 +128,9 @@ void App::attachConsole() {
 void App::openLogFile() {
   if (options_.dataDir.empty()) return;
   if (const std::string problem = eng::dataDirProblem(options_.dataDir); !problem.empty()) {
-    eng::warnUser(eng::kDataDirWarning, "the data directory " + options_.dataDir.string() + " cannot be written (" +
-                                            problem + "); nothing of this run is kept");
+    eng::warnUser(eng::kDataDirWarning, "the data directory " + options_.dataDir.string() +
+                                            " cannot be written (" + problem +
+                                            "); nothing of this run is kept");
     return;
   }
   std::string error;
@@ -146,7 +149,8 @@ void App::startServices() {
   std::string error;
   emulator_ = services::ServicesEmulator::start(eo, error);
   if (!emulator_) {
-    eng::warnUser(eng::kServicesWarning, "the services emulator could not start (" + error + "); the game runs offline");
+    eng::warnUser(eng::kServicesWarning,
+                  "the services emulator could not start (" + error + "); the game runs offline");
     return;
   }
   services::EmulatorMode mode = services::EmulatorMode::Online;
@@ -159,8 +163,10 @@ void App::startServices() {
 void App::installServices(eng::Runtime& rt) {
   services::setServicesBaseUrl(servicesUrl_);
   if (!options_.deviceFile.empty()) eng::loadDeviceFile(rt, options_.deviceFile);
-  if (options_.network == "none") eng::Web::setReachability(eng::NetworkReachability::NotReachable);
-  else if (options_.network == "carrier") eng::Web::setReachability(eng::NetworkReachability::ReachableViaCarrierDataNetwork);
+  if (options_.network == "none")
+    eng::Web::setReachability(eng::NetworkReachability::NotReachable);
+  else if (options_.network == "carrier")
+    eng::Web::setReachability(eng::NetworkReachability::ReachableViaCarrierDataNetwork);
   else if (options_.network == "lan" || (options_.network.empty() && emulator_))
     // The emulator this run started is the device's internet: the network is up unless told otherwise.
     eng::Web::setReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -184,12 +190,14 @@ void App::createRuntime() {
     rt.system<eng::PhysicsSystem>().setBackend(std::make_unique<eng::BulletPhysicsBackend>());
 #endif
     installServices(rt);
-    content::registerContent(rt, options_.alternateMenu ? content::MenuVariant::Alternate : content::MenuVariant::Main);
+    content::registerContent(
+        rt, options_.alternateMenu ? content::MenuVariant::Alternate : content::MenuVariant::Main);
     rt.world().onSceneLoaded = [](const std::string& name) { eng::Log::write("Scene loaded: " + name); };
   };
   runtime_ = eng::makeRuntime(std::move(ro));
   // The store says why when it keeps this run's preferences in memory only.
-  if (const std::string& why = runtime_->prefs().warning(); !why.empty()) eng::warnUser(eng::kDataDirWarning, why);
+  if (const std::string& why = runtime_->prefs().warning(); !why.empty())
+    eng::warnUser(eng::kDataDirWarning, why);
 }
 
 bool App::openWindow() {
@@ -197,8 +205,9 @@ bool App::openWindow() {
   eng::WindowOptions wo;
   wo.width = options_.width;
   wo.height = options_.height;
-  if (options_.safeArea) wo.safeArea = eng::Rect{options_.safeArea->x, options_.safeArea->y, options_.safeArea->width,
-                                                  options_.safeArea->height};
+  if (options_.safeArea)
+    wo.safeArea = eng::Rect{options_.safeArea->x, options_.safeArea->y, options_.safeArea->width,
+                            options_.safeArea->height};
   // A scripted run is paced by its fixed step, not by the display (unless given a frame cap).
   wo.vsync = options_.script.empty();
   wo.fps = options_.fps;
@@ -241,11 +250,14 @@ void App::frame(double dt) {
 #ifdef GB_HAVE_WINDOW
   if (window_) {
     window_->present();
-    if (options_.screenshotAfter && !screenshotTaken_ && runtime_->clock().unscaledTime + 1e-9 >= *options_.screenshotAfter) {
+    if (options_.screenshotAfter && !screenshotTaken_ &&
+        runtime_->clock().unscaledTime + 1e-9 >= *options_.screenshotAfter) {
       screenshotTaken_ = true;
       const std::string error = screenshot(options_.screenshotFile);
-      if (error.empty()) std::cout << "gearbolt: wrote " << options_.screenshotFile.string() << "\n";
-      else std::cerr << "gearbolt: " << error << "\n";
+      if (error.empty())
+        std::cout << "gearbolt: wrote " << options_.screenshotFile.string() << "\n";
+      else
+        std::cerr << "gearbolt: " << error << "\n";
     }
   }
 #endif
@@ -283,9 +295,9 @@ int App::runScript() {
   const int status = script.run(*this, std::cerr, &linesRun);
   printBotTotal();
   if (status == Script::kStopped) {
-    std::cout << options_.script.filename().string() << ": stopped by " << signalName(g_stopSignal) << " after "
-              << linesRun << " of " << script.size() << " commands (" << runtime_->clock().frameCount << " frames, "
-              << runtime_->clock().unscaledTime << " s)\n";
+    std::cout << options_.script.filename().string() << ": stopped by " << signalName(g_stopSignal)
+              << " after " << linesRun << " of " << script.size() << " commands ("
+              << runtime_->clock().frameCount << " frames, " << runtime_->clock().unscaledTime << " s)\n";
     return stopStatus();
   }
   if (status == 0) {
@@ -299,8 +311,10 @@ int App::runScript() {
 int App::runFree() {
   const bool paced = window_ != nullptr;
   long frames = -1;  // until quit
-  if (options_.frames) frames = *options_.frames;
-  else if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
+  if (options_.frames)
+    frames = *options_.frames;
+  else if (options_.seconds)
+    frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
   else if (!paced) {
     // Headless: a short look by default; with the bot, until it has played its levels (bounded, in
     // case a level can never be won).
@@ -323,8 +337,9 @@ int App::runFree() {
     }
   }
   printBotTotal();
-  std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames (" << runtime_->clock().unscaledTime
-            << " s), scene " << runtime_->world().activeSceneName() << (quit() ? ", the app quit" : "");
+  std::cout << "gearbolt: ran " << runtime_->clock().frameCount << " frames ("
+            << runtime_->clock().unscaledTime << " s), scene " << runtime_->world().activeSceneName()
+            << (quit() ? ", the app quit" : "");
   if (stopRequested()) {
     std::cout << ", stopped by " << signalName(g_stopSignal) << "\n";
     return stopStatus();
@@ -341,24 +356,28 @@ void App::checkServicesProbe() {
   if (response.result != eng::WebResponse::Result::ConnectionError || response.error == "Request timeout" ||
       response.error == "Request aborted")
     return;
-  eng::warnUser(eng::kServicesWarning, "--services " + servicesUrl_ + " cannot be reached (" + response.error +
-                                           "); the game runs without its services");
+  eng::warnUser(eng::kServicesWarning, "--services " + servicesUrl_ + " cannot be reached (" +
+                                           response.error + "); the game runs without its services");
 }
 
 int App::run() {
   if (!options_.scene.empty() && !runtime_->world().hasScene(options_.scene)) {
     std::string known;
     for (const auto& name : runtime_->world().sceneNames()) known += (known.empty() ? "" : ", ") + name;
-    std::cerr << "gearbolt: --scene: no scene named \"" << options_.scene << "\"; the scenes are " << known << "\n";
+    std::cerr << "gearbolt: --scene: no scene named \"" << options_.scene << "\"; the scenes are " << known
+              << "\n";
     return 2;
   }
   const StopSignals signals;  // from here on a stop signal ends the run at the end of its frame
   if (!options_.headless) {
-    if (!displayAvailable()) std::cerr << "gearbolt: no display found; running headless (try xvfb-run)\n";
-    else openWindow();
+    if (!displayAvailable())
+      std::cerr << "gearbolt: no display found; running headless (try xvfb-run)\n";
+    else
+      openWindow();
   }
   // The window without a script or a frame count runs in real time: web requests too.
-  if (window_ && options_.script.empty() && !options_.frames) runtime_->system<eng::WebSystem>().setSimulatedTiming(false);
+  if (window_ && options_.script.empty() && !options_.frames)
+    runtime_->system<eng::WebSystem>().setSimulatedTiming(false);
   runtime_->boot();
   if (!options_.servicesUrl.empty()) servicesProbe_ = eng::Web::get(servicesUrl_ + "/probe", 10.0f);
   return options_.script.empty() ? runFree() : runScript();

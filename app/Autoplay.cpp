@@ -6,6 +6,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "content/gameplay/Guard.h"
+#include "content/gameplay/PulseHazard.h"
+#include "content/gameplay/RocketFlight.h"
+#include "content/gameplay/Sweeper.h"
+#include "content/levels/SetPieces.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -14,11 +19,6 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiDriver.h"
-#include "content/gameplay/Guard.h"
-#include "content/gameplay/PulseHazard.h"
-#include "content/gameplay/RocketFlight.h"
-#include "content/gameplay/Sweeper.h"
-#include "content/levels/SetPieces.h"
 #include "game/gameplay/CustomEvents.h"
 #include "game/gameplay/FinalDestination.h"
 #include "game/gameplay/WaypointVehicle.h"
@@ -38,20 +38,20 @@ constexpr int kLastLevel = 4;  // 0-based index of an episode's last level
 constexpr double kTapInterval = 0.3;
 constexpr double kStuckAfter = 2.5;
 constexpr double kSidestep = 1.2;
-constexpr float kLookAhead = 2.5f;  // metres along the leg the robot aims ahead of itself
-constexpr float kWalkSpeed = 5;      // the robot's walking speed, metres per second
-constexpr float kCarClearance = 3.2f; // closer than this to a car's centre is a hit
-constexpr float kForesight = 1.6f;    // seconds of the paths compared
+constexpr float kLookAhead = 2.5f;     // metres along the leg the robot aims ahead of itself
+constexpr float kWalkSpeed = 5;        // the robot's walking speed, metres per second
+constexpr float kCarClearance = 3.2f;  // closer than this to a car's centre is a hit
+constexpr float kForesight = 1.6f;     // seconds of the paths compared
 constexpr float kDeg2Rad = 3.14159265f / 180.0f;
-constexpr float kBlastRange = 12;      // metres: a road block this close ahead is blasted
-constexpr double kRocketInterval = 1;  // seconds between two rockets at a road block
-constexpr float kGuardRange = 9;       // metres: a guard this close ahead is fought
-constexpr float kGuardStandOff = 3;    // metres: where the robot stands to shoot
-constexpr float kRocketWorthy = 70;    // a guard with more health than this takes a rocket first
-constexpr double kShotInterval = 0.16; // seconds between two shots or kicks
-constexpr double kShotsGiveUp = 3;     // seconds of shots that do not hurt a guard before closing in
-constexpr float kWireLookAhead = 3.5f; // metres: a live wire this close ahead is waited for
-constexpr float kWireClearance = 0.9f; // metres from a wire's line to the robot's axis when it touches
+constexpr float kBlastRange = 12;          // metres: a road block this close ahead is blasted
+constexpr double kRocketInterval = 1;      // seconds between two rockets at a road block
+constexpr float kGuardRange = 9;           // metres: a guard this close ahead is fought
+constexpr float kGuardStandOff = 3;        // metres: where the robot stands to shoot
+constexpr float kRocketWorthy = 70;        // a guard with more health than this takes a rocket first
+constexpr double kShotInterval = 0.16;     // seconds between two shots or kicks
+constexpr double kShotsGiveUp = 3;         // seconds of shots that do not hurt a guard before closing in
+constexpr float kWireLookAhead = 3.5f;     // metres: a live wire this close ahead is waited for
+constexpr float kWireClearance = 0.9f;     // metres from a wire's line to the robot's axis when it touches
 constexpr float kSweeperClearance = 2.8f;  // closer than this to a sweeper's centre is a hit
 
 // The heading movement input is relative to, as the player reads it.
@@ -100,7 +100,9 @@ bool Autoplay::active(eng::World& w, const std::string& path) {
   return o && o->activeInHierarchy();
 }
 
-bool Autoplay::tap(eng::World& w, const std::string& path) { return active(w, path) && eng::ui::click(path).ok; }
+bool Autoplay::tap(eng::World& w, const std::string& path) {
+  return active(w, path) && eng::ui::click(path).ok;
+}
 
 void Autoplay::release(eng::Runtime& rt) {
   auto& input = rt.system<eng::InputSystem>();
@@ -110,8 +112,8 @@ void Autoplay::release(eng::Runtime& rt) {
 
 void Autoplay::report(const char* result, double now, int coins) {
   char line[160];
-  std::snprintf(line, sizeof line, "episode %d level %d: %s in %.1f s, coins %d", levelEpisode_, levelIndex_ + 1, result,
-                now - levelStart_, coins);
+  std::snprintf(line, sizeof line, "episode %d level %d: %s in %.1f s, coins %d", levelEpisode_,
+                levelIndex_ + 1, result, now - levelStart_, coins);
   out_ << line << std::endl;
   eng::Log::write(line);
 }
@@ -124,14 +126,16 @@ void Autoplay::step(eng::Runtime& rt) {
     started_ = true;
     episode_ = onlyEpisode_ ? onlyEpisode_ : kEpisodes;
     for (int e = 1; e <= kEpisodes && !onlyEpisode_; ++e)
-      if (eng::Prefs::getInt(gb::keys::clearLevelsModeKey(e), gb::keys::kClearLevelsMode0Default) < kLastLevel) {
+      if (eng::Prefs::getInt(gb::keys::clearLevelsModeKey(e), gb::keys::kClearLevelsMode0Default) <
+          kLastLevel) {
         episode_ = e;
         break;
       }
   }
   const double now = rt.clock().unscaledTime;
   // An ad on screen: close it as a player would.
-  if (services::ads::installed() && services::ads::fullScreenFormat() != services::ads::FullScreenFormat::None) {
+  if (services::ads::installed() &&
+      services::ads::fullScreenFormat() != services::ads::FullScreenFormat::None) {
     if (now >= nextClick_) {
       services::ads::closeFullScreen();
       nextClick_ = now + kTapInterval;
@@ -170,11 +174,12 @@ void Autoplay::step(eng::Runtime& rt) {
 void Autoplay::stepMenu(eng::Runtime& rt, double now) {
   if (now < nextClick_) return;
   eng::World& w = rt.world();
-  const int open = eng::Prefs::getInt(gb::keys::clearLevelsModeKey(episode_), gb::keys::kClearLevelsMode0Default);
+  const int open =
+      eng::Prefs::getInt(gb::keys::clearLevelsModeKey(episode_), gb::keys::kClearLevelsMode0Default);
   const int mode = eng::Prefs::getInt(gb::keys::kMode, gb::keys::kModeDefault);
   const bool tapped = (mode == episode_ && tap(w, "//selectLevelBtn" + std::to_string(open))) ||
-                      tap(w, "//gotoLevelSelection" + std::to_string(episode_)) || tap(w, "//selectVahicleBtn") ||
-                      tap(w, "//gotoVahicleSelection");
+                      tap(w, "//gotoLevelSelection" + std::to_string(episode_)) ||
+                      tap(w, "//selectVahicleBtn") || tap(w, "//gotoVahicleSelection");
   if (tapped) nextClick_ = now + kTapInterval;
 }
 
@@ -296,13 +301,15 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   // A road block ahead on this leg: stop short of it and fire rockets until it is down.
   if (len > 1e-3f) {
     const float ux = sx0 / len, uz = sz0 / len;
-    const std::vector<gb::CustomEvents*> relays = lookups_.all<gb::CustomEvents>(w);  // a tap may change the world
+    const std::vector<gb::CustomEvents*> relays =
+        lookups_.all<gb::CustomEvents>(w);  // a tap may change the world
     for (gb::CustomEvents* relay : relays) {
       if (relay->TriggerTagToDetect != content::RocketFlight::kRocketTag) continue;
       const eng::Vec3 p = relay->transform().position();
       const float ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;
       const float lateral = std::abs((p.x - at.x) * uz - (p.z - at.z) * ux);
-      if (ahead <= 0 || ahead > kBlastRange || lateral > content::levels::kRoadblockWidth / 2 + 0.5f) continue;
+      if (ahead <= 0 || ahead > kBlastRange || lateral > content::levels::kRoadblockWidth / 2 + 0.5f)
+        continue;
       lastProgress_ = now;  // waiting for the blast is not being stuck
       const eng::Vec3 f = player->transform().forward();
       auto& input = rt.system<eng::InputSystem>();
@@ -427,8 +434,10 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
 
 void Autoplay::printTotal(eng::Runtime& rt) {
   char done[48] = "";
-  if (finished_ && onlyEpisode_) std::snprintf(done, sizeof done, " (all levels of episode %d won)", onlyEpisode_);
-  else if (finished_) std::snprintf(done, sizeof done, " (all levels won)");
+  if (finished_ && onlyEpisode_)
+    std::snprintf(done, sizeof done, " (all levels of episode %d won)", onlyEpisode_);
+  else if (finished_)
+    std::snprintf(done, sizeof done, " (all levels won)");
   char line[200];
   std::snprintf(line, sizeof line, "autoplay: %d won, %d failed, coins %d, %.1f s%s", won_, failed_, coins_,
                 rt.clock().unscaledTime, done);

@@ -63,7 +63,8 @@ Int integerIn(const std::string& option, const std::string& s, Int min, Int max,
   return v;
 }
 
-double numberIn(const std::string& option, const std::string& s, double min, double max, const std::string& what) {
+double numberIn(const std::string& option, const std::string& s, double min, double max,
+                const std::string& what) {
   double v = 0;
   if (!decimal(s, v) || v < min || v > max) {
     std::ostringstream range;
@@ -74,7 +75,8 @@ double numberIn(const std::string& option, const std::string& s, double min, dou
   return v;
 }
 
-std::string choice(const std::string& option, const std::string& s, std::initializer_list<const char*> allowed) {
+std::string choice(const std::string& option, const std::string& s,
+                   std::initializer_list<const char*> allowed) {
   std::string list;
   size_t i = 0;
   for (const char* a : allowed) {
@@ -88,8 +90,10 @@ std::string choice(const std::string& option, const std::string& s, std::initial
 std::vector<std::string> splitAt(const std::string& s, char separator) {
   std::vector<std::string> parts(1);
   for (char c : s) {
-    if (c == separator) parts.emplace_back();
-    else parts.back() += c;
+    if (c == separator)
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   return parts;
 }
@@ -104,7 +108,8 @@ std::string namedFileFault(const fs::path& file, FileKind kind) {
   nlohmann::json doc;
   eng::JsonLimits limits;
   limits.maxBytes = kMaxNamedFileBytes;
-  if (!eng::parseJson(text, doc, limits)) return "is not valid JSON (or nests deeper than " + std::to_string(limits.maxDepth) + ")";
+  if (!eng::parseJson(text, doc, limits))
+    return "is not valid JSON (or nests deeper than " + std::to_string(limits.maxDepth) + ")";
   if (!doc.is_object()) return "is not a JSON object";
   if (kind == FileKind::Device) {
     eng::LogCapture log;  // the reader says what it refused in one log line
@@ -147,101 +152,179 @@ int parseArgs(const std::vector<std::string>& args, Options& out, std::string& t
   using S = std::string;
 
   cli.add_flag("--headless", out.headless, "run without a window, with null backends, at a fixed step");
-  cli.add_option_function<S>("--data-dir", [&](const S& v) {
-       std::error_code ec;
-       if (v.empty()) throw CLI::ValidationError("--data-dir", "expected a folder, found an empty name");
-       if (fs::exists(v, ec) && !fs::is_directory(v, ec)) throw CLI::ValidationError("--data-dir", v + ": is not a folder");
-       out.dataDir = v;
-     }, "where stored progress lives (default: " + defaultDataDir().string() + ";\n"
-     "with --script a fresh temporary folder)")
+  cli.add_option_function<S>(
+         "--data-dir",
+         [&](const S& v) {
+           std::error_code ec;
+           if (v.empty()) throw CLI::ValidationError("--data-dir", "expected a folder, found an empty name");
+           if (fs::exists(v, ec) && !fs::is_directory(v, ec))
+             throw CLI::ValidationError("--data-dir", v + ": is not a folder");
+           out.dataDir = v;
+         },
+         "where stored progress lives (default: " + defaultDataDir().string() +
+             ";\n"
+             "with --script a fresh temporary folder)")
       ->type_name("DIR");
-  cli.add_option_function<S>("--seed", [&](const S& v) {
-       out.seed = integerIn<uint64_t>("--seed", v, 0, UINT64_MAX, "a whole number");
-     }, "seed of the game's random numbers (default 1)")->type_name("N");
-  cli.add_option_function<S>("--dt", [&](const S& v) {
-       out.dt = numberIn("--dt", v, kMinDt, kMaxDt, "a step in seconds");
-     }, "the fixed step of headless runs (default 1/60)")->type_name("SECONDS");
-  CLI::Option* frames = cli.add_option_function<S>("--frames", [&](const S& v) {
-       out.frames = integerIn<long>("--frames", v, 0, kMaxFrames, "a whole number of frames");
-     }, "stop after N frames (not with --seconds)")->type_name("N");
-  CLI::Option* seconds = cli.add_option_function<S>("--seconds", [&](const S& v) {
-       out.seconds = numberIn("--seconds", v, 0, kMaxSeconds, "a number of seconds");
-     }, "stop after S seconds of unscaled time (not with --frames)")->type_name("S");
+  cli.add_option_function<S>(
+         "--seed",
+         [&](const S& v) { out.seed = integerIn<uint64_t>("--seed", v, 0, UINT64_MAX, "a whole number"); },
+         "seed of the game's random numbers (default 1)")
+      ->type_name("N");
+  cli.add_option_function<S>(
+         "--dt", [&](const S& v) { out.dt = numberIn("--dt", v, kMinDt, kMaxDt, "a step in seconds"); },
+         "the fixed step of headless runs (default 1/60)")
+      ->type_name("SECONDS");
+  CLI::Option* frames =
+      cli.add_option_function<S>(
+             "--frames",
+             [&](const S& v) {
+               out.frames = integerIn<long>("--frames", v, 0, kMaxFrames, "a whole number of frames");
+             },
+             "stop after N frames (not with --seconds)")
+          ->type_name("N");
+  CLI::Option* seconds = cli.add_option_function<S>(
+                                "--seconds",
+                                [&](const S& v) {
+                                  out.seconds =
+                                      numberIn("--seconds", v, 0, kMaxSeconds, "a number of seconds");
+                                },
+                                "stop after S seconds of unscaled time (not with --frames)")
+                             ->type_name("S");
   frames->excludes(seconds);
-  cli.add_option_function<S>("--script", [&](const S& v) {
-       checkFile("--script", v, FileKind::Text);
-       out.script = v;
-     }, "run a driver script (see README); the exit status tells if it passed")->type_name("FILE");
-  cli.add_option_function<S>("--scene", [&](const S& v) {
-       if (v.empty()) throw CLI::ValidationError("--scene", "expected a scene name, found an empty name");
-       out.scene = v;
-     }, "the first scene (default: the game's boot scene)")->type_name("NAME");
-  cli.add_option_function<S>("--menu", [&](const S& v) {
-       out.alternateMenu = choice("--menu", v, {"main", "alternate"}) == "alternate";
-     }, "which main menu the app variant has (default main)")->type_name("main|alternate");
+  cli.add_option_function<S>(
+         "--script",
+         [&](const S& v) {
+           checkFile("--script", v, FileKind::Text);
+           out.script = v;
+         },
+         "run a driver script (see README); the exit status tells if it passed")
+      ->type_name("FILE");
+  cli.add_option_function<S>(
+         "--scene",
+         [&](const S& v) {
+           if (v.empty()) throw CLI::ValidationError("--scene", "expected a scene name, found an empty name");
+           out.scene = v;
+         },
+         "the first scene (default: the game's boot scene)")
+      ->type_name("NAME");
+  cli.add_option_function<S>(
+         "--menu",
+         [&](const S& v) {
+           out.alternateMenu = choice("--menu", v, {"main", "alternate"}) == "alternate";
+         },
+         "which main menu the app variant has (default main)")
+      ->type_name("main|alternate");
   cli.add_flag("--autoplay", out.autoplay, "a bot plays through the levels and prints a line per level");
-  cli.add_option_function<S>("--autoplay-episode", [&](const S& v) {
-       out.autoplayEpisode = integerIn<int>("--autoplay-episode", v, 1, 3, "an episode");
-       out.autoplay = true;
-     }, "the bot plays episode N (1-3) only, from its next open level\n"
-     "through its last, then stops (implies --autoplay)")
+  cli.add_option_function<S>(
+         "--autoplay-episode",
+         [&](const S& v) {
+           out.autoplayEpisode = integerIn<int>("--autoplay-episode", v, 1, 3, "an episode");
+           out.autoplay = true;
+         },
+         "the bot plays episode N (1-3) only, from its next open level\n"
+         "through its last, then stops (implies --autoplay)")
       ->type_name("N");
   cli.add_flag("--trace", out.trace, "print scene loads, panel changes and every log line as the run goes");
 
-  cli.add_option_function<S>("--device", [&](const S& v) {
-       checkFile("--device", v, FileKind::Device);
-       out.deviceFile = v;
-     }, "a JSON device description, to simulate a phone (content/devices/)")->type_name("FILE");
-  cli.add_option_function<S>("--ads-config", [&](const S& v) {
-       checkFile("--ads-config", v, FileKind::JsonObject);
-       out.adsConfig = v;
-     }, "the simulated ads SDK's fill rates, latencies and adapters")->type_name("FILE");
-  cli.add_flag("--ads-main-thread", out.adsCallbacksOnMainThread, "deliver the ads SDK's callbacks on the main thread");
-  CLI::Option* services = cli.add_option_function<S>("--services", [&](const S& v) {
-       if (const std::string fault = eng::loopbackUrlFault(v); !fault.empty())
-         throw CLI::ValidationError("--services", quoted(v) + " " + fault);
-       out.servicesUrl = v;
-     }, "use another services emulator (gearbolt-services) instead of our\n"
-     "own: http:// on 127.x.x.x, [::1] or localhost")->type_name("URL");
-  CLI::Option* mode = cli.add_option_function<S>("--services-mode", [&](const S& v) {
-       out.servicesMode = choice("--services-mode", v, {"online", "offline", "slow", "throttled", "failing"});
-     }, "online|offline|slow|throttled|failing for our own emulator")->type_name("MODE");
-  CLI::Option* remote = cli.add_option_function<S>("--remote-config", [&](const S& v) {
-       checkFile("--remote-config", v, FileKind::JsonObject);
-       out.remoteConfig = v;
-     }, "the remote-configuration values our own emulator serves")->type_name("FILE");
+  cli.add_option_function<S>(
+         "--device",
+         [&](const S& v) {
+           checkFile("--device", v, FileKind::Device);
+           out.deviceFile = v;
+         },
+         "a JSON device description, to simulate a phone (content/devices/)")
+      ->type_name("FILE");
+  cli.add_option_function<S>(
+         "--ads-config",
+         [&](const S& v) {
+           checkFile("--ads-config", v, FileKind::JsonObject);
+           out.adsConfig = v;
+         },
+         "the simulated ads SDK's fill rates, latencies and adapters")
+      ->type_name("FILE");
+  cli.add_flag("--ads-main-thread", out.adsCallbacksOnMainThread,
+               "deliver the ads SDK's callbacks on the main thread");
+  CLI::Option* services = cli.add_option_function<S>(
+                                 "--services",
+                                 [&](const S& v) {
+                                   if (const std::string fault = eng::loopbackUrlFault(v); !fault.empty())
+                                     throw CLI::ValidationError("--services", quoted(v) + " " + fault);
+                                   out.servicesUrl = v;
+                                 },
+                                 "use another services emulator (gearbolt-services) instead of our\n"
+                                 "own: http:// on 127.x.x.x, [::1] or localhost")
+                              ->type_name("URL");
+  CLI::Option* mode =
+      cli.add_option_function<S>(
+             "--services-mode",
+             [&](const S& v) {
+               out.servicesMode =
+                   choice("--services-mode", v, {"online", "offline", "slow", "throttled", "failing"});
+             },
+             "online|offline|slow|throttled|failing for our own emulator")
+          ->type_name("MODE");
+  CLI::Option* remote = cli.add_option_function<S>(
+                               "--remote-config",
+                               [&](const S& v) {
+                                 checkFile("--remote-config", v, FileKind::JsonObject);
+                                 out.remoteConfig = v;
+                               },
+                               "the remote-configuration values our own emulator serves")
+                            ->type_name("FILE");
   services->excludes(mode)->excludes(remote);
-  cli.add_option_function<S>("--network", [&](const S& v) {
-       out.network = choice("--network", v, {"none", "carrier", "lan"});
-     }, "the device's network reachability (default: from the host)")->type_name("none|carrier|lan");
+  cli.add_option_function<S>(
+         "--network",
+         [&](const S& v) {
+           out.network = choice("--network", v, {"none", "carrier", "lan"});
+         },
+         "the device's network reachability (default: from the host)")
+      ->type_name("none|carrier|lan");
 
-  cli.add_option_function<S>("--size", [&](const S& v) {
-       const auto parts = splitAt(v, 'x');
-       int w = 0, h = 0;
-       if (parts.size() != 2 || !wholeNumber(parts[0], w) || !wholeNumber(parts[1], h) || w < kMinWindowSide ||
-           h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide)
-         refuse("--size", "WIDTHxHEIGHT in pixels, each from 64 to 16384 (e.g. 1280x720)", v);
-       out.width = w;
-       out.height = h;
-     }, "window size in pixels (default 1280x720)")->type_name("WxH");
-  cli.add_option_function<S>("--safe-area", [&](const S& v) {
-       const auto parts = splitAt(v, ',');
-       double n[4] = {};
-       bool ok = parts.size() == 4;
-       for (size_t i = 0; ok && i < 4; ++i) ok = decimal(parts[i], n[i]) && n[i] >= 0 && n[i] <= kMaxWindowSide;
-       if (!ok || n[2] <= 0 || n[3] <= 0) refuse("--safe-area", "X,Y,W,H in window pixels (W and H above 0)", v);
-       out.safeArea = PixelRect{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
-                                static_cast<float>(n[3])};
-     }, "the safe area in window pixels, to simulate a notch")->type_name("X,Y,W,H");
-  cli.add_option_function<std::vector<S>>("--screenshot-after", [&](const std::vector<S>& v) {
-       if (v.size() != 2) throw CLI::ValidationError("--screenshot-after", "expected SECONDS FILE");
-       out.screenshotAfter = numberIn("--screenshot-after", v[0], 0, kMaxSeconds, "a number of seconds");
-       if (v[1].empty()) throw CLI::ValidationError("--screenshot-after", "expected a file, found an empty name");
-       out.screenshotFile = v[1];
-     }, "write a PNG of the window after SECONDS of play")->type_size(2)->expected(1)->type_name("SECONDS FILE");
-  cli.add_option_function<S>("--fps", [&](const S& v) {
-       out.fps = integerIn<int>("--fps", v, 1, kMaxFps, "frames per second");
-     }, "at most N frames a second in the window (1-1000; default: vsync)")->type_name("N");
+  cli.add_option_function<S>(
+         "--size",
+         [&](const S& v) {
+           const auto parts = splitAt(v, 'x');
+           int w = 0, h = 0;
+           if (parts.size() != 2 || !wholeNumber(parts[0], w) || !wholeNumber(parts[1], h) ||
+               w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide)
+             refuse("--size", "WIDTHxHEIGHT in pixels, each from 64 to 16384 (e.g. 1280x720)", v);
+           out.width = w;
+           out.height = h;
+         },
+         "window size in pixels (default 1280x720)")
+      ->type_name("WxH");
+  cli.add_option_function<S>(
+         "--safe-area",
+         [&](const S& v) {
+           const auto parts = splitAt(v, ',');
+           double n[4] = {};
+           bool ok = parts.size() == 4;
+           for (size_t i = 0; ok && i < 4; ++i)
+             ok = decimal(parts[i], n[i]) && n[i] >= 0 && n[i] <= kMaxWindowSide;
+           if (!ok || n[2] <= 0 || n[3] <= 0)
+             refuse("--safe-area", "X,Y,W,H in window pixels (W and H above 0)", v);
+           out.safeArea = PixelRect{static_cast<float>(n[0]), static_cast<float>(n[1]),
+                                    static_cast<float>(n[2]), static_cast<float>(n[3])};
+         },
+         "the safe area in window pixels, to simulate a notch")
+      ->type_name("X,Y,W,H");
+  cli.add_option_function<std::vector<S>>(
+         "--screenshot-after",
+         [&](const std::vector<S>& v) {
+           if (v.size() != 2) throw CLI::ValidationError("--screenshot-after", "expected SECONDS FILE");
+           out.screenshotAfter = numberIn("--screenshot-after", v[0], 0, kMaxSeconds, "a number of seconds");
+           if (v[1].empty())
+             throw CLI::ValidationError("--screenshot-after", "expected a file, found an empty name");
+           out.screenshotFile = v[1];
+         },
+         "write a PNG of the window after SECONDS of play")
+      ->type_size(2)
+      ->expected(1)
+      ->type_name("SECONDS FILE");
+  cli.add_option_function<S>(
+         "--fps", [&](const S& v) { out.fps = integerIn<int>("--fps", v, 1, kMaxFps, "frames per second"); },
+         "at most N frames a second in the window (1-1000; default: vsync)")
+      ->type_name("N");
 
   std::vector<const char*> argv{"gearbolt"};
   for (const auto& a : args) argv.push_back(a.c_str());
@@ -292,7 +375,8 @@ bool scriptOptions(const fs::path& script, std::vector<std::string>& words, std:
     for (auto& w : lineWords) {
       for (size_t at; (at = w.find("@SCRIPT_DIR@")) != std::string::npos;) w.replace(at, 12, folder);
       if (w == "--script" || w.starts_with("--script=")) {
-        error = script.string() + ":" + std::to_string(number) + ": a script's options cannot name another script";
+        error = script.string() + ":" + std::to_string(number) +
+                ": a script's options cannot name another script";
         return false;
       }
       words.push_back(std::move(w));
@@ -305,7 +389,8 @@ bool scriptOptions(const fs::path& script, std::vector<std::string>& words, std:
 
 fs::path defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "gearbolt";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "gearbolt";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local" / "share" / "gearbolt";
   return fs::current_path() / "gearbolt-data";
 }
 

@@ -6,8 +6,10 @@ int main(int argc, char** argv) {
   app::Options options;
   std::string text;
   if (const int status = app::parseOptions(argc, argv, options, text); status != app::kRunGame) {
-    if (status == 0) std::cout << text;
-    else std::cerr << "gearbolt: " << text << "\n";
+    if (status == 0)
+      std::cout << text;
+    else
+      std::cerr << "gearbolt: " << text << "\n";
     return status;
   }
   std::string note, error;

@@ -28,8 +28,8 @@ const std::filesystem::path& freshScratchDir() {
     std::error_code ec;
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm"
-                                       : tmp && *tmp                                ? tmp
-                                                                                    : "/tmp";
+                                       : tmp && *tmp                                 ? tmp
+                                                                                     : "/tmp";
     return base / ("gearbolt-fuzz-" + std::to_string(::getpid()));
   }();
   static const bool cleanup = [] {

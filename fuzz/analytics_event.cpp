@@ -29,14 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quietLogs();
   std::vector<std::string> pieces(1);
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) pieces.emplace_back();
-    else pieces.back() += static_cast<char>(data[i]);
+    if (data[i] == 0)
+      pieces.emplace_back();
+    else
+      pieces.back() += static_cast<char>(data[i]);
   }
   std::vector<an::Parameter> parameters;
   for (size_t i = 1; i + 1 < pieces.size(); i += 2) {
     const std::string& value = pieces[i + 1];
-    if (!value.empty() && value[0] == '#') parameters.emplace_back(pieces[i], std::strtod(value.c_str() + 1, nullptr));
-    else parameters.emplace_back(pieces[i], value);
+    if (!value.empty() && value[0] == '#')
+      parameters.emplace_back(pieces[i], std::strtod(value.c_str() + 1, nullptr));
+    else
+      parameters.emplace_back(pieces[i], value);
   }
   try {
     an::AnalyticsClient::validate(pieces[0], parameters);
@@ -44,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& piece : pieces) checkJsonText(piece);
   for (const auto& p : parameters)
-    if (const double* number = std::get_if<double>(&p.value)) (void)an::numberText(*number), (void)an::jsonNumber(*number);
+    if (const double* number = std::get_if<double>(&p.value))
+      (void)an::numberText(*number), (void)an::jsonNumber(*number);
   return 0;
 }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!manager.GetJson(text)) return 0;
   manager.ApplyLowMemorySettings();
   gb::DeviceSettingsManager again;
-  if (!again.GetJsonText(manager.SaveJson(manager.deviceSettings))) fuzz::fail("a saved profile does not read");
+  if (!again.GetJsonText(manager.SaveJson(manager.deviceSettings)))
+    fuzz::fail("a saved profile does not read");
   if (!(again.deviceSettings == manager.deviceSettings)) fuzz::fail("a saved profile reads back different");
   return 0;
 }

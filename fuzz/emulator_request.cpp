@@ -67,11 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] % 2 == 0) {
     exchange(port, rest, 20000, false);
   } else {
-    exchange(port, "POST /analytics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(rest.size()) +
-                       "\r\nConnection: close\r\n\r\n" + rest,
+    exchange(port,
+             "POST /analytics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(rest.size()) +
+                 "\r\nConnection: close\r\n\r\n" + rest,
              20000, false);
   }
-  const std::string probe = exchange(port, "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 10000000, true);
+  const std::string probe =
+      exchange(port, "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 10000000, true);
   if (probe.rfind("HTTP/1.1 200", 0) != 0) fuzz::fail("the probe no longer answers: " + probe.substr(0, 200));
   return 0;
 }

@@ -14,7 +14,8 @@ class Answer final : public eng::WebRequest {
   Answer(long status, std::string body) {
     response_.status = status;
     response_.body = std::move(body);
-    response_.result = status == 200 ? eng::WebResponse::Result::Success : eng::WebResponse::Result::ProtocolError;
+    response_.result =
+        status == 200 ? eng::WebResponse::Result::Success : eng::WebResponse::Result::ProtocolError;
   }
   void abort() override {}
 };

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (app::splitWords(text, words)) {
     for (const std::string& word : words) {
       double number = 0;
-      if (app::parseNumber(word, number) && !std::isfinite(number)) fuzz::fail("parseNumber accepted " + word);
+      if (app::parseNumber(word, number) && !std::isfinite(number))
+        fuzz::fail("parseNumber accepted " + word);
       if (app::parseNumberIn(word, -1e6, 1e6, number) && !(number >= -1e6 && number <= 1e6))
         fuzz::fail("parseNumberIn accepted " + word + " outside its range");
       int whole = 0;

@@ -193,7 +193,8 @@ bool Script::parse(const std::string& text, const std::string& displayName, std:
     if (cmd->lastIsText && cmd->maxArgs > 0 && argCount >= static_cast<size_t>(cmd->maxArgs) &&
         line[starts[textWord]] != '"') {
       // Unquoted text: the rest of the line from the text argument on, with its escapes.
-      parsed.args.assign(words.begin() + static_cast<long>(used), words.begin() + static_cast<long>(textWord));
+      parsed.args.assign(words.begin() + static_cast<long>(used),
+                         words.begin() + static_cast<long>(textWord));
       parsed.args.push_back(unescapeQuoted(line.substr(starts[textWord])));
     } else {
       parsed.args.assign(words.begin() + static_cast<long>(used), words.end());

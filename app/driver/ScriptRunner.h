@@ -102,7 +102,8 @@ class Script {
 
 // Splits a line into words: whitespace-separated, "quoted strings" as one word (unescaped).
 // Returns false for an unterminated quote.
-bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<size_t>* starts = nullptr);
+bool splitWords(const std::string& line, std::vector<std::string>& words,
+                std::vector<size_t>* starts = nullptr);
 std::string unescapeQuoted(const std::string& quotedBody);
 // Strict argument parsing for commands: the whole word must be a finite number / a 32-bit int.
 bool parseNumber(const std::string& word, double& out);

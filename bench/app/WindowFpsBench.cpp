@@ -36,16 +36,20 @@ struct Screen {
 
 constexpr Screen kDemo{"Demo", "Demo", "frames 30\n"};
 // Splash 7 s, loading 6 s, then the main panel (with its banner; the app-open ad is switched off).
-constexpr Screen kMainMenu{"MainMenu, bar 60 fps", "", "wait 14.2\nexpect active //mainPnl\nexpect ad none\n"};
+constexpr Screen kMainMenu{"MainMenu, bar 60 fps", "",
+                           "wait 14.2\nexpect active //mainPnl\nexpect ad none\n"};
 // The level built from the stored keys, its story typed out and closed.
-constexpr Screen kBusiestLevel{"Mode3/Level05, bar 60 fps", "",
-                               "pref int Mode 3\npref int selectedLevel 4\nload \"GamePlay 3-New\"\nwait 10.5\n"
-                               "click //EnableMusic\nwait 1\nexpect scene \"GamePlay 3-New\"\n"};
+constexpr Screen kBusiestLevel{
+    "Mode3/Level05, bar 60 fps", "",
+    "pref int Mode 3\npref int selectedLevel 4\nload \"GamePlay 3-New\"\nwait 10.5\n"
+    "click //EnableMusic\nwait 1\nexpect scene \"GamePlay 3-New\"\n"};
 
 double processCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  auto seconds = [](timeval t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 

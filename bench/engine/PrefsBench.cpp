@@ -80,7 +80,8 @@ long long runQueueWaitNs(int fd) {
 void BM_PrefsWriteStalls(benchmark::State& state) {
   constexpr int kWrites = 20000;
   ScratchStore store("stalls");
-  const int schedstat = ::open(("/proc/self/task/" + std::to_string(::gettid()) + "/schedstat").c_str(), O_RDONLY);
+  const int schedstat =
+      ::open(("/proc/self/task/" + std::to_string(::gettid()) + "/schedstat").c_str(), O_RDONLY);
   long long over = 0, overWall = 0;
   double worst = 0;
   int value = 0;
@@ -104,7 +105,9 @@ void BM_PrefsWriteStalls(benchmark::State& state) {
     }
   }
   if (schedstat >= 0) ::close(schedstat);
-  const auto perRun = [&](long long n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+  const auto perRun = [&](long long n) {
+    return static_cast<double>(n) / static_cast<double>(state.iterations());
+  };
   state.SetItemsProcessed(state.iterations() * kWrites);
   state.counters["over_1ms"] = perRun(over);
   state.counters["over_1ms_wall"] = perRun(overWall);

@@ -20,9 +20,11 @@ class MenuRuntime {
     runtime_.world().registerScene("Menu", [buttons] {
       auto* canvas = ui::makeCanvas("Canvas");
       for (int p = 0; p < buttons / 10; ++p) {
-        auto* panel = ui::makePanel(canvas, "Panel" + std::to_string(p), ui::Place::fill(20), {0, 0, 0, 0.4f});
+        auto* panel =
+            ui::makePanel(canvas, "Panel" + std::to_string(p), ui::Place::fill(20), {0, 0, 0, 0.4f});
         for (int b = 0; b < 10; ++b)
-          ui::makeButton(panel, "B" + std::to_string(b), ui::Place::at({0, 0}, {20.0f + b * 110, 40}, {100, 60}), "GO");
+          ui::makeButton(panel, "B" + std::to_string(b),
+                         ui::Place::at({0, 0}, {20.0f + b * 110, 40}, {100, 60}), "GO");
       }
     });
     runtime_.world().loadNow("Menu");

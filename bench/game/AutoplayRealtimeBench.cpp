@@ -23,7 +23,8 @@ void BM_AutoplayRealtime(benchmark::State& state) {
   double simulated = 0, wall = 0;
   int won = 0, failed = 0;
   for (auto _ : state) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
         ("gearbolt-bench-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(episode));
     std::filesystem::remove_all(dir);
     app::Options options;
@@ -44,8 +45,10 @@ void BM_AutoplayRealtime(benchmark::State& state) {
       won = failed = 0;
       for (const std::string& line : game.logLines()) {
         if (!line.starts_with("episode ")) continue;
-        if (line.find(": won in ") != std::string::npos) ++won;
-        else if (line.find(": failed in ") != std::string::npos) ++failed;
+        if (line.find(": won in ") != std::string::npos)
+          ++won;
+        else if (line.find(": failed in ") != std::string::npos)
+          ++failed;
       }
     }
     std::cout.rdbuf(console);

@@ -79,7 +79,12 @@ void BM_DispatcherHandoff(benchmark::State& state) {
   state.counters["actions/frame"] =
       benchmark::Counter(static_cast<double>(ran) / static_cast<double>(frames ? frames : 1));
 }
-BENCHMARK(BM_DispatcherHandoff)->Arg(1)->Arg(4)->ArgName("producers")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatcherHandoff)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("producers")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Baseline: the bare lock-free queue of std::function, drained in batches.
 void BM_HandoffBaselineConcurrentQueue(benchmark::State& state) {
@@ -98,7 +103,12 @@ void BM_HandoffBaselineConcurrentQueue(benchmark::State& state) {
   }
   report(state);
 }
-BENCHMARK(BM_HandoffBaselineConcurrentQueue)->Arg(1)->Arg(4)->ArgName("producers")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandoffBaselineConcurrentQueue)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("producers")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Baseline: a mutex around a deque of std::function; the consumer swaps the whole deque out.
 void BM_HandoffBaselineMutexDeque(benchmark::State& state) {
@@ -124,6 +134,11 @@ void BM_HandoffBaselineMutexDeque(benchmark::State& state) {
   }
   report(state);
 }
-BENCHMARK(BM_HandoffBaselineMutexDeque)->Arg(1)->Arg(4)->ArgName("producers")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandoffBaselineMutexDeque)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("producers")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

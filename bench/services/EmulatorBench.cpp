@@ -44,7 +44,8 @@ bool probe(uint16_t port) {
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   std::string answer;
   char buffer[1024];
-  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    answer.append(buffer, static_cast<size_t>(n));
   ::close(fd);
   return answer.rfind("HTTP/1.1 200", 0) == 0;
 }
@@ -94,12 +95,18 @@ void BM_ProbeWhileSlowClientsHangOn(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (!probe(emulator->port())) ++failed;
-    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    worstMs = std::max(
+        worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["slow_clients"] = static_cast<double>(state.range(0));
   state.counters["worst_ms"] = worstMs;
   state.counters["failed"] = failed;
 }
-BENCHMARK(BM_ProbeWhileSlowClientsHangOn)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_ProbeWhileSlowClientsHangOn)
+    ->Arg(0)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(40);
 
 }  // namespace

@@ -24,8 +24,8 @@ constexpr Color kDim{0, 0, 0, 0.66f};
 constexpr Color kDecline{0.5f, 0.53f, 0.6f, 1};
 constexpr Color kAlert{0.9f, 0.3f, 0.26f, 1};
 
-eng::UiText* label(eng::ui::Parent parent, const std::string& name, const Place& where, const std::string& text,
-                   float size, Color colour, bool bold = false) {
+eng::UiText* label(eng::ui::Parent parent, const std::string& name, const Place& where,
+                   const std::string& text, float size, Color colour, bool bold = false) {
   eng::UiText* t = eng::ui::makeText(parent, name, where, text, size, colour, eng::UiHAlign::Center,
                                      eng::UiVAlign::Middle);
   t->bold = bold;
@@ -48,8 +48,8 @@ void badge(eng::ui::Parent parent, const Place& where, const std::string& text, 
   label(pill, "Caption", Place::fill(), text, 18, kCard, true);
 }
 
-eng::UiButton* button(eng::ui::Parent parent, const std::string& name, const Place& where, const std::string& text,
-                      Color fill) {
+eng::UiButton* button(eng::ui::Parent parent, const std::string& name, const Place& where,
+                      const std::string& text, Color fill) {
   eng::UiButton* b = eng::ui::makeButton(parent, name, where, text, fill);
   b->gameObject().getComponent<eng::UiImage>()->sprite = "rounded";
   if (eng::SceneObject* caption = b->gameObject().findChild("Text")) {
@@ -71,7 +71,8 @@ eng::SceneObject* counterPanel(eng::UiCanvas* canvas, const std::string& name, c
   badge(face, Place::at({0.5f, 0}, {0, 28}, {150, 34}), badgeText, kGold);
   label(face, "Title", Place::at({0.5f, 0}, {0, 78}, {540, 60}), title, 42, kWhite, true);
   label(face, "Message", Place::at({0.5f, 0}, {0, 142}, {540, 64}), message, 24, kMuted);
-  eng::UiText* count = label(face, "Countdown", Place::at({0.5f, 1}, {0, -36}, {540, 70}), "", 40, kGold, true);
+  eng::UiText* count =
+      label(face, "Countdown", Place::at({0.5f, 1}, {0, -36}, {540, 70}), "", 40, kGold, true);
 
   auto* countdown = object.addComponent<gb::AdCountdown>();
   countdown->seconds = seconds;
@@ -86,8 +87,8 @@ void buildLoadingScreen(eng::SceneObject& root) {
   root.addComponent<eng::UiCanvas>()->sortOrder = kLoadingSortOrder;
   eng::ui::makePanel(&root, "Blocker", Place::fill(), {0, 0, 0, 0.8f});
   eng::UiImage* face = card(&root, "Card", Place::center({480, 190}));
-  eng::UiText* text = label(face, "LoadingText", Place::at({0.5f, 0}, {0, 34}, {440, 70}), "Loading ad\u2026", 40,
-                            kWhite, true);
+  eng::UiText* text = label(face, "LoadingText", Place::at({0.5f, 0}, {0, 34}, {440, 70}), "Loading ad\u2026",
+                            40, kWhite, true);
   label(face, "Message", Place::at({0.5f, 0}, {0, 112}, {440, 44}), "Just a moment, please", 24, kMuted);
   auto* screen = root.addComponent<gb::AdsLoadingScreen>();
   screen->label = text;
@@ -96,7 +97,8 @@ void buildLoadingScreen(eng::SceneObject& root) {
 // A toast at the top centre: takes no pointer input, so the game below stays usable.
 void buildNotice(eng::SceneObject& root, const std::string& title, const std::string& message, Color accent) {
   root.addComponent<eng::UiCanvas>()->sortOrder = kNoticeSortOrder;
-  eng::UiImage* rim = eng::ui::makePanel(&root, "Notice", Place::at({0.5f, 0}, {0, 28}, {660, 128}), kCardEdge);
+  eng::UiImage* rim =
+      eng::ui::makePanel(&root, "Notice", Place::at({0.5f, 0}, {0, 28}, {660, 128}), kCardEdge);
   rim->sprite = "rounded";
   rim->raycastTarget = false;
   eng::UiImage* face = eng::ui::makePanel(rim, "Face", Place::fill(3), kCard);
@@ -106,11 +108,11 @@ void buildNotice(eng::SceneObject& root, const std::string& title, const std::st
   icon->sprite = "rounded";
   icon->raycastTarget = false;
   label(icon, "Glyph", Place::fill(), "!", 40, kWhite, true);
-  eng::ui::makeText(face, "Title", Place::at({0, 0}, {114, 18}, {520, 46}), title, 30, kWhite, eng::UiHAlign::Left,
-                    eng::UiVAlign::Middle)
+  eng::ui::makeText(face, "Title", Place::at({0, 0}, {114, 18}, {520, 46}), title, 30, kWhite,
+                    eng::UiHAlign::Left, eng::UiVAlign::Middle)
       ->bold = true;
-  eng::ui::makeText(face, "Message", Place::at({0, 0}, {114, 66}, {520, 40}), message, 23, kInk, eng::UiHAlign::Left,
-                    eng::UiVAlign::Middle);
+  eng::ui::makeText(face, "Message", Place::at({0, 0}, {114, 66}, {520, 40}), message, 23, kInk,
+                    eng::UiHAlign::Left, eng::UiVAlign::Middle);
 }
 
 }  // namespace
@@ -118,9 +120,9 @@ void buildNotice(eng::SceneObject& root, const std::string& title, const std::st
 void buildAdDialogs(gb::AdController& ads) {
   eng::UiCanvas* canvas = eng::ui::makeCanvas("AdsCanvas", kDialogSortOrder, &ads.gameObject());
 
-  eng::SceneObject* adsCounter = counterPanel(canvas, "AdsCounterPanel", "AD", "Advertisement",
-                                              "A short ad will play next.\nThanks for supporting the game!", 2,
-                                              "Ad starts in ");
+  eng::SceneObject* adsCounter =
+      counterPanel(canvas, "AdsCounterPanel", "AD", "Advertisement",
+                   "A short ad will play next.\nThanks for supporting the game!", 2, "Ad starts in ");
   adsCounter->getComponent<gb::AdCountdown>()->onFinished.add(&ads, &gb::AdController::ShowAdAfterTheCounter);
   ads.AdsCounterPanel = adsCounter;
 
@@ -136,10 +138,11 @@ void buildAdDialogs(gb::AdController& ads) {
   panelObject->setActive(false);
   eng::UiImage* face = card(panel, "Card", Place::center({700, 420}));
   badge(face, Place::at({0.5f, 0}, {0, 30}, {200, 36}), "FREE REWARD", kGold);
-  eng::UiText* question = label(face, "RewardConfirmationText", Place::at({0.5f, 0}, {0, 88}, {620, 170}), "", 32,
-                                kWhite, true);
+  eng::UiText* question =
+      label(face, "RewardConfirmationText", Place::at({0.5f, 0}, {0, 88}, {620, 170}), "", 32, kWhite, true);
   ads.RewardConfirmationText = question;
-  eng::UiButton* decline = button(face, "Decline", Place::at({0.5f, 1}, {-150, -40}, {260, 84}), "NO THANKS", kDecline);
+  eng::UiButton* decline =
+      button(face, "Decline", Place::at({0.5f, 1}, {-150, -40}, {260, 84}), "NO THANKS", kDecline);
   decline->onClick.add(&ads, &gb::AdController::DeclineRewardedAd);
   eng::UiButton* confirm = button(face, "Confirm", Place::at({0.5f, 1}, {150, -40}, {260, 84}), "WATCH", kGo);
   confirm->onClick.add(panelObject, &eng::SceneObject::setActive, false);
@@ -152,15 +155,15 @@ void buildAdDialogs(gb::AdController& ads) {
   consentObject->setActive(false);
   eng::UiImage* consentFace = card(consent, "Card", Place::center({820, 470}));
   badge(consentFace, Place::at({0.5f, 0}, {0, 30}, {200, 36}), "PRIVACY", kGold);
-  label(consentFace, "Title", Place::at({0.5f, 0}, {0, 84}, {740, 56}), "Personalised ads and analytics", 36, kWhite,
-        true);
+  label(consentFace, "Title", Place::at({0.5f, 0}, {0, 84}, {740, 56}), "Personalised ads and analytics", 36,
+        kWhite, true);
   label(consentFace, "ConsentText", Place::at({0.5f, 0}, {0, 150}, {740, 170}),
         "Gearbolt and its ad partners would like to use data from this device to show ads that suit "
         "you and to learn how the game is played.\nDecline, and you get ads that are not personalised "
         "and only the analytics the game needs to run. You can change your answer in Settings.",
         22, kMuted);
-  eng::UiButton* consentDecline =
-      button(consentFace, "ConsentDecline", Place::at({0.5f, 1}, {-170, -40}, {300, 84}), "DECLINE", kDecline);
+  eng::UiButton* consentDecline = button(consentFace, "ConsentDecline",
+                                         Place::at({0.5f, 1}, {-170, -40}, {300, 84}), "DECLINE", kDecline);
   consentDecline->onClick.add(&ads, &gb::AdController::ConsentDeclined);
   eng::UiButton* consentAccept =
       button(consentFace, "ConsentAccept", Place::at({0.5f, 1}, {170, -40}, {300, 84}), "ACCEPT", kGo);

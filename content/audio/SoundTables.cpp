@@ -19,7 +19,9 @@ using eng::Wave;
 using Note = AudioClip::Note;
 
 // Equal-tempered pitch of a MIDI note number (69 = A4 = 440 Hz); below 0 is a rest.
-float pitch(int midi) { return midi < 0 ? 0.0f : 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+float pitch(int midi) {
+  return midi < 0 ? 0.0f : 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
 
 constexpr int R = -1;  // a rest
 
@@ -97,37 +99,38 @@ std::vector<std::pair<int, float>> octaveBass(const std::vector<int>& roots) {
 gb::ClipPtr driveTheme() {
   constexpr float kBpm = 132;
   const std::vector<std::pair<int, float>> lead = {
-      {67, .5f}, {72, .5f}, {76, .5f}, {79, .5f}, {76, 1}, {72, 1},                // C
-      {69, .5f}, {72, .5f}, {76, .5f}, {81, .5f}, {79, 1}, {76, 1},                // Am
-      {65, .5f}, {69, .5f}, {72, .5f}, {77, .5f}, {76, .5f}, {77, .5f}, {81, 1},   // F
-      {79, 1.5f}, {77, .5f}, {76, .5f}, {74, .5f}, {71, 1},                         // G
-      {67, .5f}, {72, .5f}, {76, .5f}, {79, .5f}, {76, 1}, {72, 1},                // C
-      {69, .5f}, {72, .5f}, {76, .5f}, {81, .5f}, {79, 1}, {76, 1},                // Am
-      {77, .5f}, {76, .5f}, {74, .5f}, {72, .5f}, {69, 1}, {72, 1},                // F
-      {74, .5f}, {76, .5f}, {74, .5f}, {71, .5f}, {72, 2},                          // G - C
+      {67, .5f},  {72, .5f}, {76, .5f}, {79, .5f}, {76, 1},   {72, 1},             // C
+      {69, .5f},  {72, .5f}, {76, .5f}, {81, .5f}, {79, 1},   {76, 1},             // Am
+      {65, .5f},  {69, .5f}, {72, .5f}, {77, .5f}, {76, .5f}, {77, .5f}, {81, 1},  // F
+      {79, 1.5f}, {77, .5f}, {76, .5f}, {74, .5f}, {71, 1},                        // G
+      {67, .5f},  {72, .5f}, {76, .5f}, {79, .5f}, {76, 1},   {72, 1},             // C
+      {69, .5f},  {72, .5f}, {76, .5f}, {81, .5f}, {79, 1},   {76, 1},             // Am
+      {77, .5f},  {76, .5f}, {74, .5f}, {72, .5f}, {69, 1},   {72, 1},             // F
+      {74, .5f},  {76, .5f}, {74, .5f}, {71, .5f}, {72, 2},                        // G - C
   };
   Synth leadVoice{.wave = Wave::Triangle, .volume = 0.22f, .attack = 0.01f, .release = 0.05f};
   Synth bassVoice{.wave = Wave::Square, .volume = 0.07f, .attack = 0.005f, .release = 0.04f};
-  return lazyMix("music_drive", {{"drive_lead", notes(lead, kBpm), leadVoice},
-                                 {"drive_bass", notes(octaveBass({48, 45, 41, 43, 48, 45, 41, 43}), kBpm), bassVoice}});
+  return lazyMix("music_drive",
+                 {{"drive_lead", notes(lead, kBpm), leadVoice},
+                  {"drive_bass", notes(octaveBass({48, 45, 41, 43, 48, 45, 41, 43}), kBpm), bassVoice}});
 }
 
 // "Cruise": a calmer Am - F - C - G theme, 8 bars at 96 bpm, with a soft arpeggio.
 gb::ClipPtr cruiseTheme() {
   constexpr float kBpm = 96;
   const std::vector<std::pair<int, float>> lead = {
-      {69, 1}, {72, 1}, {76, 2},            // Am
-      {77, 1}, {76, 1}, {72, 2},            // F
-      {67, 1}, {72, 1}, {76, 1}, {74, 1},   // C
-      {74, 3}, {71, 1},                     // G
-      {69, 1}, {72, 1}, {76, 1}, {81, 1},   // Am
-      {79, 1}, {77, 1}, {76, 1}, {72, 1},   // F
-      {76, 1}, {74, 1}, {72, 1}, {76, 1},   // C
-      {74, 4},                              // G
+      {69, 1}, {72, 1}, {76, 2},           // Am
+      {77, 1}, {76, 1}, {72, 2},           // F
+      {67, 1}, {72, 1}, {76, 1}, {74, 1},  // C
+      {74, 3}, {71, 1},                    // G
+      {69, 1}, {72, 1}, {76, 1}, {81, 1},  // Am
+      {79, 1}, {77, 1}, {76, 1}, {72, 1},  // F
+      {76, 1}, {74, 1}, {72, 1}, {76, 1},  // C
+      {74, 4},                             // G
   };
   // Each bar's chord broken into eighths: root, fifth, octave, tenth and back.
-  const std::vector<std::vector<int>> chords = {{57, 64, 69, 72}, {53, 60, 65, 69}, {48, 55, 60, 64},
-                                                {55, 62, 67, 71}};
+  const std::vector<std::vector<int>> chords = {
+      {57, 64, 69, 72}, {53, 60, 65, 69}, {48, 55, 60, 64}, {55, 62, 67, 71}};
   std::vector<std::pair<int, float>> arpeggio;
   for (int bar = 0; bar < 8; ++bar) {
     const auto& c = chords[bar % 4];
@@ -156,14 +159,16 @@ Tables makeTables() {
   Tables t;
   t.music.push_back({{driveTheme(), cruiseTheme()}, 1.0f});
 
-  const Synth click{.wave = Wave::Square, .volume = 0.18f, .attack = 0.002f, .release = 0.03f, .slideTo = 760};
+  const Synth click{
+      .wave = Wave::Square, .volume = 0.18f, .attack = 0.002f, .release = 0.03f, .slideTo = 760};
   Synth clickHigh = click;
   clickHigh.slideTo = 900;
   t.effects.push_back({sfx::kButtonClick,
                        {lazyTone("click_a", 1150, 0.05f, click), lazyTone("click_b", 1320, 0.05f, clickHigh)},
                        0.9f});
 
-  const Synth back{.wave = Wave::Triangle, .volume = 0.35f, .attack = 0.002f, .release = 0.04f, .slideTo = 480};
+  const Synth back{
+      .wave = Wave::Triangle, .volume = 0.35f, .attack = 0.002f, .release = 0.04f, .slideTo = 480};
   t.effects.push_back({sfx::kBackClick, {lazyTone("back", 880, 0.09f, back)}, 0.9f});
 
   const Synth swoosh{.volume = 0.12f, .attack = 0.07f, .release = 0.12f};
@@ -176,15 +181,14 @@ Tables makeTables() {
   t.effects.push_back(
       {sfx::kLevelComplete,
        {lazyMelody("level_complete",
-                          notes({{72, .5f}, {76, .5f}, {79, .5f}, {84, .75f}, {R, .25f}, {79, .5f}, {84, 2}}, 160),
-                          fanfare)},
+                   notes({{72, .5f}, {76, .5f}, {79, .5f}, {84, .75f}, {R, .25f}, {79, .5f}, {84, 2}}, 160),
+                   fanfare)},
        0.9f});
 
   const Synth sad{.wave = Wave::Saw, .volume = 0.14f, .attack = 0.01f, .release = 0.08f};
-  t.effects.push_back(
-      {sfx::kLevelFailed,
-       {lazyMelody("level_failed", notes({{67, 1}, {66, 1}, {65, 1}, {64, 3}}, 140), sad)},
-       0.9f});
+  t.effects.push_back({sfx::kLevelFailed,
+                       {lazyMelody("level_failed", notes({{67, 1}, {66, 1}, {65, 1}, {64, 3}}, 140), sad)},
+                       0.9f});
   return t;
 }
 

@@ -65,7 +65,8 @@ void DemoAds::ToggleBanner() {
   if (!banner_) {
     banner_ = ads::BannerView::create(ad_units::kBanner, ads::AdSize::banner(), ads::AdPosition::Bottom);
     banner_->onLoaded.add([shared = shared_] { shared->setStatus("Banner loaded"); });
-    banner_->onFailedToLoad.add([shared = shared_](const ads::AdError& e) { shared->setStatus("Banner failed: " + e.message); });
+    banner_->onFailedToLoad.add(
+        [shared = shared_](const ads::AdError& e) { shared->setStatus("Banner failed: " + e.message); });
     banner_->load(ads::AdRequest{});
     setStatus("Loading a banner");
   } else if (banner_->isShown()) {
@@ -119,12 +120,13 @@ eng::Sequence DemoAds::loadAndShow(std::string kind) {
             loaded();
           });
     } else {
-      ads::AppOpenAd::load(ad_units::kAppOpen, eng::Screen::orientation(), ads::AdRequest{},
-                           [appOpen, failed, loaded](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::AdError> error) {
-                             if (error) return failed(*error);
-                             *appOpen = std::move(ad);
-                             loaded();
-                           });
+      ads::AppOpenAd::load(
+          ad_units::kAppOpen, eng::Screen::orientation(), ads::AdRequest{},
+          [appOpen, failed, loaded](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::AdError> error) {
+            if (error) return failed(*error);
+            *appOpen = std::move(ad);
+            loaded();
+          });
     }
     co_await eng::WaitUntil{[shared] { return shared->outcome.load() != kLoading; }};
     if (shared->outcome.load() == kLoaded) break;
@@ -158,9 +160,10 @@ void buildAdsDemo() {
   eng::UiCanvas* canvas = eng::ui::makeCanvas("Canvas");
   auto* panel = eng::ui::makePanel(canvas, "AdsPanel", Place::fill(), {0.1f, 0.12f, 0.2f, 1});
   auto* demo = panel->gameObject().addComponent<DemoAds>();
-  eng::ui::makeText(panel, "Heading", Place::at({0.5f, 0}, {0, 50}, {900, 80}), "Test ads", 56, {1, 1, 1, 1})->bold = true;
-  demo->statusLabel = eng::ui::makeText(panel, "AdsStatus", Place::at({0.5f, 0}, {0, 130}, {1000, 40}), "", 28,
-                                        {0.85f, 0.9f, 1, 1});
+  eng::ui::makeText(panel, "Heading", Place::at({0.5f, 0}, {0, 50}, {900, 80}), "Test ads", 56, {1, 1, 1, 1})
+      ->bold = true;
+  demo->statusLabel = eng::ui::makeText(panel, "AdsStatus", Place::at({0.5f, 0}, {0, 130}, {1000, 40}), "",
+                                        28, {0.85f, 0.9f, 1, 1});
   struct Entry {
     const char* name;
     const char* label;
@@ -176,8 +179,8 @@ void buildAdsDemo() {
   for (int i = 0; i < 6; ++i) {
     const float x = (i % 3 - 1) * 380.0f;
     const float y = 260.0f + static_cast<float>(i / 3) * 130.0f;
-    auto* b = eng::ui::makeButton(panel, entries[i].name, Place::at({0.5f, 0}, {x, y}, {340, 100}), entries[i].label,
-                                  {0.3f, 0.55f, 0.95f, 1});
+    auto* b = eng::ui::makeButton(panel, entries[i].name, Place::at({0.5f, 0}, {x, y}, {340, 100}),
+                                  entries[i].label, {0.3f, 0.55f, 0.95f, 1});
     b->onClick.add(demo, entries[i].op);
   }
 }

@@ -22,7 +22,8 @@ constexpr const char* kVolumeKey = "MusicVolume";
 }  // namespace
 
 void DemoMenu::awake() {
-  lowMemoryId_ = eng::Application::subscribeLowMemory([] { eng::Log::write("Demo: low memory, caches dropped"); });
+  lowMemoryId_ =
+      eng::Application::subscribeLowMemory([] { eng::Log::write("Demo: low memory, caches dropped"); });
 }
 
 void DemoMenu::start() {
@@ -56,8 +57,10 @@ eng::Sequence DemoMenu::fetchRemoteConfig() {
 void DemoMenu::update() {
   if (!eng::Input::getKeyDown(eng::Key::Escape)) return;
   // The back key: settings → main → quit.
-  if (settingsPanel && settingsPanel->activeSelf()) CloseSettings();
-  else Quit();
+  if (settingsPanel && settingsPanel->activeSelf())
+    CloseSettings();
+  else
+    Quit();
 }
 
 void DemoMenu::onApplicationFocus(bool hasFocus) {
@@ -92,7 +95,8 @@ void DemoMenu::OpenAds() { eng::Scenes::load("AdsDemo"); }
 
 void DemoMenu::VolumeChanged(float value) {
   eng::Prefs::setFloat(kVolumeKey, value);
-  if (volumeLabel) volumeLabel->text = "Volume " + std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
+  if (volumeLabel)
+    volumeLabel->text = "Volume " + std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
 }
 
 void DemoMenu::showPanel(eng::SceneObject* panel) {

@@ -70,7 +70,8 @@ void buildDemo() {
                                      "Locked", {0.9f, 0.4f, 0.2f, 1});
   locked->interactable = false;
   locked->onClick.add(menu, &DemoMenu::Play);  // never fires: the button is not interactable
-  eng::ui::makeButton(main, "AdsButton", Place::at({1, 0}, {-40, 90}, {220, 64}), "Test ads", {0.55f, 0.4f, 0.85f, 1})
+  eng::ui::makeButton(main, "AdsButton", Place::at({1, 0}, {-40, 90}, {220, 64}), "Test ads",
+                      {0.55f, 0.4f, 0.85f, 1})
       ->onClick.add(menu, &DemoMenu::OpenAds);
   auto* dragArea = eng::ui::makePanel(main, "DragArea", Place::center({360, 260}, {0, 40}), {1, 1, 1, 0.08f});
   auto* spinner = dragArea->gameObject().addComponent<DemoSpinner>();
@@ -81,11 +82,12 @@ void buildDemo() {
   speed->onValueChanged.add(spinner, &DemoSpinner::SetSpeed);
 
   // Settings panel: a volume slider with its label, and the way back.
-  auto* settingsPanel = eng::ui::makePanel(canvas, "SettingsPanel", Place::fill(), {0.05f, 0.07f, 0.12f, 0.8f});
+  auto* settingsPanel =
+      eng::ui::makePanel(canvas, "SettingsPanel", Place::fill(), {0.05f, 0.07f, 0.12f, 0.8f});
   eng::ui::makeText(settingsPanel, "Heading", Place::at({0.5f, 0}, {0, 60}, {800, 80}), "Settings", 52,
                     {1, 1, 1, 1});
-  menu->volumeLabel = eng::ui::makeText(settingsPanel, "VolumeLabel", Place::center({500, 50}, {0, -80}), "", 30,
-                                        {1, 1, 1, 1});
+  menu->volumeLabel = eng::ui::makeText(settingsPanel, "VolumeLabel", Place::center({500, 50}, {0, -80}), "",
+                                        30, {1, 1, 1, 1});
   auto* slider = eng::ui::makeSlider(settingsPanel, "VolumeSlider", Place::center({500, 40}), 0, 1, 1);
   slider->onValueChanged.add(menu, &DemoMenu::VolumeChanged);
   menu->volumeSlider = slider;

@@ -24,8 +24,8 @@ using namespace env;
 
 enum class Solid { None, Box, Trigger };
 
-SceneObject* prim(SceneObject* parent, const std::string& name, MeshKind mesh, Vec3 centre, Vec3 size, Color colour,
-                  Solid solid = Solid::None, const Color* glow = nullptr) {
+SceneObject* prim(SceneObject* parent, const std::string& name, MeshKind mesh, Vec3 centre, Vec3 size,
+                  Color colour, Solid solid = Solid::None, const Color* glow = nullptr) {
   SceneObject* o = SceneObject::create(name, parent);
   o->transform().localPosition = centre;
   o->transform().localScale = size;
@@ -69,13 +69,13 @@ constexpr Color kLampPost{0.22f, 0.23f, 0.26f, 1};
 constexpr Color kLampGlow{1, 0.9f, 0.6f, 1};
 
 constexpr std::array<Color, 8> kFacades{{{0.78f, 0.72f, 0.62f, 1},
-                                        {0.62f, 0.66f, 0.72f, 1},
-                                        {0.74f, 0.48f, 0.38f, 1},
-                                        {0.86f, 0.84f, 0.8f, 1},
-                                        {0.46f, 0.52f, 0.6f, 1},
-                                        {0.9f, 0.74f, 0.45f, 1},
-                                        {0.55f, 0.62f, 0.5f, 1},
-                                        {0.68f, 0.56f, 0.66f, 1}}};
+                                         {0.62f, 0.66f, 0.72f, 1},
+                                         {0.74f, 0.48f, 0.38f, 1},
+                                         {0.86f, 0.84f, 0.8f, 1},
+                                         {0.46f, 0.52f, 0.6f, 1},
+                                         {0.9f, 0.74f, 0.45f, 1},
+                                         {0.55f, 0.62f, 0.5f, 1},
+                                         {0.68f, 0.56f, 0.66f, 1}}};
 constexpr Color kGlass{0.2f, 0.3f, 0.42f, 1};
 constexpr Color kRoof{0.3f, 0.3f, 0.32f, 1};
 
@@ -85,9 +85,10 @@ void roads(SceneObject* root) {
   const float thick = 0.1f;
   for (float line : kRoadLines) {
     const int id = static_cast<int>(line);
-    box(group, "RoadX" + std::to_string(id), {0, kRoadTop - thick / 2, line}, {length, thick, kRoadWidth}, kAsphalt);
-    box(group, "RoadZ" + std::to_string(id), {line, kRoadTop - thick / 2 + 0.001f, 0}, {kRoadWidth, thick, length},
+    box(group, "RoadX" + std::to_string(id), {0, kRoadTop - thick / 2, line}, {length, thick, kRoadWidth},
         kAsphalt);
+    box(group, "RoadZ" + std::to_string(id), {line, kRoadTop - thick / 2 + 0.001f, 0},
+        {kRoadWidth, thick, length}, kAsphalt);
   }
   // Dashed centre lines on the inner roads, two dashes per stretch between crossings.
   SceneObject* marks = SceneObject::create("LaneMarkings", root);
@@ -109,17 +110,19 @@ void building(SceneObject* parent, const std::string& name, Vec3 base, Vec3 size
   SceneObject* b = box(parent, name, {base.x, base.y + size.y / 2, base.z}, size, facade);
   // A glass band around the upper floors, a roof slab, and on towers a small roof house.
   const float band = std::fmin(size.y * 0.45f, 8.0f);
-  box(b, "Windows", {0, 0.5f - (band / size.y) / 2 - 1.2f / size.y, 0},
-      {1.02f, band / size.y, 1.02f}, kGlass, Solid::None);
+  box(b, "Windows", {0, 0.5f - (band / size.y) / 2 - 1.2f / size.y, 0}, {1.02f, band / size.y, 1.02f}, kGlass,
+      Solid::None);
   box(b, "Roof", {0, 0.5f + 0.15f / size.y, 0}, {1.04f, 0.3f / size.y, 1.04f}, kRoof, Solid::None);
-  if (tower) box(b, "RoofHouse", {0.15f, 0.5f + 1.2f / size.y, -0.1f}, {0.3f, 2.4f / size.y, 0.3f}, kRoof, Solid::None);
+  if (tower)
+    box(b, "RoofHouse", {0.15f, 0.5f + 1.2f / size.y, -0.1f}, {0.3f, 2.4f / size.y, 0.3f}, kRoof,
+        Solid::None);
 }
 
 void tree(SceneObject* parent, Vec3 base, float scale) {
   SceneObject* t = SceneObject::create("Tree", parent);
   t->transform().localPosition = base;
-  prim(t, "Trunk", MeshKind::Cylinder, {0, 1.2f * scale, 0}, {0.45f * scale, 1.2f * scale, 0.45f * scale}, kBark,
-       Solid::Box);
+  prim(t, "Trunk", MeshKind::Cylinder, {0, 1.2f * scale, 0}, {0.45f * scale, 1.2f * scale, 0.45f * scale},
+       kBark, Solid::Box);
   const Color leaves{0.2f + 0.08f * scale, 0.5f, 0.22f, 1};
   prim(t, "Crown", MeshKind::Sphere, {0, 3.3f * scale, 0}, {3 * scale, 2.8f * scale, 3 * scale}, leaves);
 }
@@ -131,8 +134,8 @@ void park(SceneObject* root, Vec3 centre, bool pond) {
   box(p, "Lawn", {0, kPavementTop / 2, 0}, {inner, kPavementTop, inner}, kGrass);
   box(p, "Path", {0, kPavementTop + 0.01f, 0}, {inner, 0.02f, 2.2f}, kPlaza, Solid::None);
   box(p, "PathCross", {0, kPavementTop + 0.01f, 0}, {2.2f, 0.02f, inner}, kPlaza, Solid::None);
-  const Vec3 spots[] = {{-6.5f, 0, -6.5f}, {6.5f, 0, -6.5f}, {-6.5f, 0, 6.5f}, {6.5f, 0, 6.5f},
-                        {-3.5f, 0, -7.5f}, {7.5f, 0, 3}};
+  const Vec3 spots[] = {{-6.5f, 0, -6.5f}, {6.5f, 0, -6.5f},  {-6.5f, 0, 6.5f},
+                        {6.5f, 0, 6.5f},   {-3.5f, 0, -7.5f}, {7.5f, 0, 3}};
   for (size_t i = 0; i < std::size(spots); ++i) {
     if (pond && spots[i].x > 0 && spots[i].z > 0) continue;  // the pond's corner
     tree(p, spots[i] + Vec3{0, kPavementTop, 0}, 0.8f + 0.1f * static_cast<float>(i % 3));

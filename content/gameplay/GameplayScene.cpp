@@ -24,7 +24,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiBuild.h"
-#include "services/touch/DesktopControls.h"
 #include "game/audio/PausePanelSoundHandler.h"
 #include "game/gameplay/CustomEvents.h"
 #include "game/gameplay/GamePlayHud.h"
@@ -40,6 +39,7 @@
 #include "services/controller/PlayerBuilder.h"
 #include "services/controller/ThirdPersonCamera.h"
 #include "services/controller/ThirdPersonPlayer.h"
+#include "services/touch/DesktopControls.h"
 #include "services/touch/TouchControls.h"
 
 namespace content {
@@ -74,23 +74,25 @@ struct Livery {
   Color car;
 };
 constexpr std::array<Livery, 4> kLiveries{{{{0.96f, 0.55f, 0.12f, 1}, {0.96f, 0.55f, 0.12f, 1}},
-                                          {{0.86f, 0.12f, 0.16f, 1}, {0.86f, 0.12f, 0.16f, 1}},
-                                          {{0.16f, 0.42f, 0.9f, 1}, {0.16f, 0.42f, 0.9f, 1}},
-                                          {{0.5f, 0.26f, 0.86f, 1}, {0.5f, 0.26f, 0.86f, 1}}}};
+                                           {{0.86f, 0.12f, 0.16f, 1}, {0.86f, 0.12f, 0.16f, 1}},
+                                           {{0.16f, 0.42f, 0.9f, 1}, {0.16f, 0.42f, 0.9f, 1}},
+                                           {{0.5f, 0.26f, 0.86f, 1}, {0.5f, 0.26f, 0.86f, 1}}}};
 
 // Minimap: the frame's place on the HUD (reference units) and the camera's viewport (fractions).
 constexpr float kMapX = 20, kMapY = 20, kMapSize = 210;
 
 // ---- widgets (the main menu's look)
 
-eng::UiText* label(Parent parent, const std::string& name, const Place& where, const std::string& text, float size,
-                   Color colour, bool bold = false, eng::UiHAlign hAlign = eng::UiHAlign::Center) {
+eng::UiText* label(Parent parent, const std::string& name, const Place& where, const std::string& text,
+                   float size, Color colour, bool bold = false,
+                   eng::UiHAlign hAlign = eng::UiHAlign::Center) {
   eng::UiText* t = eng::ui::makeText(parent, name, where, text, size, colour, hAlign, eng::UiVAlign::Middle);
   t->bold = bold;
   return t;
 }
 
-eng::UiImage* rounded(Parent parent, const std::string& name, const Place& where, Color fill, bool hits = true) {
+eng::UiImage* rounded(Parent parent, const std::string& name, const Place& where, Color fill,
+                      bool hits = true) {
   eng::UiImage* image = eng::ui::makePanel(parent, name, where, fill);
   image->sprite = "rounded";
   image->raycastTarget = hits;
@@ -103,8 +105,8 @@ eng::UiImage* card(Parent parent, const std::string& name, const Place& where) {
 }
 
 // A rounded HUD button with a bold white caption, bound to the click sound and then op.
-eng::UiButton* button(Parent parent, const std::string& name, const Place& where, const std::string& text, Color fill,
-                      float fontSize, GamePlayHud* hud, void (GamePlayHud::*op)()) {
+eng::UiButton* button(Parent parent, const std::string& name, const Place& where, const std::string& text,
+                      Color fill, float fontSize, GamePlayHud* hud, void (GamePlayHud::*op)()) {
   eng::UiButton* b = eng::ui::makeButton(parent, name, where, text, fill);
   b->gameObject().getComponent<eng::UiImage>()->sprite = "rounded";
   if (SceneObject* caption = b->gameObject().findChild("Text")) {
@@ -276,7 +278,8 @@ void buildMinimap(const Actors& a) {
   camera->fieldOfView = 50;
   camera->farClipPlane = 200;
   camera->backgroundColor = {0.12f, 0.38f, 0.62f, 1};
-  camera->viewportRect = {(kMapX + 6) / 1280, (kMapY + 6) / 720, (kMapSize - 12) / 1280, (kMapSize - 12) / 720};
+  camera->viewportRect = {(kMapX + 6) / 1280, (kMapY + 6) / 720, (kMapSize - 12) / 1280,
+                          (kMapSize - 12) / 720};
   auto* minmap = map->addComponent<gb::Minmap>();
   minmap->Players = playerRoots(a);
 }
@@ -299,25 +302,28 @@ std::string levelCaption() {
 void buildTopBar(Hud& h, bool mall) {
   eng::UiCanvas* c = h.canvas;
   // Pause, top right.
-  eng::UiButton* pause = button(c, "OnPausePressed", Place::at({1, 0}, {-24, 22}, {84, 84}), "II", kSlate, 36, h.hud,
-                                &GamePlayHud::OnPausePressed);
+  eng::UiButton* pause = button(c, "OnPausePressed", Place::at({1, 0}, {-24, 22}, {84, 84}), "II", kSlate, 36,
+                                h.hud, &GamePlayHud::OnPausePressed);
   (void)pause;
   // Coins, left of it.
   eng::UiImage* pill = rounded(c, "Coins", Place::at({1, 0}, {-126, 34}, {210, 60}), kPill, false);
   coinIcon(pill, Place::at({0, 0.5f}, {10, 0}, {42, 42}));
-  eng::UiText* coins = label(pill, "CoinText", Place::fill(62, 0, 16, 0), "0", 32, kGold, true, eng::UiHAlign::Right);
+  eng::UiText* coins =
+      label(pill, "CoinText", Place::fill(62, 0, 16, 0), "0", 32, kGold, true, eng::UiHAlign::Right);
   coins->gameObject().addComponent<CoinCounter>();
   // Level, top centre.
   eng::UiImage* level = rounded(c, "LevelBadge", Place::at({0.5f, 0}, {0, 22}, {380, 52}), kPill, false);
   label(level, "LevelTitle", Place::fill(), mall ? "SHOPPING MALL" : levelCaption(), 26, kWhite, true);
   // Minimap frame, top left (the map camera draws inside it).
-  eng::UiImage* frame = eng::ui::makePanel(c, "MinimapFrame", Place::at({0, 0}, {kMapX, kMapY}, {kMapSize, kMapSize}),
-                                           Color::clear());
+  eng::UiImage* frame = eng::ui::makePanel(
+      c, "MinimapFrame", Place::at({0, 0}, {kMapX, kMapY}, {kMapSize, kMapSize}), Color::clear());
   frame->raycastTarget = false;
-  for (const Place& edge : {Place::at({0, 0}, {0, 0}, {kMapSize, 6}), Place::at({0, 1}, {0, 0}, {kMapSize, 6}),
-                            Place::at({0, 0}, {0, 0}, {6, kMapSize}), Place::at({1, 0}, {0, 0}, {6, kMapSize})})
+  for (const Place& edge :
+       {Place::at({0, 0}, {0, 0}, {kMapSize, 6}), Place::at({0, 1}, {0, 0}, {kMapSize, 6}),
+        Place::at({0, 0}, {0, 0}, {6, kMapSize}), Place::at({1, 0}, {0, 0}, {6, kMapSize})})
     eng::ui::makePanel(frame, "Edge", edge, kCardEdge)->raycastTarget = false;
-  badge(c, "MapCaption", Place::at({0, 0}, {kMapX + kMapSize / 2 - 40, kMapY + kMapSize - 14}, {80, 28}), "MAP", kBlue);
+  badge(c, "MapCaption", Place::at({0, 0}, {kMapX + kMapSize / 2 - 40, kMapY + kMapSize - 14}, {80, 28}),
+        "MAP", kBlue);
 }
 
 void buildStick(Hud& h) {
@@ -329,7 +335,8 @@ void buildStick(Hud& h) {
   auto* stick = base->gameObject().addComponent<MoveStick>();
   stick->knob = knob->gameObject().getComponent<eng::UiRect>();
   stick->radius = 70;
-  label(h.controls.canvas, "MoveHint", Place::at({0, 1}, {60, -284}, {220, 26}), "MOVE  \u2022  W A S D", 18, kMuted, true);
+  label(h.controls.canvas, "MoveHint", Place::at({0, 1}, {60, -284}, {220, 26}), "MOVE  \u2022  W A S D", 18,
+        kMuted, true);
 }
 
 eng::UiImage* dialogPanel(Hud& h, const std::string& name) {
@@ -339,12 +346,14 @@ eng::UiImage* dialogPanel(Hud& h, const std::string& name) {
   return panel;
 }
 
-SoundToggle* soundToggle(Parent parent, const std::string& name, const Place& where, bool music, GamePlayHud* hud) {
+SoundToggle* soundToggle(Parent parent, const std::string& name, const Place& where, bool music,
+                         GamePlayHud* hud) {
   eng::UiButton* b = button(parent, name, where, "", kGo, 24, hud, nullptr);
   auto* toggle = b->gameObject().addComponent<SoundToggle>();
   toggle->music = music;
   toggle->caption = music ? "MUSIC" : "SOUND";
-  if (SceneObject* caption = b->gameObject().findChild("Text")) toggle->label = caption->getComponent<eng::UiText>();
+  if (SceneObject* caption = b->gameObject().findChild("Text"))
+    toggle->label = caption->getComponent<eng::UiText>();
   b->onClick.add(toggle, &SoundToggle::Toggle);
   return toggle;
 }
@@ -374,7 +383,8 @@ void buildComplete(Hud& h) {
   badge(face, "Ribbon", Place::at({0.5f, 0}, {0, 22}, {220, 34}), "VICTORY", kGo);
   label(face, "Title", Place::at({0.5f, 0}, {0, 64}, {600, 64}), "LEVEL COMPLETE!", 50, kGold, true);
   for (int s = 0; s < 3; ++s)
-    rounded(face, "Star", Place::at({0.5f, 0}, {(s - 1) * 58.0f, s == 1 ? 136.0f : 146.0f}, {44, 44}), kGold, false);
+    rounded(face, "Star", Place::at({0.5f, 0}, {(s - 1) * 58.0f, s == 1 ? 136.0f : 146.0f}, {44, 44}), kGold,
+            false);
   eng::UiImage* reward = rounded(face, "Reward", Place::at({0.5f, 0}, {0, 206}, {300, 72}), kPill, false);
   label(reward, "RewardCaption", Place::at({0, 0.5f}, {18, 0}, {110, 40}), "REWARD", 22, kMuted, true,
         eng::UiHAlign::Left);
@@ -384,7 +394,8 @@ void buildComplete(Hud& h) {
   button(face, "OnNextPressed", Place::at({0.5f, 0}, {-128, 302}, {236, 80}), "NEXT \u00BB", kGo, 32, h.hud,
          &GamePlayHud::OnNextPressed);
   // The doubled reward: the field's object is the button; its face is named after the operation.
-  eng::UiImage* twoX = rounded(face, "TwoXRewardButton", Place::at({0.5f, 0}, {128, 302}, {236, 80}), kPurple);
+  eng::UiImage* twoX =
+      rounded(face, "TwoXRewardButton", Place::at({0.5f, 0}, {128, 302}, {236, 80}), kPurple);
   auto* twoXButton = twoX->gameObject().addComponent<eng::UiButton>();
   twoXButton->onClick.add(h.hud, &GamePlayHud::PlayClickSound);
   twoXButton->onClick.add(h.hud, &GamePlayHud::TwoXreward);
@@ -405,7 +416,8 @@ void buildFail(Hud& h) {
   // Beside the middle of the screen, so the robot that took the hit stays in view.
   eng::UiImage* face = card(panel, "Card", Place::center({560, 400}, {345, 0}));
   badge(face, "Ribbon", Place::at({0.5f, 0}, {0, 22}, {220, 34}), "OUCH!", kRed);
-  label(face, "Title", Place::at({0.5f, 0}, {0, 66}, {540, 64}), "LEVEL FAILED", 50, {1, 0.45f, 0.4f, 1}, true);
+  label(face, "Title", Place::at({0.5f, 0}, {0, 66}, {540, 64}), "LEVEL FAILED", 50, {1, 0.45f, 0.4f, 1},
+        true);
   label(face, "Message", Place::at({0.5f, 0}, {0, 140}, {520, 64}),
         "Your robot took a hit.\nGive it another go!", 24, kInk);
   button(face, "OnRestartPressed", Place::at({0.5f, 1}, {-128, -36}, {236, 84}), "RESTART", kGo, 32, h.hud,
@@ -449,9 +461,9 @@ Hud buildHud(ThirdPersonPlayer* player, bool mall) {
     float fontSize;
     const char* key;
   };
-  for (const Styled& s : {Styled{h.controls.fire, 36, "F"}, Styled{h.controls.kick, 20, "E"},
-                          Styled{h.controls.punch, 20, "Q"}, Styled{h.controls.transform, 16, "SPACE"},
-                          Styled{h.controls.rocketLauncher, 20, "R"}}) {
+  for (const Styled& s :
+       {Styled{h.controls.fire, 36, "F"}, Styled{h.controls.kick, 20, "E"}, Styled{h.controls.punch, 20, "Q"},
+        Styled{h.controls.transform, 16, "SPACE"}, Styled{h.controls.rocketLauncher, 20, "R"}}) {
     eng::UiButton* b = s.button;
     if (!b) continue;
     auto* image = b->gameObject().getComponent<eng::UiImage>();
@@ -467,8 +479,8 @@ Hud buildHud(ThirdPersonPlayer* player, bool mall) {
     }
     // The desktop key in the button's lower edge.
     const float size = b->gameObject().getComponent<eng::UiRect>()->sizeDelta.x;
-    label(&b->gameObject(), "KeyHint", Place::at({0.5f, 1}, {0, -8}, {size, 20}), s.key, 14,
-          {1, 1, 1, 0.7f}, true);
+    label(&b->gameObject(), "KeyHint", Place::at({0.5f, 1}, {0, -8}, {size, 20}), s.key, 14, {1, 1, 1, 0.7f},
+          true);
   }
   buildTopBar(h, mall);
   buildStick(h);
@@ -499,11 +511,12 @@ void buildGamePlay() {
   // objects can be found.
   SceneObject* hudObject = &hud.hud->gameObject();
   auto* relay = hudObject->addComponent<gb::CustomEvents>();
-  relay->OnStartEvent.add(hudObject, [desktop = eng::Ref<services::touch::DesktopControls>(hud.controls.desktop)] {
-    SceneObject* story = eng::Scenes::find("//DialogueBox");
-    if (story && story->activeInHierarchy() && !story->getComponent<DialogControlsLock>())
-      story->addComponent<DialogControlsLock>()->lock(desktop.get());
-  });
+  relay->OnStartEvent.add(
+      hudObject, [desktop = eng::Ref<services::touch::DesktopControls>(hud.controls.desktop)] {
+        SceneObject* story = eng::Scenes::find("//DialogueBox");
+        if (story && story->activeInHierarchy() && !story->getComponent<DialogControlsLock>())
+          story->addComponent<DialogControlsLock>()->lock(desktop.get());
+      });
 }
 
 void buildShoppingMall() {

@@ -30,8 +30,9 @@ void Guard::update() {
 
   float goal;
   eng::Vec3 toPlayer;
-  const bool watching = player_ && player_->isActiveAndEnabled() &&
-                        (toPlayer = player_->transform().position() - at, toPlayer.y = 0, toPlayer.magnitude()) < watchRange;
+  const bool watching =
+      player_ && player_->isActiveAndEnabled() &&
+      (toPlayer = player_->transform().position() - at, toPlayer.y = 0, toPlayer.magnitude()) < watchRange;
   if (watching) {
     // In front of the player: its place across the road, within the patrol line.
     const eng::Vec3 p = player_->transform().position() - from;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "content/gameplay/WeaponEffects.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
@@ -52,7 +52,8 @@ void RocketFlight::awake() {
   const eng::Vec3 out = at - centre;
   eng::RaycastHit hit;
   if (out.magnitude() > 1e-3f &&
-      services::controller::raycastOthers(centre, out, out.magnitude(), player->getComponent<eng::Rigidbody>(), hit) &&
+      services::controller::raycastOthers(centre, out, out.magnitude(),
+                                          player->getComponent<eng::Rigidbody>(), hit) &&
       !partOfPlayer(hit.collider->gameObject()))
     at = hit.point;
   transform().setPosition(at);

@@ -3,9 +3,10 @@
 // "Effects/Rocket").
 //  - awake() (the rocket stands where it was launched; no physics step has seen it yet): takes
 //    the heading of the player that is in play (its root's forward, level) as the flight
-//    direction and turns the rocket to face it; without a player it flies along its own forward. With a player, the rocket starts at the height its port has over the player's
-//    ground (also when the player is in the air), and where something solid stands between the
-//    player and the port, at that thing's face: a wall the player stands at is struck.
+//    direction and turns the rocket to face it; without a player it flies along its own forward. With a
+//    player, the rocket starts at the height its port has over the player's ground (also when the player is
+//    in the air), and where something solid stands between the player and the port, at that thing's face: a
+//    wall the player stands at is struck.
 //  - update(): moves `speed` × scaled frame time along that direction (the rocket's kinematic
 //    body follows its transform), stopping at the face of a solid collider in its way.
 //  - onTriggerEnter(): a solid collider that is not part of a player explodes the rocket: a blast

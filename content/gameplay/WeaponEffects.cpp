@@ -54,8 +54,9 @@ void buildBlast(SceneObject& root) {
   // Smoke left where it burst.
   for (int i = 0; i < 3; ++i) {
     const float a = 2.1f * static_cast<float>(i);
-    kit::part(&root, "Smoke" + std::to_string(i + 1), {std::cos(a) * 0.6f, 0.4f + 0.25f * i, std::sin(a) * 0.6f},
-          {0.55f, 0.55f, 0.55f}, {0.45f, 0.43f, 0.42f, 1}, eng::MeshKind::Sphere, false);
+    kit::part(&root, "Smoke" + std::to_string(i + 1),
+              {std::cos(a) * 0.6f, 0.4f + 0.25f * i, std::sin(a) * 0.6f}, {0.55f, 0.55f, 0.55f},
+              {0.45f, 0.43f, 0.42f, 1}, eng::MeshKind::Sphere, false);
   }
 }
 
@@ -69,13 +70,17 @@ void buildRocket(SceneObject& root) {
   sphere->radius = 0.3f;
   root.addComponent<RocketFlight>();
   // Body along +Z: a cylinder lies along its Y axis, so it is turned over X.
-  SceneObject* tube = kit::part(&root, "Tube", {}, {0.22f, 0.45f, 0.22f}, {0.85f, 0.86f, 0.9f, 1}, eng::MeshKind::Cylinder, false);
+  SceneObject* tube = kit::part(&root, "Tube", {}, {0.22f, 0.45f, 0.22f}, {0.85f, 0.86f, 0.9f, 1},
+                                eng::MeshKind::Cylinder, false);
   tube->transform().localRotation = eng::Quat::euler(90, 0, 0);
-  kit::part(&root, "Nose", {0, 0, 0.48f}, {0.22f, 0.22f, 0.3f}, {0.9f, 0.15f, 0.1f, 1}, eng::MeshKind::Sphere, false);
-  kit::part(&root, "FinH", {0, 0, -0.35f}, {0.6f, 0.04f, 0.2f}, {0.9f, 0.15f, 0.1f, 1}, eng::MeshKind::Box, false);
-  kit::part(&root, "FinV", {0, 0, -0.35f}, {0.04f, 0.6f, 0.2f}, {0.9f, 0.15f, 0.1f, 1}, eng::MeshKind::Box, false);
+  kit::part(&root, "Nose", {0, 0, 0.48f}, {0.22f, 0.22f, 0.3f}, {0.9f, 0.15f, 0.1f, 1}, eng::MeshKind::Sphere,
+            false);
+  kit::part(&root, "FinH", {0, 0, -0.35f}, {0.6f, 0.04f, 0.2f}, {0.9f, 0.15f, 0.1f, 1}, eng::MeshKind::Box,
+            false);
+  kit::part(&root, "FinV", {0, 0, -0.35f}, {0.04f, 0.6f, 0.2f}, {0.9f, 0.15f, 0.1f, 1}, eng::MeshKind::Box,
+            false);
   SceneObject* exhaust = kit::part(&root, "Exhaust", {0, 0, -0.5f}, {0.2f, 0.2f, 0.2f}, {1, 0.7f, 0.2f, 1},
-                               eng::MeshKind::Sphere, true);
+                                   eng::MeshKind::Sphere, true);
   auto* trail = exhaust->addComponent<services::kit::TrailRenderer>();
   trail->time = 0.35f;
   trail->startWidth = 0.35f;

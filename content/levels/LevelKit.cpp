@@ -129,7 +129,8 @@ SceneObject* hazard(SceneObject* stretch, const Hazard& h, Color colour, gb::Gam
 
 SceneObject* trafficCar(SceneObject* parent, int index, const std::vector<eng::Ref<SceneObject>>& path,
                         int startIndex, Color colour, gb::GamePlayHud* hud) {
-  SceneObject* car = child(parent, "TrafficCar" + std::to_string(index), path[static_cast<size_t>(startIndex)]->transform().position());
+  SceneObject* car = child(parent, "TrafficCar" + std::to_string(index),
+                           path[static_cast<size_t>(startIndex)]->transform().position());
   auto* rb = car->addComponent<eng::Rigidbody>();
   rb->isKinematic = true;
   rb->useGravity = false;
@@ -184,7 +185,8 @@ void applyLook(const LevelLook& look, SceneObject* root) {
 }
 
 std::shared_ptr<const eng::AudioClip> typingClip() {
-  static const auto clip = eng::AudioClip::tone("typeClick", 1400, 0.03f, eng::Synth{eng::Wave::Square, 0.15f});
+  static const auto clip =
+      eng::AudioClip::tone("typeClick", 1400, 0.03f, eng::Synth{eng::Wave::Square, 0.15f});
   return clip;
 }
 
@@ -206,13 +208,14 @@ void storyBox(SceneObject* root, const LevelPlan& plan) {
   typer->audioClips.push_back(typingClip());
 
   if (!plan.hints.empty()) {
-    auto* hint = eng::ui::makeText(box, "HintText", eng::ui::Place::fill(24, 132, 240, 14), "Hint: " + plan.hints.front(),
-                                   20, plan.look.marker, eng::UiHAlign::Left, eng::UiVAlign::Top);
+    auto* hint = eng::ui::makeText(box, "HintText", eng::ui::Place::fill(24, 132, 240, 14),
+                                   "Hint: " + plan.hints.front(), 20, plan.look.marker, eng::UiHAlign::Left,
+                                   eng::UiVAlign::Top);
     hint->gameObject().addComponent<gb::Hint_Populate_Data>()->hint_data = plan.hints;
   }
 
-  auto* close = eng::ui::makeButton(box, "EnableMusic", eng::ui::Place::at({1, 1}, {-16, -12}, {200, 48}), "OK",
-                                    Color{0.95f, 0.75f, 0.2f, 1});
+  auto* close = eng::ui::makeButton(box, "EnableMusic", eng::ui::Place::at({1, 1}, {-16, -12}, {200, 48}),
+                                    "OK", Color{0.95f, 0.75f, 0.2f, 1});
   close->onClick.add(handler, &gb::DialogueBoxHandler::EnableMusic);
   close->onClick.add(hide, &gb::HideObject::Hide);
   SceneObject* closeObject = &close->gameObject();
@@ -318,14 +321,17 @@ TrafficLoop crossingLoop(const LevelPlan& plan, const Crossing& c, int legs) {
   auto reachTowards = [&](float sign) {
     float r = c.reach;
     const Vec3 end = at + right * (sign * r);
-    if (std::fabs(end.x) > kCityEdge) r -= (std::fabs(end.x) - kCityEdge) / std::max(1e-3f, std::fabs(right.x));
-    if (std::fabs(end.z) > kCityEdge) r -= (std::fabs(end.z) - kCityEdge) / std::max(1e-3f, std::fabs(right.z));
+    if (std::fabs(end.x) > kCityEdge)
+      r -= (std::fabs(end.x) - kCityEdge) / std::max(1e-3f, std::fabs(right.x));
+    if (std::fabs(end.z) > kCityEdge)
+      r -= (std::fabs(end.z) - kCityEdge) / std::max(1e-3f, std::fabs(right.z));
     return std::max(8.0f, r);
   };
   const float left = reachTowards(-1), farRight = reachTowards(1);
   return TrafficLoop{{at - right * left + along * kLane, at + right * farRight + along * kLane,
                       at + right * farRight - along * kLane, at - right * left - along * kLane},
-                     0, c.cars};
+                     0,
+                     c.cars};
 }
 
 void placePlayers(Vec3 start, float heading) {
@@ -402,7 +408,8 @@ void buildLevel(SceneObject& root, const LevelPlan& plan) {
   int pieces = 0;
   for (const Sweep& sw : plan.sweeps) {
     const size_t k = static_cast<size_t>(std::clamp(sw.stretch, 1, legs));
-    buildSweep(stretches[k - 1], plan.route[k - 1], plan.route[k], sw, ++pieces, plan.look.hazard, eng::Random::value());
+    buildSweep(stretches[k - 1], plan.route[k - 1], plan.route[k], sw, ++pieces, plan.look.hazard,
+               eng::Random::value());
   }
   pieces = 0;
   for (const LiveWire& lw : plan.wires) {
@@ -413,7 +420,8 @@ void buildLevel(SceneObject& root, const LevelPlan& plan) {
   pieces = 0;
   for (const Patrol& g : plan.patrols) {
     const size_t k = static_cast<size_t>(std::clamp(g.stretch, 1, legs));
-    buildPatrol(stretches[k - 1], plan.route[k - 1], plan.route[k], g, ++pieces, plan.look.hazard, eng::Random::value());
+    buildPatrol(stretches[k - 1], plan.route[k - 1], plan.route[k], g, ++pieces, plan.look.hazard,
+                eng::Random::value());
   }
 
   std::vector<TrafficLoop> loops = plan.traffic;
@@ -433,9 +441,10 @@ void buildLevel(SceneObject& root, const LevelPlan& plan) {
       const int shift = eng::Random::range(0, n);
       for (int c = 0; c < std::max(1, loop.cars); ++c) {
         const int startIndex = (loop.startIndex + shift + c * n / std::max(1, loop.cars)) % n;
-        const Color colour = plan.look.traffic.empty()
-                                 ? Color::white()
-                                 : plan.look.traffic[static_cast<size_t>(carIndex) % plan.look.traffic.size()];
+        const Color colour =
+            plan.look.traffic.empty()
+                ? Color::white()
+                : plan.look.traffic[static_cast<size_t>(carIndex) % plan.look.traffic.size()];
         trafficCar(traffic, ++carIndex, path, startIndex, colour, hud);
       }
     }

@@ -65,7 +65,7 @@ struct LevelLook {
 
 struct Hazard {
   std::string name;
-  int stretch = 1;  // 1-based: shown with that stretch
+  int stretch = 1;     // 1-based: shown with that stretch
   eng::Vec3 position;  // centre of the box's base
   eng::Vec3 size{1, 1, 1};
 };

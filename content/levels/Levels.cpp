@@ -15,16 +15,16 @@ namespace {
 using eng::Color;
 using eng::Vec3;
 using levels::Bystander;
+using levels::Crossing;
 using levels::Drone;
 using levels::Hazard;
 using levels::LevelLook;
-using levels::Crossing;
 using levels::LevelPlan;
 using levels::LiveWire;
 using levels::Patrol;
-using levels::Sweep;
 using levels::Prop;
 using levels::Roadblock;
+using levels::Sweep;
 using levels::TrafficLoop;
 
 constexpr int kEpisodes = 3;
@@ -191,7 +191,8 @@ LevelPlan episode2Level1() {
   };
   p.bystanders = {manholeWalker(p, 2, 0.4f, -1, kTeal)};
   p.drones = {droneOver(p, 1)};
-  p.hints = {"Evening traffic crosses your route at the junctions.", "Stop at the corner and let the cars pass."};
+  p.hints = {"Evening traffic crosses your route at the junctions.",
+             "Stop at the corner and let the cars pass."};
   p.story =
       "Evening rush hour, Gearbolt. A convoy lost its cargo all over downtown. "
       "Clear a path through the blue checkpoints before the sun goes down, and keep off the barrels.";
@@ -236,7 +237,8 @@ LevelPlan episode3Level1() {
 // A low hazard beside leg `stretch` of the plan's route (already set): at fraction t of the leg,
 // 2 m to its right (side 1) or left (side -1) of the centre line, `along` metres long in the
 // leg's direction and 1.2 m across, so it ends 1.4 m from the line a player walks.
-Hazard beside(const LevelPlan& p, const std::string& name, int stretch, float t, float side, float along = 1.6f) {
+Hazard beside(const LevelPlan& p, const std::string& name, int stretch, float t, float side,
+              float along = 1.6f) {
   const Vec3 dir = legDirection(p, stretch);
   const bool alongX = std::fabs(dir.x) > std::fabs(dir.z);
   const Vec3 size = alongX ? Vec3{along, 0.3f, 1.2f} : Vec3{1.2f, 0.3f, along};
@@ -248,8 +250,8 @@ Hazard beside(const LevelPlan& p, const std::string& name, int stretch, float t,
 // walks a street strictly inside the rectangle.
 TrafficLoop around(float x0, float z0, float x1, float z1, int cars = 2, int startIndex = 0) {
   const float d = 4;
-  return TrafficLoop{{{x0 + d, 0, z0 + d}, {x1 - d, 0, z0 + d}, {x1 - d, 0, z1 - d}, {x0 + d, 0, z1 - d}},
-                     startIndex, cars};
+  return TrafficLoop{
+      {{x0 + d, 0, z0 + d}, {x1 - d, 0, z0 + d}, {x1 - d, 0, z1 - d}, {x0 + d, 0, z1 - d}}, startIndex, cars};
 }
 
 // ---- episode 1: daytime errands; traffic runs beside the route but never across it
@@ -263,7 +265,8 @@ LevelPlan episode1Level2() {
                beside(p, "LiveCable", 3, 0.5f, 1, 3)};
   p.traffic = {around(-30, -60, 0, 0), around(-90, 0, -60, 60, 2, 1)};
   p.drones = {droneOver(p, 2)};
-  p.hints = {"Delivery drones fly above the streets: they cannot hurt you.", "Red strips on the road fail the level."};
+  p.hints = {"Delivery drones fly above the streets: they cannot hurt you.",
+             "Red strips on the road fail the level."};
   p.story =
       "Good work yesterday, Gearbolt. The west side still has no lights and the clinic needs its "
       "generator checked. Walk the green arrows west and keep to the road.";
@@ -283,7 +286,8 @@ LevelPlan episode1Level3() {
   p.traffic = {around(-60, -90, -30, -60), around(0, -30, 30, 0), around(30, -60, 60, -30, 1)};
   p.bystanders = {fainting(p, 1, 0.6f, -1, kRed)};
   p.props = offshoreWind(-90, 4);
-  p.hints = {"Keep an eye on the pavement: the heat is getting to people.", "Wait for the vans to pass before you cross."};
+  p.hints = {"Keep an eye on the pavement: the heat is getting to people.",
+             "Wait for the vans to pass before you cross."};
   p.story =
       "The harbour cranes froze mid-lift, Gearbolt. Cut through the south streets past the "
       "empty plaza and reach the crane office. The delivery vans are back on the road.";
@@ -299,13 +303,14 @@ LevelPlan episode1Level4() {
   p.look = dayLook();
   p.route = {{60, 0, 60}, {60, 0, 30}, {0, 0, 30}, {0, 0, -30}, {-30, 0, -30}, {-30, 0, -60}};
   p.startHeading = 180;
-  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),  beside(p, "SpikeStrip2", 2, 0.25f, -1),
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),   beside(p, "SpikeStrip2", 2, 0.25f, -1),
                beside(p, "LiveCable", 2, 0.75f, 1, 3), beside(p, "OilSpill", 3, 0.3f, -1, 1.5f),
-               beside(p, "SpikeStrip3", 3, 0.75f, 1), beside(p, "SpikeStrip4", 4, 0.5f, -1),
+               beside(p, "SpikeStrip3", 3, 0.75f, 1),  beside(p, "SpikeStrip4", 4, 0.5f, -1),
                beside(p, "LiveCable2", 5, 0.5f, 1, 3)};
   p.traffic = {around(60, 0, 90, 60), around(0, -30, 30, 30, 2, 1), around(-60, -90, -30, -30)};
   p.bystanders = {manholeWalker(p, 3, 0.35f, 1, kTeal)};
-  p.hints = {"Someone left a manhole open on the pavement. Too late to warn her!", "Cables from the storm lie beside the road."};
+  p.hints = {"Someone left a manhole open on the pavement. Too late to warn her!",
+             "Cables from the storm lie beside the road."};
   p.story =
       "A school bus broke down right across downtown, Gearbolt. Guide the children's route from "
       "the north-east down to the old depot, and watch for the cables the storm tore loose.";
@@ -321,7 +326,7 @@ LevelPlan episode1Level5() {
   p.look = dayLook();
   p.route = {{-90, 0, -60}, {-90, 0, 0}, {-30, 0, 0}, {-30, 0, 60}, {30, 0, 60}, {30, 0, 30}, {90, 0, 30}};
   p.startHeading = 0;
-  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),    beside(p, "SpikeStrip2", 1, 0.75f, -1),
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),     beside(p, "SpikeStrip2", 1, 0.75f, -1),
                beside(p, "OilSpill", 2, 0.35f, 1, 1.5f), beside(p, "LiveCable", 2, 0.75f, 1, 3),
                beside(p, "SpikeStrip3", 3, 0.35f, -1),   beside(p, "LiveCable2", 3, 0.75f, -1, 3),
                beside(p, "SpikeStrip4", 4, 0.35f, 1),    beside(p, "OilSpill2", 4, 0.75f, 1, 1.5f),
@@ -332,7 +337,8 @@ LevelPlan episode1Level5() {
   p.bystanders = {fainting(p, 1, 0.45f, 1, kPlum)};
   p.drones = {droneOver(p, 3), droneOver(p, 6, 0.2f, 0.8f, 7)};
   p.props = offshoreWind(0, 3);
-  p.hints = {"The power plant is on the east quay, past the wind farm.", "Press SPACE to drive: the car is faster."};
+  p.hints = {"The power plant is on the east quay, past the wind farm.",
+             "Press SPACE to drive: the car is faster."};
   p.story =
       "Last call for today, Gearbolt. The power plant on the east quay is ready to restart, but "
       "only you can throw the switch. Cross the whole city from the west gate, and hurry.";
@@ -356,7 +362,8 @@ LevelPlan episode2Level2() {
                beside(p, "SpikeStrip4", 4, 0.5f, 1)};
   p.traffic = {around(0, -30, 60, 0), around(60, -90, 90, -60), around(-60, 0, -30, 60, 1)};
   p.bystanders = {fainting(p, 1, 0.35f, -1, kRed)};
-  p.hints = {"The commuters will not stop for you: time your crossings.", "Oil on the road fails the level too."};
+  p.hints = {"The commuters will not stop for you: time your crossings.",
+             "Oil on the road fails the level too."};
   p.story =
       "The harbour lights are flickering, Gearbolt, and the evening ferries cannot dock. "
       "Run from the docks up through the centre; the commuters will not stop for you.";
@@ -372,10 +379,10 @@ LevelPlan episode2Level3() {
   p.look = duskLook();
   p.route = {{-60, 0, 30}, {-60, 0, -30}, {0, 0, -30}, {0, 0, -60}, {60, 0, -60}, {60, 0, -30}};
   p.startHeading = 180;
-  p.hazards = {beside(p, "SpikeStrip1", 1, 0.25f, -1),     beside(p, "SpikeStrip2", 1, 0.65f, 1),
-               beside(p, "OilSpill", 2, 0.25f, 1, 1.5f),   beside(p, "LiveCable", 2, 0.75f, -1, 3),
-               beside(p, "SpikeStrip3", 3, 0.5f, -1),      beside(p, "SpikeStrip4", 4, 0.25f, 1),
-               beside(p, "LiveCable2", 4, 0.65f, -1, 3),   beside(p, "OilSpill2", 5, 0.5f, 1, 1.5f)};
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.25f, -1),   beside(p, "SpikeStrip2", 1, 0.65f, 1),
+               beside(p, "OilSpill", 2, 0.25f, 1, 1.5f), beside(p, "LiveCable", 2, 0.75f, -1, 3),
+               beside(p, "SpikeStrip3", 3, 0.5f, -1),    beside(p, "SpikeStrip4", 4, 0.25f, 1),
+               beside(p, "LiveCable2", 4, 0.65f, -1, 3), beside(p, "OilSpill2", 5, 0.5f, 1, 1.5f)};
   p.traffic = {around(-90, -30, -30, 30), around(0, -90, 30, -60), around(-30, -60, 0, -30, 1),
                around(30, -30, 90, 0, 2, 1)};
   p.route.push_back({45, 0, -30});  // the mall's entrance
@@ -394,7 +401,8 @@ LevelPlan episode2Level3() {
 LevelPlan episode2Level4() {
   LevelPlan p;
   p.look = duskLook();
-  p.route = {{90, 0, 90}, {90, 0, 30}, {30, 0, 30}, {30, 0, -30}, {-30, 0, -30}, {-30, 0, -60}, {-60, 0, -60}};
+  p.route = {{90, 0, 90},   {90, 0, 30},   {30, 0, 30},  {30, 0, -30},
+             {-30, 0, -30}, {-30, 0, -60}, {-60, 0, -60}};
   p.startHeading = 180;
   p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),      beside(p, "SpikeStrip2", 1, 0.7f, -1),
                beside(p, "OilSpill", 2, 0.25f, -1, 1.5f), beside(p, "LiveCable", 2, 0.7f, 1, 3),
@@ -405,7 +413,8 @@ LevelPlan episode2Level4() {
                around(30, -90, 90, -30, 2, 2)};
   p.roadblocks = {Roadblock{3, 0.5f}};
   p.props = offshoreWind(30, 3);
-  p.hints = {"A barrier blocks the road: press R (or ROCKET) to blast it.", "Going round the barrier means stepping into traffic."};
+  p.hints = {"A barrier blocks the road: press R (or ROCKET) to blast it.",
+             "Going round the barrier means stepping into traffic."};
   p.story =
       "A storm is rolling in from the sea, Gearbolt. Shut the flood gates from the north-east "
       "corner down to the south-west pumps before the streets turn to rivers. Headlights everywhere.";
@@ -419,15 +428,15 @@ LevelPlan episode2Level4() {
 LevelPlan episode2Level5() {
   LevelPlan p;
   p.look = duskLook();
-  p.route = {{-90, 0, 90}, {-30, 0, 90}, {-30, 0, 60}, {30, 0, 60}, {30, 0, 0},
-             {90, 0, 0},   {90, 0, -60}, {30, 0, -60}};
+  p.route = {{-90, 0, 90}, {-30, 0, 90}, {-30, 0, 60}, {30, 0, 60},
+             {30, 0, 0},   {90, 0, 0},   {90, 0, -60}, {30, 0, -60}};
   p.startHeading = 90;
-  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),      beside(p, "SpikeStrip2", 1, 0.7f, -1),
-               beside(p, "OilSpill", 2, 0.5f, 1, 1.5f),   beside(p, "LiveCable", 3, 0.3f, -1, 3),
-               beside(p, "SpikeStrip3", 3, 0.7f, 1),      beside(p, "SpikeStrip4", 4, 0.3f, -1),
-               beside(p, "OilSpill2", 4, 0.7f, 1, 1.5f),  beside(p, "SpikeStrip5", 5, 0.3f, 1),
-               beside(p, "LiveCable2", 5, 0.7f, -1, 3),   beside(p, "SpikeStrip6", 6, 0.3f, -1),
-               beside(p, "OilSpill3", 6, 0.7f, 1, 1.5f),  beside(p, "SpikeStrip7", 7, 0.5f, 1)};
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),     beside(p, "SpikeStrip2", 1, 0.7f, -1),
+               beside(p, "OilSpill", 2, 0.5f, 1, 1.5f),  beside(p, "LiveCable", 3, 0.3f, -1, 3),
+               beside(p, "SpikeStrip3", 3, 0.7f, 1),     beside(p, "SpikeStrip4", 4, 0.3f, -1),
+               beside(p, "OilSpill2", 4, 0.7f, 1, 1.5f), beside(p, "SpikeStrip5", 5, 0.3f, 1),
+               beside(p, "LiveCable2", 5, 0.7f, -1, 3),  beside(p, "SpikeStrip6", 6, 0.3f, -1),
+               beside(p, "OilSpill3", 6, 0.7f, 1, 1.5f), beside(p, "SpikeStrip7", 7, 0.5f, 1)};
   p.traffic = {around(-60, 30, 0, 90), around(0, 0, 60, 30, 2, 1), around(60, -30, 90, 30),
                around(30, -90, 60, -60, 1), around(-30, 0, 0, 30, 2, 2)};
   p.bystanders = {manholeWalker(p, 4, 0.45f, 1, kPlum)};
@@ -450,10 +459,10 @@ LevelPlan episode3Level2() {
   p.look = nightLook();
   p.route = {{-90, 0, -90}, {-90, 0, -30}, {-30, 0, -30}, {-30, 0, 30}, {30, 0, 30}, {30, 0, 90}};
   p.startHeading = 0;
-  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),      beside(p, "LiveCable", 1, 0.7f, -1, 3),
-               beside(p, "SpikeStrip2", 2, 0.3f, -1),     beside(p, "OilSpill", 2, 0.7f, 1, 1.5f),
-               beside(p, "SpikeStrip3", 3, 0.3f, 1),      beside(p, "LiveCable2", 3, 0.7f, -1, 3),
-               beside(p, "SpikeStrip4", 4, 0.3f, -1),     beside(p, "OilSpill2", 4, 0.7f, 1, 1.5f),
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.3f, 1),  beside(p, "LiveCable", 1, 0.7f, -1, 3),
+               beside(p, "SpikeStrip2", 2, 0.3f, -1), beside(p, "OilSpill", 2, 0.7f, 1, 1.5f),
+               beside(p, "SpikeStrip3", 3, 0.3f, 1),  beside(p, "LiveCable2", 3, 0.7f, -1, 3),
+               beside(p, "SpikeStrip4", 4, 0.3f, -1), beside(p, "OilSpill2", 4, 0.7f, 1, 1.5f),
                beside(p, "SpikeStrip5", 5, 0.5f, 1)};
   p.traffic = {around(-60, -60, 0, 0), around(-90, 0, -60, 30, 1), around(0, 0, 60, 60, 2, 1),
                around(0, 60, 30, 90, 1)};
@@ -485,7 +494,8 @@ LevelPlan episode3Level3() {
                around(-90, 30, -60, 90, 1), around(60, -90, 90, -60, 1)};
   p.roadblocks = {Roadblock{2, 0.5f}, Roadblock{5, 0.5f}};
   p.props = {Prop{Prop::Kind::Radar, {37.5f, 0.15f, -82.5f}, 0}};
-  p.hints = {"Two barriers stand between you and the trail: blast them.", "The back streets are full of traffic."};
+  p.hints = {"Two barriers stand between you and the trail: blast them.",
+             "The back streets are full of traffic."};
   p.story =
       "The substation on the south quay went dark an hour ago, Gearbolt. Someone was seen running "
       "north through the back streets. Chase the trail to the far end of the west side.";
@@ -499,14 +509,15 @@ LevelPlan episode3Level3() {
 LevelPlan episode3Level4() {
   LevelPlan p;
   p.look = nightLook();
-  p.route = {{0, 0, 90}, {0, 0, 60}, {60, 0, 60}, {60, 0, 0}, {0, 0, 0}, {0, 0, -30}, {-60, 0, -30}, {-60, 0, -90}};
+  p.route = {{0, 0, 90}, {0, 0, 60},  {60, 0, 60},   {60, 0, 0},
+             {0, 0, 0},  {0, 0, -30}, {-60, 0, -30}, {-60, 0, -90}};
   p.startHeading = 180;
-  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),      beside(p, "LiveCable", 2, 0.3f, -1, 3),
-               beside(p, "SpikeStrip2", 2, 0.7f, 1),      beside(p, "OilSpill", 3, 0.3f, 1, 1.5f),
-               beside(p, "SpikeStrip3", 3, 0.7f, -1),     beside(p, "LiveCable2", 4, 0.3f, -1, 3),
-               beside(p, "SpikeStrip4", 4, 0.7f, 1),      beside(p, "SpikeStrip5", 5, 0.5f, -1),
-               beside(p, "OilSpill2", 6, 0.3f, 1, 1.5f),  beside(p, "LiveCable3", 6, 0.7f, -1, 3),
-               beside(p, "SpikeStrip6", 7, 0.3f, 1),      beside(p, "SpikeStrip7", 7, 0.7f, -1)};
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),     beside(p, "LiveCable", 2, 0.3f, -1, 3),
+               beside(p, "SpikeStrip2", 2, 0.7f, 1),     beside(p, "OilSpill", 3, 0.3f, 1, 1.5f),
+               beside(p, "SpikeStrip3", 3, 0.7f, -1),    beside(p, "LiveCable2", 4, 0.3f, -1, 3),
+               beside(p, "SpikeStrip4", 4, 0.7f, 1),     beside(p, "SpikeStrip5", 5, 0.5f, -1),
+               beside(p, "OilSpill2", 6, 0.3f, 1, 1.5f), beside(p, "LiveCable3", 6, 0.7f, -1, 3),
+               beside(p, "SpikeStrip6", 7, 0.3f, 1),     beside(p, "SpikeStrip7", 7, 0.7f, -1)};
   p.traffic = {around(-30, 30, 30, 90), around(30, 0, 90, 60, 2, 1), around(0, -30, 60, 30),
                around(-90, -60, -30, 0, 2, 2), around(-60, -90, 0, -60, 1)};
   p.bystanders = {manholeWalker(p, 4, 0.35f, -1, kRed)};
@@ -525,18 +536,18 @@ LevelPlan episode3Level4() {
 LevelPlan episode3Level5() {
   LevelPlan p;
   p.look = nightLook();
-  p.route = {{90, 0, 90}, {30, 0, 90}, {30, 0, 30}, {90, 0, 30}, {90, 0, -30},
+  p.route = {{90, 0, 90}, {30, 0, 90}, {30, 0, 30},   {90, 0, 30}, {90, 0, -30},
              {0, 0, -30}, {0, 0, -90}, {-90, 0, -90}, {-90, 0, 0}};
   p.startHeading = -90;
-  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),      beside(p, "LiveCable", 2, 0.3f, -1, 3),
-               beside(p, "SpikeStrip2", 2, 0.7f, 1),      beside(p, "OilSpill", 3, 0.5f, -1, 1.5f),
-               beside(p, "SpikeStrip3", 4, 0.3f, 1),      beside(p, "LiveCable2", 4, 0.7f, -1, 3),
-               beside(p, "SpikeStrip4", 5, 0.2f, -1),     beside(p, "OilSpill2", 5, 0.5f, 1, 1.5f),
-               beside(p, "SpikeStrip5", 5, 0.8f, -1),     beside(p, "LiveCable3", 6, 0.5f, 1, 3),
-               beside(p, "SpikeStrip6", 7, 0.2f, -1),     beside(p, "OilSpill3", 7, 0.5f, 1, 1.5f),
-               beside(p, "SpikeStrip7", 7, 0.8f, -1),     beside(p, "LiveCable4", 8, 0.5f, 1, 3)};
-  p.traffic = {around(0, 60, 60, 90), around(0, 0, 60, 60, 2, 1), around(60, -60, 90, 60),
-               around(-30, -60, 30, 0, 2, 2), around(-60, -90, 0, -60), around(-90, -60, -60, 30, 1)};
+  p.hazards = {beside(p, "SpikeStrip1", 1, 0.5f, 1),  beside(p, "LiveCable", 2, 0.3f, -1, 3),
+               beside(p, "SpikeStrip2", 2, 0.7f, 1),  beside(p, "OilSpill", 3, 0.5f, -1, 1.5f),
+               beside(p, "SpikeStrip3", 4, 0.3f, 1),  beside(p, "LiveCable2", 4, 0.7f, -1, 3),
+               beside(p, "SpikeStrip4", 5, 0.2f, -1), beside(p, "OilSpill2", 5, 0.5f, 1, 1.5f),
+               beside(p, "SpikeStrip5", 5, 0.8f, -1), beside(p, "LiveCable3", 6, 0.5f, 1, 3),
+               beside(p, "SpikeStrip6", 7, 0.2f, -1), beside(p, "OilSpill3", 7, 0.5f, 1, 1.5f),
+               beside(p, "SpikeStrip7", 7, 0.8f, -1), beside(p, "LiveCable4", 8, 0.5f, 1, 3)};
+  p.traffic = {around(0, 60, 60, 90),         around(0, 0, 60, 60, 2, 1), around(60, -60, 90, 60),
+               around(-30, -60, 30, 0, 2, 2), around(-60, -90, 0, -60),   around(-90, -60, -60, 30, 1)};
   p.roadblocks = {Roadblock{3, 0.5f}, Roadblock{6, 0.3f}, Roadblock{8, 0.35f}};
   p.drones = {droneOver(p, 1), droneOver(p, 7, 0.2f, 0.8f, 9)};
   p.props = {Prop{Prop::Kind::Radar, {82.5f, 0.15f, -7.5f}, -90}};
@@ -544,8 +555,10 @@ LevelPlan episode3Level5() {
   p.story =
       "This is it, Gearbolt. The drone is heading for the main power plant and the whole city "
       "will go dark if it gets there. Cut it off across every district. Base is counting on you.";
-  p.crossings = {Crossing{1, 0.5f, 3}, Crossing{5, 1.0f / 3, 3}, Crossing{7, 1.0f / 3, 3}, Crossing{8, 1.0f / 3, 3}};
-  p.sweeps = {Sweep{2, 0.25f, 4}, Sweep{4, 0.25f, 4}, Sweep{5, 0.55f, 4}, Sweep{7, 0.55f, 4}, Sweep{8, 0.6f, 4}};
+  p.crossings = {Crossing{1, 0.5f, 3}, Crossing{5, 1.0f / 3, 3}, Crossing{7, 1.0f / 3, 3},
+                 Crossing{8, 1.0f / 3, 3}};
+  p.sweeps = {Sweep{2, 0.25f, 4}, Sweep{4, 0.25f, 4}, Sweep{5, 0.55f, 4}, Sweep{7, 0.55f, 4},
+              Sweep{8, 0.6f, 4}};
   p.wires = {LiveWire{2, 0.75f, 1.7f, 1.7f}, LiveWire{5, 0.8f, 1.7f, 1.7f}, LiveWire{7, 0.2f, 1.7f, 1.7f},
              LiveWire{8, 0.85f, 1.7f, 1.7f}};
   p.patrols = {Patrol{1, 0.8f, 90}, Patrol{4, 0.75f, 90}, Patrol{6, 0.6f, 90}, Patrol{8, 0.15f, 90}};

@@ -95,7 +95,8 @@ void buildBystander(SceneObject* group, const Bystander& b, int index) {
   root->transform().setRotation(eng::Quat::euler(0, kit::yawOf(b.manhole - b.position), 0));
   SceneObject* hole = child(group, "Manhole" + n, b.manhole);
   part(hole, "Rim", {0, 0.02f, 0}, {1.3f, 0.02f, 1.3f}, {0.3f, 0.3f, 0.32f, 1}, eng::MeshKind::Cylinder);
-  part(hole, "Shaft", {0, 0.03f, 0}, {1.05f, 0.02f, 1.05f}, {0.02f, 0.02f, 0.02f, 1}, eng::MeshKind::Cylinder);
+  part(hole, "Shaft", {0, 0.03f, 0}, {1.05f, 0.02f, 1.05f}, {0.02f, 0.02f, 0.02f, 1},
+       eng::MeshKind::Cylinder);
   part(hole, "Cover", {0.9f, 0.04f, 0.3f}, {1, 0.03f, 1}, {0.35f, 0.33f, 0.3f, 1}, eng::MeshKind::Cylinder);
   trigger(hole, {1.2f, 2, 1.2f}, {0, 1, 0});
   hole->addComponent<gb::CutSceneCollision>();
@@ -137,7 +138,8 @@ void buildDrone(SceneObject* group, const Drone& d, int index, Color light) {
   part(drone, "Hull", {}, {0.9f, 0.3f, 0.9f}, kSteel);
   part(drone, "Parcel", {0, -0.35f, 0}, {0.5f, 0.4f, 0.5f}, {0.75f, 0.55f, 0.3f, 1});
   int i = 0;
-  for (Vec3 at : {Vec3{-0.7f, 0.2f, -0.7f}, Vec3{0.7f, 0.2f, -0.7f}, Vec3{-0.7f, 0.2f, 0.7f}, Vec3{0.7f, 0.2f, 0.7f}}) {
+  for (Vec3 at :
+       {Vec3{-0.7f, 0.2f, -0.7f}, Vec3{0.7f, 0.2f, -0.7f}, Vec3{-0.7f, 0.2f, 0.7f}, Vec3{0.7f, 0.2f, 0.7f}}) {
     part(drone, "Arm" + std::to_string(++i), at * 0.5f, {0.9f, 0.06f, 0.08f}, kDark)
         ->transform()
         .localRotation = eng::Quat::euler(0, at.x * at.z > 0 ? 45.0f : -45.0f, 0);
@@ -146,7 +148,8 @@ void buildDrone(SceneObject* group, const Drone& d, int index, Color light) {
     spin->rotateDirection = gb::RotateObj::RotateDirection::RotateY;
     spin->Speed = i % 2 ? 900.0f : -900.0f;
   }
-  SceneObject* tail = part(drone, "TailLight", {0, 0, -0.5f}, {0.15f, 0.15f, 0.15f}, light, eng::MeshKind::Sphere, true);
+  SceneObject* tail =
+      part(drone, "TailLight", {0, 0, -0.5f}, {0.15f, 0.15f, 0.15f}, light, eng::MeshKind::Sphere, true);
   auto* trail = tail->addComponent<services::kit::TrailRenderer>();
   trail->time = 0.6f;
   trail->startWidth = 0.2f;
@@ -189,7 +192,8 @@ void buildProp(SceneObject* group, const Prop& p, int index) {
       dish->transform().localPosition = {0, 8.2f, 0};
       dish->transform().localRotation = eng::Quat::euler(20, p.heading, 0);
       part(dish, "Reflector", {0, 0, 0.3f}, {2.4f, 1.2f, 0.12f}, {0.85f, 0.87f, 0.9f, 1});
-      part(dish, "Beacon", {0, 0.75f, 0.3f}, {0.2f, 0.2f, 0.2f}, {1, 0.15f, 0.1f, 1}, eng::MeshKind::Sphere, true);
+      part(dish, "Beacon", {0, 0.75f, 0.3f}, {0.2f, 0.2f, 0.2f}, {1, 0.15f, 0.1f, 1}, eng::MeshKind::Sphere,
+           true);
       dish->addComponent<gb::Rotate>();
       break;
     }
@@ -204,8 +208,10 @@ void buildProp(SceneObject* group, const Prop& p, int index) {
       kit::paint(ball, eng::MeshKind::Sphere, {0.2f, 0.45f, 0.8f, 1});
       part(ball, "Equator", {}, {1.02f, 0.06f, 1.02f}, {0.95f, 0.8f, 0.2f, 1}, eng::MeshKind::Cylinder);
       part(ball, "Meridian", {}, {0.06f, 1.02f, 1.02f}, {0.95f, 0.8f, 0.2f, 1});
-      part(ball, "LandA", {0.3f, 0.25f, 0.3f}, {0.35f, 0.3f, 0.3f}, {0.3f, 0.7f, 0.3f, 1}, eng::MeshKind::Sphere);
-      part(ball, "LandB", {-0.32f, -0.1f, 0.25f}, {0.3f, 0.35f, 0.3f}, {0.3f, 0.7f, 0.3f, 1}, eng::MeshKind::Sphere);
+      part(ball, "LandA", {0.3f, 0.25f, 0.3f}, {0.35f, 0.3f, 0.3f}, {0.3f, 0.7f, 0.3f, 1},
+           eng::MeshKind::Sphere);
+      part(ball, "LandB", {-0.32f, -0.1f, 0.25f}, {0.3f, 0.35f, 0.3f}, {0.3f, 0.7f, 0.3f, 1},
+           eng::MeshKind::Sphere);
       auto* sphere = ball->addComponent<eng::SphereCollider>();
       sphere->radius = 0.5f;
       auto* body = ball->addComponent<eng::Rigidbody>();
@@ -275,7 +281,8 @@ SceneObject* kinematic(SceneObject* o) {
 
 }  // namespace
 
-SceneObject* buildSweep(SceneObject* stretch, Vec3 a, Vec3 b, const Sweep& s, int index, Color stripe, float phase) {
+SceneObject* buildSweep(SceneObject* stretch, Vec3 a, Vec3 b, const Sweep& s, int index, Color stripe,
+                        float phase) {
   const Across x = across(a, b, s.t);
   SceneObject* bar = kinematic(child(stretch, "Sweeper" + std::to_string(index), x.at));
   bar->transform().setRotation(eng::Quat::euler(0, kit::yawOf(x.along), 0));
@@ -320,7 +327,8 @@ SceneObject* buildLiveWire(SceneObject* stretch, Vec3 a, Vec3 b, const LiveWire&
   return wire;
 }
 
-SceneObject* buildPatrol(SceneObject* stretch, Vec3 a, Vec3 b, const Patrol& g, int index, Color eye, float phase) {
+SceneObject* buildPatrol(SceneObject* stretch, Vec3 a, Vec3 b, const Patrol& g, int index, Color eye,
+                         float phase) {
   const Across x = across(a, b, g.t);
   SceneObject* guard = kinematic(child(stretch, "Guard" + std::to_string(index), x.at));
   guard->transform().setRotation(eng::Quat::euler(0, kit::yawOf(x.along * -1), 0));  // facing the player

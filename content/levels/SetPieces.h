@@ -46,8 +46,8 @@ struct Bystander {
   eng::Vec3 position;  // her feet
   float heading = 0;   // degrees about the vertical (OnItsOwn; IntoManhole faces the manhole)
   Fall fall = Fall::OnItsOwn;
-  eng::Vec3 manhole;   // IntoManhole: the open manhole she walks to
-  eng::Vec3 cue;       // IntoManhole: the robot passing here sets her walking
+  eng::Vec3 manhole;  // IntoManhole: the open manhole she walks to
+  eng::Vec3 cue;      // IntoManhole: the robot passing here sets her walking
   eng::Color dress{0.85f, 0.2f, 0.45f, 1};
 };
 
@@ -65,8 +65,8 @@ struct Prop {
 };
 
 struct Roadblock {
-  int stretch = 1;   // 1-based: shown with that stretch
-  float t = 0.5f;    // where along the leg
+  int stretch = 1;  // 1-based: shown with that stretch
+  float t = 0.5f;   // where along the leg
 };
 
 // Set pieces on the route itself, at fraction t of leg `stretch`, across it.
@@ -104,8 +104,8 @@ eng::SceneObject* buildRoadblock(eng::SceneObject* stretch, eng::Vec3 a, eng::Ve
 // Across the leg a→b at fraction t; `phase` (0..1) is where its cycle starts.
 eng::SceneObject* buildSweep(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const Sweep& s, int index,
                              eng::Color stripe, float phase);
-eng::SceneObject* buildLiveWire(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const LiveWire& w, int index,
-                                eng::Color glow, float phase);
+eng::SceneObject* buildLiveWire(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const LiveWire& w,
+                                int index, eng::Color glow, float phase);
 eng::SceneObject* buildPatrol(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const Patrol& g, int index,
                               eng::Color eye, float phase);
 

@@ -51,8 +51,8 @@ constexpr std::array<Robot, 4> kRobots = {{
 }};
 constexpr int kLevels = 5;
 
-eng::UiText* label(eng::ui::Parent parent, const std::string& name, const Place& where, const std::string& text,
-                   float size, Color colour, bool bold = false) {
+eng::UiText* label(eng::ui::Parent parent, const std::string& name, const Place& where,
+                   const std::string& text, float size, Color colour, bool bold = false) {
   eng::UiText* t = eng::ui::makeText(parent, name, where, text, size, colour);
   t->bold = bold;
   return t;
@@ -64,8 +64,8 @@ eng::UiImage* rounded(eng::ui::Parent parent, const std::string& name, const Pla
   return image;
 }
 
-eng::UiButton* button(eng::ui::Parent parent, const std::string& name, const Place& where, const std::string& text,
-                      Color fill) {
+eng::UiButton* button(eng::ui::Parent parent, const std::string& name, const Place& where,
+                      const std::string& text, Color fill) {
   eng::UiButton* b = eng::ui::makeButton(parent, name, where, text, fill);
   b->gameObject().getComponent<eng::UiImage>()->sprite = "rounded";
   if (SceneObject* caption = b->gameObject().findChild("Text")) {
@@ -82,8 +82,8 @@ eng::UiImage* card(eng::ui::Parent parent, const std::string& name, const Place&
   return rounded(rim, "Face", Place::fill(3), kCard);
 }
 
-SceneObject* part(SceneObject* parent, const char* name, eng::MeshKind mesh, eng::Vec3 position, eng::Vec3 scale,
-                  Color colour) {
+SceneObject* part(SceneObject* parent, const char* name, eng::MeshKind mesh, eng::Vec3 position,
+                  eng::Vec3 scale, Color colour) {
   SceneObject* o = SceneObject::create(name, parent);
   o->transform().localPosition = position;
   o->transform().localScale = scale;
@@ -107,10 +107,12 @@ SceneObject* robot(SceneObject* parent, int index, const Robot& look) {
   part(root, "ArmR", eng::MeshKind::Capsule, {0.75f, 1.35f, 0}, {0.28f, 0.5f, 0.28f}, look.trim);
   part(root, "LegL", eng::MeshKind::Box, {-0.25f, 0.42f, 0}, {0.3f, 0.8f, 0.35f}, look.body);
   part(root, "LegR", eng::MeshKind::Box, {0.25f, 0.42f, 0}, {0.3f, 0.8f, 0.35f}, look.body);
-  part(root, "WheelL", eng::MeshKind::Cylinder, {-0.62f, 0.95f, 0}, {0.35f, 0.08f, 0.35f}, {0.1f, 0.1f, 0.12f, 1})
+  part(root, "WheelL", eng::MeshKind::Cylinder, {-0.62f, 0.95f, 0}, {0.35f, 0.08f, 0.35f},
+       {0.1f, 0.1f, 0.12f, 1})
       ->transform()
       .setLocalEulerAngles({0, 0, 90});
-  part(root, "WheelR", eng::MeshKind::Cylinder, {0.62f, 0.95f, 0}, {0.35f, 0.08f, 0.35f}, {0.1f, 0.1f, 0.12f, 1})
+  part(root, "WheelR", eng::MeshKind::Cylinder, {0.62f, 0.95f, 0}, {0.35f, 0.08f, 0.35f},
+       {0.1f, 0.1f, 0.12f, 1})
       ->transform()
       .setLocalEulerAngles({0, 0, 90});
   return root;
@@ -126,7 +128,8 @@ void stage(Menu& menu) {
   sun->transform().setEulerAngles({40, -30, 0});
   sun->addComponent<eng::Light>()->intensity = 1.15f;
   part(nullptr, "Floor", eng::MeshKind::Plane, {0, 0, 0}, {3, 1, 3}, {0.24f, 0.27f, 0.33f, 1});
-  part(nullptr, "Pedestal", eng::MeshKind::Cylinder, {0, 0.05f, 0}, {2.4f, 0.05f, 2.4f}, {0.9f, 0.6f, 0.15f, 1});
+  part(nullptr, "Pedestal", eng::MeshKind::Cylinder, {0, 0.05f, 0}, {2.4f, 0.05f, 2.4f},
+       {0.9f, 0.6f, 0.15f, 1});
   SceneObject* characters = SceneObject::create("characters");
   for (int i = 0; i < static_cast<int>(kRobots.size()); ++i) {
     menu.characters.push_back(robot(characters, i, kRobots[i]));
@@ -155,7 +158,8 @@ void mainScreen(eng::UiCanvas* canvas, Menu& menu, SceneObject* rateDialog) {
   eng::UiImage* screen = eng::ui::makePanel(canvas, "main_menu_screen", Place::fill(), Color::clear());
   screen->raycastTarget = false;
   menu.main_menu_screen = &screen->gameObject();
-  label(screen, "TitleShadow", Place::at({0.5f, 0}, {5, 56}, {900, 110}), "GEARBOLT", 96, {0, 0, 0, 0.5f}, true);
+  label(screen, "TitleShadow", Place::at({0.5f, 0}, {5, 56}, {900, 110}), "GEARBOLT", 96, {0, 0, 0, 0.5f},
+        true);
   label(screen, "Title", Place::at({0.5f, 0}, {0, 50}, {900, 110}), "GEARBOLT", 96, kGold, true);
   label(screen, "Subtitle", Place::at({0.5f, 0}, {0, 140}, {900, 36}), "CITY RUSH", 28, kInk, true);
 
@@ -163,8 +167,8 @@ void mainScreen(eng::UiCanvas* canvas, Menu& menu, SceneObject* rateDialog) {
       ->onClick.add(&menu, &Menu::playButton);
   button(screen, "OnsettingPressed", Place::at({1, 0}, {-28, 24}, {210, 62}), "SETTINGS", kBlue)
       ->onClick.add(&menu, &Menu::OnsettingPressed);
-  switchButton(screen, "OpenRateUSDialog", Place::at({0, 1}, {28, -60}, {230, 70}), "RATE US", kPurple, rateDialog,
-               nullptr);
+  switchButton(screen, "OpenRateUSDialog", Place::at({0, 1}, {28, -60}, {230, 70}), "RATE US", kPurple,
+               rateDialog, nullptr);
   button(screen, "moreAppsButton", Place::at({0, 1}, {28, -146}, {230, 70}), "MORE GAMES", kOrange)
       ->onClick.add(&menu, &Menu::moreAppsButton);
   button(screen, "ExitGame", Place::at({1, 1}, {-28, -60}, {180, 70}), "EXIT", kRed)
@@ -189,7 +193,8 @@ void characterPanel(eng::UiCanvas* canvas, Menu& menu) {
   label(price, "Text", Place::fill(56, 0, 14, 0), "0", 32, kGold, true);
   menu.CharPriceText = &price->gameObject();
 
-  menu.BuyCharButton = button(panel, "BuyCharButton", Place::at({0.5f, 1}, {0, -56}, {300, 96}), "BUY", kOrange);
+  menu.BuyCharButton =
+      button(panel, "BuyCharButton", Place::at({0.5f, 1}, {0, -56}, {300, 96}), "BUY", kOrange);
   menu.BuyCharButton->onClick.add(&menu, &Menu::BuyCharacter);
   menu.SelectCharButton =
       button(panel, "SelectCharButton", Place::at({0.5f, 1}, {0, -56}, {300, 96}), "SELECT", kGo);
@@ -235,10 +240,12 @@ eng::UiButton* levelButton(eng::UiImage* parent, int number, float x) {
 }
 
 void levelPanel(eng::UiCanvas* canvas, Menu& menu) {
-  eng::UiImage* panel = eng::ui::makePanel(canvas, "level_selection", Place::fill(), {0.03f, 0.05f, 0.1f, 0.82f});
+  eng::UiImage* panel =
+      eng::ui::makePanel(canvas, "level_selection", Place::fill(), {0.03f, 0.05f, 0.1f, 0.82f});
   menu.level_selection = &panel->gameObject();
   label(panel, "Title", Place::at({0.5f, 0}, {0, 40}, {900, 70}), "SELECT LEVEL", 56, kInk, true);
-  label(panel, "Hint", Place::at({0.5f, 0}, {0, 108}, {900, 36}), "Five missions across the city", 26, kMuted);
+  label(panel, "Hint", Place::at({0.5f, 0}, {0, 108}, {900, 36}), "Five missions across the city", 26,
+        kMuted);
   for (int i = 1; i <= kLevels; ++i) {
     eng::UiButton* b = levelButton(panel, i, (i - 3) * 220.0f);
     b->onClick.add(&menu, &Menu::PlayLevel, i);
@@ -290,7 +297,8 @@ SceneObject* rateDialog(eng::UiCanvas* canvas, Menu& menu) {
   eng::UiImage* face = card(dim, "Card", Place::center({620, 400}));
   label(face, "Title", Place::at({0.5f, 0}, {0, 34}, {560, 60}), "ENJOYING GEARBOLT?", 42, kGold, true);
   for (int i = 0; i < 5; ++i)
-    rounded(face, "Star" + std::to_string(i + 1), Place::at({0.5f, 0}, {(i - 2) * 76.0f, 120}, {56, 56}), kGold);
+    rounded(face, "Star" + std::to_string(i + 1), Place::at({0.5f, 0}, {(i - 2) * 76.0f, 120}, {56, 56}),
+            kGold);
   label(face, "Message", Place::at({0.5f, 0}, {0, 200}, {560, 60}),
         "Rate us in the store and help\nother players find the game!", 26, kMuted);
   button(face, "OnRateUsMarket", Place::at({0.5f, 1}, {-130, -30}, {230, 76}), "RATE NOW", kGo)
@@ -304,7 +312,8 @@ SceneObject* rateDialog(eng::UiCanvas* canvas, Menu& menu) {
 std::shared_ptr<const eng::AudioClip> menuTune() {
   using Note = eng::AudioClip::Note;
   std::vector<Note> notes;
-  const float bars[4][4] = {{262, 330, 392, 523}, {220, 262, 330, 440}, {175, 220, 262, 349}, {196, 247, 294, 392}};
+  const float bars[4][4] = {
+      {262, 330, 392, 523}, {220, 262, 330, 440}, {175, 220, 262, 349}, {196, 247, 294, 392}};
   for (int round = 0; round < 2; ++round)
     for (const auto& bar : bars)
       for (int rep = 0; rep < 2; ++rep)

@@ -19,7 +19,8 @@ void LoadingBar::update() {
 void LoadingBar::show() {
   const float done = seconds > 0 ? std::clamp(elapsed_ / seconds, 0.0f, 1.0f) : 1.0f;
   if (eng::UiRect* r = fill.get()) r->sizeDelta.x = fullWidth * done;
-  if (eng::UiText* t = percent.get()) t->text = std::to_string(static_cast<int>(std::floor(done * 100))) + "%";
+  if (eng::UiText* t = percent.get())
+    t->text = std::to_string(static_cast<int>(std::floor(done * 100))) + "%";
   if (eng::UiText* t = caption.get()) t->text = word + std::string(static_cast<int>(elapsed_ * 2) % 4, '.');
 }
 

@@ -50,8 +50,9 @@ constexpr Color kShade{0.02f, 0.03f, 0.06f, 0.84f};
 
 // ---- widgets
 
-eng::UiText* label(Parent parent, const std::string& name, const Place& where, const std::string& text, float size,
-                   Color colour, bool bold = false, eng::UiHAlign hAlign = eng::UiHAlign::Center) {
+eng::UiText* label(Parent parent, const std::string& name, const Place& where, const std::string& text,
+                   float size, Color colour, bool bold = false,
+                   eng::UiHAlign hAlign = eng::UiHAlign::Center) {
   eng::UiText* t = eng::ui::makeText(parent, name, where, text, size, colour, hAlign, eng::UiVAlign::Middle);
   t->bold = bold;
   return t;
@@ -72,8 +73,8 @@ eng::UiImage* dialogCard(Parent parent, const std::string& name, const Place& wh
 }
 
 // A rounded button with a bold white caption ("Text").
-eng::UiButton* button(Parent parent, const std::string& name, const Place& where, const std::string& text, Color fill,
-                      float fontSize = 0) {
+eng::UiButton* button(Parent parent, const std::string& name, const Place& where, const std::string& text,
+                      Color fill, float fontSize = 0) {
   eng::UiButton* b = eng::ui::makeButton(parent, name, where, text, fill);
   b->gameObject().getComponent<eng::UiImage>()->sprite = "rounded";
   if (eng::SceneObject* caption = b->gameObject().findChild("Text")) {
@@ -118,18 +119,22 @@ eng::UiText* coinDisplay(Parent panel, const std::string& name) {
 // A panel's title at the top centre.
 void title(Parent panel, const std::string& text, const std::string& subtitle = {}) {
   label(panel, "Title", Place::at({0.5f, 0}, {0, 26}, {700, 62}), text, 46, kWhite, true);
-  if (!subtitle.empty()) label(panel, "Subtitle", Place::at({0.5f, 0}, {0, 86}, {700, 32}), subtitle, 22, kMuted);
+  if (!subtitle.empty())
+    label(panel, "Subtitle", Place::at({0.5f, 0}, {0, 86}, {700, 32}), subtitle, 22, kMuted);
 }
 
 // Every button clicks: the plain click, or the named effect.
 void clicks(eng::UiButton* b, MenuController* menu, const char* effect = sfx::kButtonClick) {
-  if (std::string(effect) == sfx::kButtonClick) b->onClick.add(menu, &MenuController::buttonClick);
-  else b->onClick.add(menu, &MenuController::buttonClick, std::string(effect));
+  if (std::string(effect) == sfx::kButtonClick)
+    b->onClick.add(menu, &MenuController::buttonClick);
+  else
+    b->onClick.add(menu, &MenuController::buttonClick, std::string(effect));
 }
 
 // The back button at a panel's top left, bound to the back action.
 void backButton(Parent panel, MenuController* menu) {
-  eng::UiButton* back = button(panel, "exitBtnAction", Place::at({0, 0}, {28, 24}, {150, 60}), "\u00AB BACK", kSlate, 26);
+  eng::UiButton* back =
+      button(panel, "exitBtnAction", Place::at({0, 0}, {28, 24}, {150, 60}), "\u00AB BACK", kSlate, 26);
   clicks(back, menu, sfx::kBackClick);
   back->onClick.add(menu, &MenuController::exitBtnAction);
 }
@@ -153,8 +158,8 @@ eng::SceneObject* part(eng::SceneObject* parent, const std::string& name, eng::M
 void wheel(eng::SceneObject* parent, const std::string& name, Vec3 position, float diameter, float width) {
   constexpr Color kTyre{0.1f, 0.1f, 0.11f, 1};
   constexpr Color kHub{0.7f, 0.72f, 0.76f, 1};
-  eng::SceneObject* w = part(parent, name, eng::MeshKind::Cylinder, position, {diameter, width / 2, diameter}, kTyre,
-                             {0, 0, 90});
+  eng::SceneObject* w = part(parent, name, eng::MeshKind::Cylinder, position, {diameter, width / 2, diameter},
+                             kTyre, {0, 0, 90});
   part(w, "Hub", eng::MeshKind::Cylinder, {0, 0, 0}, {0.5f, 1.04f, 0.5f}, kHub);
 }
 
@@ -184,7 +189,8 @@ eng::SceneObject* rover(eng::SceneObject* parent) {
   part(v, "LampL", eng::MeshKind::Sphere, {-0.5f, 0.8f, 1.2f}, {0.26f, 0.26f, 0.26f}, kLamp, {}, &kLamp);
   part(v, "LampR", eng::MeshKind::Sphere, {0.5f, 0.8f, 1.2f}, {0.26f, 0.26f, 0.26f}, kLamp, {}, &kLamp);
   part(v, "Antenna", eng::MeshKind::Cylinder, {0.4f, 1.85f, -0.5f}, {0.05f, 0.3f, 0.05f}, kHead);
-  part(v, "AntennaTip", eng::MeshKind::Sphere, {0.4f, 2.18f, -0.5f}, {0.14f, 0.14f, 0.14f}, kAntenna, {}, &kAntenna);
+  part(v, "AntennaTip", eng::MeshKind::Sphere, {0.4f, 2.18f, -0.5f}, {0.14f, 0.14f, 0.14f}, kAntenna, {},
+       &kAntenna);
   for (float x : {-0.92f, 0.92f})
     for (float z : {-0.85f, 0.85f}) wheel(v, "Wheel", {x, 0.42f, z}, 0.84f, 0.34f);
   nameTag(v, "ROVER", "The trusty starter buggy", kGold);
@@ -249,9 +255,12 @@ eng::SceneObject* phantom(eng::SceneObject* parent) {
   part(v, "WingTipL", eng::MeshKind::Box, {-1.8f, 1.3f, -0.5f}, {0.08f, 0.4f, 0.8f}, kHull);
   part(v, "WingTipR", eng::MeshKind::Box, {1.8f, 1.3f, -0.5f}, {0.08f, 0.4f, 0.8f}, kHull);
   part(v, "Fin", eng::MeshKind::Box, {0, 1.85f, -1.25f}, {0.1f, 0.8f, 0.8f}, kWing);
-  part(v, "Cockpit", eng::MeshKind::Sphere, {0, 1.6f, 0.55f}, {0.7f, 0.5f, 1.1f}, kCockpit, {}, &kCockpitGlow);
-  part(v, "ThrusterL", eng::MeshKind::Cylinder, {-0.55f, 1.05f, -1.55f}, {0.42f, 0.25f, 0.42f}, kWing, {90, 0, 0});
-  part(v, "ThrusterR", eng::MeshKind::Cylinder, {0.55f, 1.05f, -1.55f}, {0.42f, 0.25f, 0.42f}, kWing, {90, 0, 0});
+  part(v, "Cockpit", eng::MeshKind::Sphere, {0, 1.6f, 0.55f}, {0.7f, 0.5f, 1.1f}, kCockpit, {},
+       &kCockpitGlow);
+  part(v, "ThrusterL", eng::MeshKind::Cylinder, {-0.55f, 1.05f, -1.55f}, {0.42f, 0.25f, 0.42f}, kWing,
+       {90, 0, 0});
+  part(v, "ThrusterR", eng::MeshKind::Cylinder, {0.55f, 1.05f, -1.55f}, {0.42f, 0.25f, 0.42f}, kWing,
+       {90, 0, 0});
   part(v, "FlameL", eng::MeshKind::Sphere, {-0.55f, 1.05f, -1.85f}, {0.3f, 0.3f, 0.3f}, kFlame, {}, &kFlame);
   part(v, "FlameR", eng::MeshKind::Sphere, {0.55f, 1.05f, -1.85f}, {0.3f, 0.3f, 0.3f}, kFlame, {}, &kFlame);
   part(v, "PadL", eng::MeshKind::Cylinder, {-1.2f, 0.55f, -0.3f}, {0.8f, 0.04f, 0.8f}, kPad, {}, &kPad);
@@ -285,8 +294,10 @@ Stage buildStage() {
 
   part(nullptr, "Ground", eng::MeshKind::Plane, {0, 0, 0}, {8, 1, 8}, {0.2f, 0.23f, 0.3f, 1});
   constexpr Color kRimGlow{0.6f, 0.42f, 0.05f, 1};
-  part(nullptr, "TurntableRim", eng::MeshKind::Cylinder, {0, 0.06f, 0}, {6.4f, 0.06f, 6.4f}, kGold, {}, &kRimGlow);
-  part(nullptr, "Turntable", eng::MeshKind::Cylinder, {0, 0.12f, 0}, {6.0f, 0.1f, 6.0f}, {0.3f, 0.33f, 0.4f, 1});
+  part(nullptr, "TurntableRim", eng::MeshKind::Cylinder, {0, 0.06f, 0}, {6.4f, 0.06f, 6.4f}, kGold, {},
+       &kRimGlow);
+  part(nullptr, "Turntable", eng::MeshKind::Cylinder, {0, 0.12f, 0}, {6.0f, 0.1f, 6.0f},
+       {0.3f, 0.33f, 0.4f, 1});
 
   // Props of the garage, well outside the camera's circle.
   constexpr Color kCrate{0.55f, 0.4f, 0.24f, 1};
@@ -299,18 +310,22 @@ Stage buildStage() {
     eng::SceneObject* pillar = eng::SceneObject::create("Pillar");
     pillar->transform().setLocalEulerAngles({0, a, 0});
     part(pillar, "Column", eng::MeshKind::Box, {0, 3, 17}, {1.2f, 6, 1.2f}, kPillar);
-    part(pillar, "Lamp", eng::MeshKind::Box, {0, 5.2f, 16.35f}, {0.9f, 0.25f, 0.1f}, kLampGlow, {}, &kLampGlow);
+    part(pillar, "Lamp", eng::MeshKind::Box, {0, 5.2f, 16.35f}, {0.9f, 0.25f, 0.1f}, kLampGlow, {},
+         &kLampGlow);
   }
   part(nullptr, "CrateA", eng::MeshKind::Box, {7.5f, 0.7f, 6}, {1.4f, 1.4f, 1.4f}, kCrate, {0, 20, 0});
   part(nullptr, "CrateB", eng::MeshKind::Box, {8.6f, 0.5f, 4.6f}, {1, 1, 1}, kCrate, {0, -15, 0});
   part(nullptr, "CrateC", eng::MeshKind::Box, {7.9f, 1.9f, 5.9f}, {1, 1, 1}, kCrate, {0, 40, 0});
-  for (int i = 0; i < 3; ++i) part(nullptr, "Tyres", eng::MeshKind::Cylinder, {-8, 0.2f + 0.42f * i, 5},
-                                   {1.5f, 0.2f, 1.5f}, kTyre);
+  for (int i = 0; i < 3; ++i)
+    part(nullptr, "Tyres", eng::MeshKind::Cylinder, {-8, 0.2f + 0.42f * i, 5}, {1.5f, 0.2f, 1.5f}, kTyre);
   part(nullptr, "TyresB", eng::MeshKind::Cylinder, {-9.4f, 0.2f, 3.9f}, {1.5f, 0.2f, 1.5f}, kTyre);
-  for (Vec3 p : {Vec3{-6, 0.45f, -7}, Vec3{-4.5f, 0.45f, -8}, Vec3{6.5f, 0.45f, -6.5f}, Vec3{5, 0.45f, -8.5f}})
+  for (Vec3 p :
+       {Vec3{-6, 0.45f, -7}, Vec3{-4.5f, 0.45f, -8}, Vec3{6.5f, 0.45f, -6.5f}, Vec3{5, 0.45f, -8.5f}})
     part(nullptr, "Cone", eng::MeshKind::Cylinder, p, {0.5f, 0.45f, 0.5f}, kCone);
-  part(nullptr, "ToolBench", eng::MeshKind::Box, {-7, 0.6f, 12}, {4, 1.2f, 1.2f}, {0.3f, 0.34f, 0.42f, 1}, {0, -30, 0});
-  part(nullptr, "ToolBoard", eng::MeshKind::Box, {-7.3f, 2.3f, 12.5f}, {4, 2, 0.1f}, {0.2f, 0.45f, 0.7f, 1}, {0, -30, 0});
+  part(nullptr, "ToolBench", eng::MeshKind::Box, {-7, 0.6f, 12}, {4, 1.2f, 1.2f}, {0.3f, 0.34f, 0.42f, 1},
+       {0, -30, 0});
+  part(nullptr, "ToolBoard", eng::MeshKind::Box, {-7.3f, 2.3f, 12.5f}, {4, 2, 0.1f}, {0.2f, 0.45f, 0.7f, 1},
+       {0, -30, 0});
 
   // The camera follows the turn of its current target: it circles the turntable as the rig
   // spins, and glides between the rig's two viewpoints (a low and a higher one further round).
@@ -339,10 +354,12 @@ Stage buildStage() {
 // ---- panels
 
 void buildSplash(eng::UiCanvas* canvas, MenuController* menu) {
-  eng::UiImage* panel = eng::ui::makePanel(canvas, "SplashLoadingPanel", Place::fill(), {0.05f, 0.06f, 0.1f, 1});
+  eng::UiImage* panel =
+      eng::ui::makePanel(canvas, "SplashLoadingPanel", Place::fill(), {0.05f, 0.06f, 0.1f, 1});
   menu->SplashLoadingPanel = &panel->gameObject();
   // A band across the screen's middle holding the logo and the tagline, the emblem over its top edge.
-  eng::ui::makePanel(panel, "Glow", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 30}, {0, 300}}, {0.1f, 0.12f, 0.2f, 1});
+  eng::ui::makePanel(panel, "Glow", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 30}, {0, 300}},
+                     {0.1f, 0.12f, 0.2f, 1});
   // The emblem: a gold gear-like block with a bolt of light through it.
   eng::UiImage* emblem = rounded(panel, "Emblem", Place::center({150, 150}, {0, -120}), kGold);
   rounded(emblem, "Core", Place::fill(22), {0.12f, 0.14f, 0.22f, 1});
@@ -351,7 +368,8 @@ void buildSplash(eng::UiCanvas* canvas, MenuController* menu) {
                   Place::at({0, 0.5f}, {-16, 0}, {28, 40}), Place::at({1, 0.5f}, {16, 0}, {28, 40})})
     rounded(emblem, "Tooth", p, kGold);
   label(panel, "Logo", Place::center({900, 110}, {0, 40}), "GEARBOLT", 104, kWhite, true);
-  label(panel, "Tagline", Place::center({900, 40}, {0, 112}), "ROBOT  \u2022  RACE  \u2022  TRANSFORM", 28, kGold, true);
+  label(panel, "Tagline", Place::center({900, 40}, {0, 112}), "ROBOT  \u2022  RACE  \u2022  TRANSFORM", 28,
+        kGold, true);
   label(panel, "Studio", Place::at({0.5f, 1}, {0, -40}, {900, 30}), "A Gearbolt Garage game", 22, kMuted);
   panel->gameObject().setActive(false);
 }
@@ -360,11 +378,14 @@ void buildLoading(eng::UiCanvas* canvas, MenuController* menu) {
   eng::UiImage* panel = eng::ui::makePanel(canvas, "LoadingPanel", Place::fill(), {0.06f, 0.08f, 0.14f, 1});
   menu->LoadingPanel = &panel->gameObject();
   label(panel, "Logo", Place::at({0.5f, 0}, {0, 150}, {900, 100}), "GEARBOLT", 84, kGold, true);
-  label(panel, "Heading", Place::at({0.5f, 0}, {0, 300}, {900, 50}), "Warming up the engines\u2026", 34, kWhite, true);
+  label(panel, "Heading", Place::at({0.5f, 0}, {0, 300}, {900, 50}), "Warming up the engines\u2026", 34,
+        kWhite, true);
   constexpr float kBarWidth = 640;
-  eng::UiImage* track = rounded(panel, "LoadingTrack", Place::at({0.5f, 0}, {0, 376}, {kBarWidth + 8, 36}), kPill);
+  eng::UiImage* track =
+      rounded(panel, "LoadingTrack", Place::at({0.5f, 0}, {0, 376}, {kBarWidth + 8, 36}), kPill);
   eng::UiImage* fill = rounded(track, "LoadingFill", Place::at({0, 0.5f}, {4, 0}, {0, 28}), kGold);
-  eng::UiText* percent = label(panel, "LoadingPercent", Place::at({0.5f, 0}, {0, 424}, {200, 36}), "0%", 26, kMuted, true);
+  eng::UiText* percent =
+      label(panel, "LoadingPercent", Place::at({0.5f, 0}, {0, 424}, {200, 36}), "0%", 26, kMuted, true);
   auto* bar = panel->gameObject().addComponent<LoadingBar>();
   bar->fill = fill->gameObject().getComponent<eng::UiRect>();
   bar->percent = percent;
@@ -390,32 +411,41 @@ void buildMain(eng::UiCanvas* canvas, MenuController* menu) {
   for (int i = 0; i < kFadeSteps; ++i)
     shadeStrip("SideShadeFade", kShadeWidth + i * kFadeWidth / kFadeSteps, kFadeWidth / kFadeSteps,
                kShadeAlpha * static_cast<float>(kFadeSteps - i) / (kFadeSteps + 1));
-  label(panel, "Logo", Place::at({0, 0}, {56, 36}, {400, 96}), "GEARBOLT", 72, kGold, true, eng::UiHAlign::Left);
+  label(panel, "Logo", Place::at({0, 0}, {56, 36}, {400, 96}), "GEARBOLT", 72, kGold, true,
+        eng::UiHAlign::Left);
   label(panel, "Tagline", Place::at({0, 0}, {60, 124}, {420, 30}), "Robot racing action", 24, kInk, false,
         eng::UiHAlign::Left);
   menu->mainCoinTxt = coinDisplay(panel, "mainCoinTxt");
 
-  eng::UiButton* play = button(panel, "gotoVahicleSelection", Place::at({0, 0}, {56, 196}, {348, 104}), "PLAY", kGo, 50);
+  eng::UiButton* play =
+      button(panel, "gotoVahicleSelection", Place::at({0, 0}, {56, 196}, {348, 104}), "PLAY", kGo, 50);
   clicks(play, menu);
   play->onClick.add(menu, &MenuController::gotoVahicleSelection);
-  eng::UiButton* settings = button(panel, "settingBtn", Place::at({0, 0}, {56, 318}, {348, 72}), "SETTINGS", kBlue, 30);
+  eng::UiButton* settings =
+      button(panel, "settingBtn", Place::at({0, 0}, {56, 318}, {348, 72}), "SETTINGS", kBlue, 30);
   clicks(settings, menu);
   settings->onClick.add(menu, &MenuController::settingBtn);
-  eng::UiButton* rate = button(panel, "rateUsBtn", Place::at({0, 0}, {56, 406}, {168, 64}), "RATE US", kPurple, 24);
+  eng::UiButton* rate =
+      button(panel, "rateUsBtn", Place::at({0, 0}, {56, 406}, {168, 64}), "RATE US", kPurple, 24);
   clicks(rate, menu);
   rate->onClick.add(menu, &MenuController::rateUsBtn);
-  eng::UiButton* more = button(panel, "moreAppsBtn", Place::at({0, 0}, {236, 406}, {168, 64}), "MORE GAMES", kPurple, 22);
+  eng::UiButton* more =
+      button(panel, "moreAppsBtn", Place::at({0, 0}, {236, 406}, {168, 64}), "MORE GAMES", kPurple, 22);
   clicks(more, menu);
   more->onClick.add(menu, &MenuController::moreAppsBtn);
-  eng::UiButton* exit = button(panel, "exitBtnAction", Place::at({0, 0}, {56, 486}, {348, 64}), "EXIT", kSlate, 26);
+  eng::UiButton* exit =
+      button(panel, "exitBtnAction", Place::at({0, 0}, {56, 486}, {348, 64}), "EXIT", kSlate, 26);
   clicks(exit, menu, sfx::kBackClick);
   exit->onClick.add(menu, &MenuController::exitBtnAction);
 
   // The coin reward: a gold card under the balance.
-  eng::UiButton* coins = bareButton(panel, "WatchVideoForCoins", Place::at({1, 0}, {-28, 100}, {230, 84}), kGold);
+  eng::UiButton* coins =
+      bareButton(panel, "WatchVideoForCoins", Place::at({1, 0}, {-28, 100}, {230, 84}), kGold);
   badge(coins, "VideoBadge", Place::at({0, 0}, {10, 10}, {64, 26}), "VIDEO", kRed, kWhite);
-  label(coins, "Amount", Place::at({1, 0}, {-14, 6}, {140, 44}), "+500", 36, kDark, true, eng::UiHAlign::Right);
-  label(coins, "Caption", Place::at({0.5f, 1}, {0, -6}, {220, 28}), "FREE COINS", 22, {0.35f, 0.2f, 0, 1}, true);
+  label(coins, "Amount", Place::at({1, 0}, {-14, 6}, {140, 44}), "+500", 36, kDark, true,
+        eng::UiHAlign::Right);
+  label(coins, "Caption", Place::at({0.5f, 1}, {0, -6}, {220, 28}), "FREE COINS", 22, {0.35f, 0.2f, 0, 1},
+        true);
   clicks(coins, menu);
   coins->onClick.add(menu, &MenuController::WatchVideoForCoins);
 }
@@ -439,7 +469,8 @@ void buildVehicles(eng::UiCanvas* canvas, MenuController* menu, eng::SceneObject
   menu->VahicleSelectPnl = &panel->gameObject();
   // Dragging across the middle of the screen turns the vehicles. The area sits one unit below
   // the canvas origin so that the rotation axis it gives (x, -y, 0) is the world's up axis.
-  eng::UiImage* dragArea = eng::ui::makePanel(panel, "DragArea", Place::fill(170, 130, 170, 240), Color::clear());
+  eng::UiImage* dragArea =
+      eng::ui::makePanel(panel, "DragArea", Place::fill(170, 130, 170, 240), Color::clear());
   dragArea->gameObject().transform().localPosition = {0, -1, 0};
   auto* drag = dragArea->gameObject().addComponent<gb::dragRotation>();
   drag->player = showPieces;
@@ -448,8 +479,8 @@ void buildVehicles(eng::UiCanvas* canvas, MenuController* menu, eng::SceneObject
   title(panel, "CHOOSE YOUR RIDE", "Drag the vehicle to turn it");
   menu->vahicleCoinTxt = coinDisplay(panel, "vahicleCoinTxt");
 
-  eng::UiButton* previous = button(panel, "PreviousCharacter", Place::at({0, 0.5f}, {40, -40}, {96, 130}), "\u00AB",
-                                   {0.15f, 0.18f, 0.26f, 0.9f}, 72);
+  eng::UiButton* previous = button(panel, "PreviousCharacter", Place::at({0, 0.5f}, {40, -40}, {96, 130}),
+                                   "\u00AB", {0.15f, 0.18f, 0.26f, 0.9f}, 72);
   clicks(previous, menu, sfx::kSwoosh);
   previous->onClick.add(menu, &MenuController::PreviousCharacter);
   eng::UiButton* next = button(panel, "NextCharacter", Place::at({1, 0.5f}, {-40, -40}, {96, 130}), "\u00BB",
@@ -479,10 +510,12 @@ void buildVehicles(eng::UiCanvas* canvas, MenuController* menu, eng::SceneObject
   coinIcon(price, Place::at({0, 0.5f}, {10, 0}, {34, 34}));
   menu->VahiclePriceText = label(price, "VahiclePriceText", Place::fill(54, 0, 16, 0), "0", 28, kGold, true);
 
-  menu->SelectBtn = switchedControl(panel, "SelectBtn", "selectVahicleBtn", Place::at({0.5f, 0.5f}, {0, 272}, {320, 64}),
-                                    "SELECT", kGo, menu, &MenuController::selectVahicleBtn);
-  menu->buyBtn = switchedControl(panel, "buyBtn", "buyVahicleBtn", Place::at({0.5f, 0.5f}, {-170, 272}, {300, 64}),
-                                 "BUY", kGo, menu, &MenuController::buyVahicleBtn);
+  menu->SelectBtn =
+      switchedControl(panel, "SelectBtn", "selectVahicleBtn", Place::at({0.5f, 0.5f}, {0, 272}, {320, 64}),
+                      "SELECT", kGo, menu, &MenuController::selectVahicleBtn);
+  menu->buyBtn =
+      switchedControl(panel, "buyBtn", "buyVahicleBtn", Place::at({0.5f, 0.5f}, {-170, 272}, {300, 64}),
+                      "BUY", kGo, menu, &MenuController::buyVahicleBtn);
   menu->WatchVideoForCharacter =
       switchedControl(panel, "WatchVideoForCharacter", "WatchVideoForCharacterUnlock",
                       Place::at({0.5f, 0.5f}, {170, 272}, {300, 64}), "FREE BY VIDEO", kPurple, menu,
@@ -511,7 +544,8 @@ void buildEpisodes(eng::UiCanvas* canvas, MenuController* menu) {
                                   Place::center({320, 380}, {(i - 1) * 360.0f, 40}), e.colour);
     eng::UiImage* face = rounded(b, "Face", Place::fill(4, 4, 4, 110), {0.09f, 0.11f, 0.18f, 1});
     label(face, "Episode", Place::at({0.5f, 0}, {0, 22}, {300, 30}), "EPISODE", 24, kMuted, true);
-    label(face, "Number", Place::at({0.5f, 0}, {0, 56}, {300, 150}), std::to_string(number), 140, e.colour, true);
+    label(face, "Number", Place::at({0.5f, 0}, {0, 56}, {300, 150}), std::to_string(number), 140, e.colour,
+          true);
     label(b, "Name", Place::at({0.5f, 1}, {0, -58}, {300, 42}), e.name, 34, kWhite, true);
     label(b, "Line", Place::at({0.5f, 1}, {0, -22}, {300, 30}), e.line, 22, kInk);
     clicks(b, menu);
@@ -577,19 +611,22 @@ void buildLevels(eng::UiCanvas* canvas, MenuController* menu) {
     const char* text;
     Color colour;
   };
-  const std::array<Key, 4> keys = {{{"CLEARED", kClearedFace}, {"NEXT TO PLAY", kCurrentFace},
-                                    {"UNLOCK WITH VIDEO", kVideoFace}, {"LOCKED", kLockedFace}}};
+  const std::array<Key, 4> keys = {{{"CLEARED", kClearedFace},
+                                    {"NEXT TO PLAY", kCurrentFace},
+                                    {"UNLOCK WITH VIDEO", kVideoFace},
+                                    {"LOCKED", kLockedFace}}};
   eng::UiImage* legend = rounded(panel, "Legend", Place::at({0.5f, 0}, {0, 508}, {1080, 48}), kPill);
   legend->raycastTarget = false;
   for (int k = 0; k < 4; ++k) {
     const float x = 28 + k * 266.0f;
     rounded(legend, "Swatch", Place::at({0, 0.5f}, {x, 0}, {26, 26}), keys[static_cast<size_t>(k)].colour)
         ->raycastTarget = false;
-    label(legend, "Key", Place::at({0, 0.5f}, {x + 36, 0}, {226, 30}), keys[static_cast<size_t>(k)].text, 20, kInk,
-          true, eng::UiHAlign::Left);
+    label(legend, "Key", Place::at({0, 0.5f}, {x + 36, 0}, {226, 30}), keys[static_cast<size_t>(k)].text, 20,
+          kInk, true, eng::UiHAlign::Left);
   }
 
-  eng::UiButton* play = button(panel, "gotoGamePlay", Place::at({0.5f, 0}, {0, 586}, {300, 74}), "CONTINUE \u00BB", kGo, 28);
+  eng::UiButton* play =
+      button(panel, "gotoGamePlay", Place::at({0.5f, 0}, {0, 586}, {300, 74}), "CONTINUE \u00BB", kGo, 28);
   clicks(play, menu);
   play->onClick.add(menu, &MenuController::gotoGamePlay);
   panel->gameObject().setActive(false);
@@ -598,7 +635,8 @@ void buildLevels(eng::UiCanvas* canvas, MenuController* menu) {
 // A labelled volume slider row of the settings card.
 eng::UiSlider* volumeRow(Parent card, const std::string& sliderName, const std::string& caption, float y) {
   label(card, caption, Place::at({0, 0}, {48, y}, {200, 40}), caption, 28, kWhite, true, eng::UiHAlign::Left);
-  eng::UiSlider* slider = eng::ui::makeSlider(card, sliderName, Place::at({0, 0}, {250, y + 2}, {340, 36}), 0, 1, 1);
+  eng::UiSlider* slider =
+      eng::ui::makeSlider(card, sliderName, Place::at({0, 0}, {250, y + 2}, {340, 36}), 0, 1, 1);
   slider->trackColor = {0.2f, 0.23f, 0.32f, 1};
   slider->fillColor = kGold;
   slider->handleColor = kWhite;
@@ -616,18 +654,21 @@ void buildSettings(eng::UiCanvas* canvas, MenuController* menu) {
   menu->musicSlider->onValueChanged.add(menu, &MenuController::OnMusicVolumeChange);
   // Where the device's region asks for consent, the answer can be changed here too.
   const bool consent = gb::PrivacyConsent::required();
-  eng::UiButton* privacy = button(face, "Privacy", Place::at({0.5f, 0}, {consent ? -160.0f : 0.0f, 272}, {300, 56}),
-                                  "PRIVACY POLICY", kSlate, 22);
+  eng::UiButton* privacy =
+      button(face, "Privacy", Place::at({0.5f, 0}, {consent ? -160.0f : 0.0f, 272}, {300, 56}),
+             "PRIVACY POLICY", kSlate, 22);
   clicks(privacy, menu);
   privacy->onClick.add(menu, &MenuController::Privacy);
   if (consent) {
-    eng::UiButton* choices = button(face, "AdChoices", Place::at({0.5f, 0}, {160, 272}, {300, 56}), "AD CHOICES", kSlate, 22);
+    eng::UiButton* choices =
+        button(face, "AdChoices", Place::at({0.5f, 0}, {160, 272}, {300, 56}), "AD CHOICES", kSlate, 22);
     clicks(choices, menu);
     choices->onClick.addListener([] {
       if (gb::AdController* ads = gb::AdController::instance.get().get()) ads->ShowConsentDialog();
     });
   }
-  eng::UiButton* done = button(face, "exitBtnAction", Place::at({0.5f, 1}, {0, -28}, {300, 76}), "DONE", kGo, 30);
+  eng::UiButton* done =
+      button(face, "exitBtnAction", Place::at({0.5f, 1}, {0, -28}, {300, 76}), "DONE", kGo, 30);
   clicks(done, menu, sfx::kBackClick);
   done->onClick.add(menu, &MenuController::exitBtnAction);
   panel->gameObject().setActive(false);
@@ -640,10 +681,12 @@ void buildExit(eng::UiCanvas* canvas, MenuController* menu) {
   label(face, "Title", Place::at({0.5f, 0}, {0, 34}, {560, 60}), "LEAVING ALREADY?", 44, kWhite, true);
   label(face, "Message", Place::at({0.5f, 0}, {0, 104}, {560, 64}),
         "Your garage and progress are saved.\nCome back soon!", 26, kMuted);
-  eng::UiButton* stay = button(face, "exitBtnAction", Place::at({0.5f, 1}, {-145, -36}, {260, 80}), "STAY", kGo, 30);
+  eng::UiButton* stay =
+      button(face, "exitBtnAction", Place::at({0.5f, 1}, {-145, -36}, {260, 80}), "STAY", kGo, 30);
   clicks(stay, menu, sfx::kBackClick);
   stay->onClick.add(menu, &MenuController::exitBtnAction);
-  eng::UiButton* quit = button(face, "QuitApp", Place::at({0.5f, 1}, {145, -36}, {260, 80}), "QUIT", kRed, 30);
+  eng::UiButton* quit =
+      button(face, "QuitApp", Place::at({0.5f, 1}, {145, -36}, {260, 80}), "QUIT", kRed, 30);
   clicks(quit, menu);
   quit->onClick.add(menu, &MenuController::QuitApp);
   panel->gameObject().setActive(false);
@@ -674,6 +717,8 @@ void buildMainMenu() {
 
 }  // namespace
 
-void registerMainMenu(eng::Runtime& runtime) { runtime.world().registerScene(kMainMenuSceneName, buildMainMenu); }
+void registerMainMenu(eng::Runtime& runtime) {
+  runtime.world().registerScene(kMainMenuSceneName, buildMainMenu);
+}
 
 }  // namespace content

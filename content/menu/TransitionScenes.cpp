@@ -38,16 +38,16 @@ constexpr std::array<const char*, 6> kTips = {
     "TIP: Follow the arrow on the minimap to find your goal.",
 };
 
-eng::UiText* label(eng::ui::Parent parent, const std::string& name, const Place& where, const std::string& text,
-                   float size, Color colour, bool bold = false) {
+eng::UiText* label(eng::ui::Parent parent, const std::string& name, const Place& where,
+                   const std::string& text, float size, Color colour, bool bold = false) {
   eng::UiText* t = eng::ui::makeText(parent, name, where, text, size, colour);
   t->bold = bold;
   return t;
 }
 
 // A title with a soft drop shadow behind it.
-void shadowedTitle(eng::ui::Parent parent, const std::string& name, const Place& where, const std::string& text,
-                   float size, Color colour) {
+void shadowedTitle(eng::ui::Parent parent, const std::string& name, const Place& where,
+                   const std::string& text, float size, Color colour) {
   Place shadow = where;
   shadow.position = {where.position.x + 5, where.position.y + 6};
   label(parent, name + "Shadow", shadow, text, size, kShadow, true);
@@ -85,11 +85,11 @@ void buildLogo() {
 
   label(screen, "StudioName", Place::center({460, 110}, {130, -45}), "TESSIK", 104, kInk, true)->hAlign =
       eng::UiHAlign::Left;
-  label(screen, "StudioLine", Place::center({460, 40}, {134, 38}), "G  A  M  E  S", 34, kOrange, true)->hAlign =
-      eng::UiHAlign::Left;
+  label(screen, "StudioLine", Place::center({460, 40}, {134, 38}), "G  A  M  E  S", 34, kOrange, true)
+      ->hAlign = eng::UiHAlign::Left;
   eng::ui::makePanel(screen, "Rule", Place::center({420, 3}, {110, 72}), {0.3f, 0.32f, 0.38f, 1});
-  label(screen, "Presents", Place::at({0.5f, 1}, {0, -70}, {800, 40}), "presents a robot that turns into a car",
-        24, kMuted);
+  label(screen, "Presents", Place::at({0.5f, 1}, {0, -70}, {800, 40}),
+        "presents a robot that turns into a car", 24, kMuted);
 }
 
 }  // namespace
@@ -104,19 +104,23 @@ void buildLoadingArt(float seconds) {
   constexpr float kNativeAdRoom = 226;
   eng::ui::makePanel(screen, "BandTop", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 250}}, kBand);
   eng::ui::makePanel(screen, "Stripe", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 250}, {0, 8}}, kOrange);
-  eng::ui::makePanel(screen, "BandBottom", {{0, 1}, {1, 1}, {0, 1}, {kNativeAdRoom, 0}, {-kNativeAdRoom, 110}}, kBand);
+  eng::ui::makePanel(screen, "BandBottom",
+                     {{0, 1}, {1, 1}, {0, 1}, {kNativeAdRoom, 0}, {-kNativeAdRoom, 110}}, kBand);
 
   shadowedTitle(screen, "Title", Place::at({0.5f, 0}, {0, 80}, {1000, 130}), "GEARBOLT", 120, kGold);
-  label(screen, "Subtitle", Place::at({0.5f, 0}, {0, 195}, {900, 40}), "TRANSFORM  -  DRIVE  -  FIGHT", 28, kInk, true);
+  label(screen, "Subtitle", Place::at({0.5f, 0}, {0, 195}, {900, 40}), "TRANSFORM  -  DRIVE  -  FIGHT", 28,
+        kInk, true);
 
   // The hero's head as the screen's emblem.
   eng::UiImage* head = eng::ui::makePanel(screen, "HeroHead", Place::center({190, 120}, {0, 12}), kOrange);
   head->sprite = "rounded";
-  eng::ui::makePanel(head, "Visor", Place::center({150, 44}, {0, -6}), {0.06f, 0.08f, 0.14f, 1})->sprite = "rounded";
-  for (float x : {-36.0f, 36.0f})
-    eng::ui::makePanel(head, "Eye", Place::center({30, 18}, {x, -6}), {0.35f, 0.9f, 1, 1})->sprite = "rounded";
-  eng::ui::makePanel(head, "Grille", Place::at({0.5f, 1}, {0, -14}, {70, 10}), {0.55f, 0.3f, 0.05f, 1})->sprite =
+  eng::ui::makePanel(head, "Visor", Place::center({150, 44}, {0, -6}), {0.06f, 0.08f, 0.14f, 1})->sprite =
       "rounded";
+  for (float x : {-36.0f, 36.0f})
+    eng::ui::makePanel(head, "Eye", Place::center({30, 18}, {x, -6}), {0.35f, 0.9f, 1, 1})->sprite =
+        "rounded";
+  eng::ui::makePanel(head, "Grille", Place::at({0.5f, 1}, {0, -14}, {70, 10}), {0.55f, 0.3f, 0.05f, 1})
+      ->sprite = "rounded";
   eng::ui::makePanel(screen, "EarL", Place::center({18, 60}, {-104, 12}), kGold)->sprite = "rounded";
   eng::ui::makePanel(screen, "EarR", Place::center({18, 60}, {104, 12}), kGold)->sprite = "rounded";
   eng::ui::makePanel(screen, "Antenna", Place::center({8, 34}, {0, -64}), kGold);
@@ -136,8 +140,8 @@ void buildLoadingArt(float seconds) {
   bar->caption = label(screen, "LoadingText", Place::at({0.5f, 1}, {-kBarWidth / 2 + 130, -215}, {260, 40}),
                        "LOADING", 28, kInk, true);
   bar->caption->hAlign = eng::UiHAlign::Left;
-  bar->percent = label(screen, "Percent", Place::at({0.5f, 1}, {kBarWidth / 2 - 70, -215}, {140, 40}), "0%", 28,
-                       kGold, true);
+  bar->percent = label(screen, "Percent", Place::at({0.5f, 1}, {kBarWidth / 2 - 70, -215}, {140, 40}), "0%",
+                       28, kGold, true);
   bar->percent->hAlign = eng::UiHAlign::Right;
 
   label(screen, "Tip", {{0, 1}, {1, 1}, {0, 0.5f}, {kNativeAdRoom + 20, -55}, {-kNativeAdRoom - 40, 40}},

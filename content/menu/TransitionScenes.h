@@ -1,8 +1,8 @@
 #pragma once
 // The main flow's screens between the menus and gameplay: the transition scene "Splash" (with
 // loadingHandler: the owed interstitial, music through the sound manager, 8 s, then the scene it
-// was told to load) and the logo screen "Logo" (the studio's logo for 7 s, then "MainMenu"; the back key there quits
-// the app at once, through Quit).
+// was told to load) and the logo screen "Logo" (the studio's logo for 7 s, then "MainMenu"; the back key
+// there quits the app at once, through Quit).
 namespace eng {
 class Runtime;
 }

@@ -21,16 +21,21 @@ size_t sampleCount(float seconds, int rate) {
 
 int checkedRate(int rate, const std::string& name) {
   if (rate > 0) return rate;
-  Log::write("Audio clip '" + name + "': sample rate " + std::to_string(rate) + " is not positive; using 22050");
+  Log::write("Audio clip '" + name + "': sample rate " + std::to_string(rate) +
+             " is not positive; using 22050");
   return 22050;
 }
 
 float waveAt(Wave wave, double phase) {  // phase in cycles, 0..1
   switch (wave) {
-    case Wave::Sine: return static_cast<float>(std::sin(kTwoPi * phase));
-    case Wave::Square: return phase < 0.5 ? 1.0f : -1.0f;
-    case Wave::Triangle: return static_cast<float>(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
-    case Wave::Saw: return static_cast<float>(2 * phase - 1);
+    case Wave::Sine:
+      return static_cast<float>(std::sin(kTwoPi * phase));
+    case Wave::Square:
+      return phase < 0.5 ? 1.0f : -1.0f;
+    case Wave::Triangle:
+      return static_cast<float>(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
+    case Wave::Saw:
+      return static_cast<float>(2 * phase - 1);
   }
   return 0;
 }
@@ -141,7 +146,8 @@ std::shared_ptr<const AudioClip> AudioClip::melody(std::string name, const std::
   clip->sampleRate = checkedRate(synth.sampleRate, name);
   clip->name = std::move(name);
   double phase = 0;
-  for (const Note& note : notes) appendNote(clip->samples, note.frequency, note.seconds, synth, clip->sampleRate, phase);
+  for (const Note& note : notes)
+    appendNote(clip->samples, note.frequency, note.seconds, synth, clip->sampleRate, phase);
   return clip;
 }
 

@@ -75,8 +75,10 @@ bool AudioSystem::frozen(const AudioSource& source) const {
 }
 
 void AudioSystem::applyPause(const AudioSource& source) {
-  if (frozen(source)) backend_->pause(source.voice_);
-  else backend_->resume(source.voice_);
+  if (frozen(source))
+    backend_->pause(source.voice_);
+  else
+    backend_->resume(source.voice_);
 }
 
 VoiceId AudioSystem::join(AudioSource* source) {

@@ -17,7 +17,7 @@ class Clock {
   // made, advanced by real time since (so a fixed-step run's calendar moves with its frames).
   double calendarNow() const { return calendarEpoch + realtime; }
 
-  double time = 0;            // scaled, at the start of this frame
+  double time = 0;  // scaled, at the start of this frame
   double unscaledTime = 0;
   double realtime = 0;
   double fixedTime = 0;

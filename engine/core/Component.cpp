@@ -25,8 +25,8 @@ bool Component::isActiveAndEnabled() const {
 
 SequenceHandle Component::startSequence(Sequence sequence) {
   if (!object_ || !object_->activeInHierarchy() || destroying_) {
-    Log::write("A sequence could not be started because '" +
-               (object_ ? object_->path() : std::string("?")) + "' is inactive");
+    Log::write("A sequence could not be started because '" + (object_ ? object_->path() : std::string("?")) +
+               "' is inactive");
     return {};
   }
   return Runtime::current().scheduler().start(this, std::move(sequence));

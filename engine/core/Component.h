@@ -113,23 +113,24 @@ class Component : public Tracked {
 template <class T>
 constexpr uint32_t hooksOf() {
   uint32_t m = 0;
-#define GB_HOOK(fn, bit, sig) \
-  if constexpr (!std::is_same_v<decltype(&T::fn), sig>) m |= bit;  // NOLINT(bugprone-macro-parentheses): fn is a member name
-  GB_HOOK(awake, kHookAwake, void (Component::*)())
-  GB_HOOK(onEnable, kHookOnEnable, void (Component::*)())
-  GB_HOOK(onDisable, kHookOnDisable, void (Component::*)())
-  GB_HOOK(start, kHookStart, void (Component::*)())
-  GB_HOOK(update, kHookUpdate, void (Component::*)())
-  GB_HOOK(lateUpdate, kHookLateUpdate, void (Component::*)())
-  GB_HOOK(fixedUpdate, kHookFixedUpdate, void (Component::*)())
-  GB_HOOK(onTriggerEnter, kHookTriggerEnter, void (Component::*)(Collider&))
-  GB_HOOK(onTriggerStay, kHookTriggerStay, void (Component::*)(Collider&))
-  GB_HOOK(onTriggerExit, kHookTriggerExit, void (Component::*)(Collider&))
-  GB_HOOK(onCollisionEnter, kHookCollisionEnter, void (Component::*)(const Collision&))
-  GB_HOOK(onApplicationFocus, kHookFocus, void (Component::*)(bool))
-  GB_HOOK(onDestroy, kHookDestroy, void (Component::*)())
-  GB_HOOK(onGui, kHookGui, void (Component::*)())
-  GB_HOOK(onDrag, kHookDrag, void (Component::*)(const PointerEvent&))
+#define GB_HOOK(fn, bit, sig)                           \
+  if constexpr (!std::is_same_v<decltype(&T::fn), sig>) \
+    m |= bit;  // NOLINT(bugprone-macro-parentheses): fn is a member name
+  GB_HOOK(awake, kHookAwake, void(Component::*)())
+  GB_HOOK(onEnable, kHookOnEnable, void(Component::*)())
+  GB_HOOK(onDisable, kHookOnDisable, void(Component::*)())
+  GB_HOOK(start, kHookStart, void(Component::*)())
+  GB_HOOK(update, kHookUpdate, void(Component::*)())
+  GB_HOOK(lateUpdate, kHookLateUpdate, void(Component::*)())
+  GB_HOOK(fixedUpdate, kHookFixedUpdate, void(Component::*)())
+  GB_HOOK(onTriggerEnter, kHookTriggerEnter, void(Component::*)(Collider&))
+  GB_HOOK(onTriggerStay, kHookTriggerStay, void(Component::*)(Collider&))
+  GB_HOOK(onTriggerExit, kHookTriggerExit, void(Component::*)(Collider&))
+  GB_HOOK(onCollisionEnter, kHookCollisionEnter, void(Component::*)(const Collision&))
+  GB_HOOK(onApplicationFocus, kHookFocus, void(Component::*)(bool))
+  GB_HOOK(onDestroy, kHookDestroy, void(Component::*)())
+  GB_HOOK(onGui, kHookGui, void(Component::*)())
+  GB_HOOK(onDrag, kHookDrag, void(Component::*)(const PointerEvent&))
 #undef GB_HOOK
   return m;
 }

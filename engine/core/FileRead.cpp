@@ -11,12 +11,14 @@
 namespace eng {
 
 std::string byteSizeText(std::size_t bytes) {
-  if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
   if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
   return std::to_string(bytes) + " bytes";
 }
 
-bool readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& why) {
+bool readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text,
+                     std::string& why) {
   // Non-blocking, so that opening a named pipe with no writer returns at once.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {

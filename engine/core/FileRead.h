@@ -12,7 +12,8 @@ namespace eng {
 // phrase ("No such file or directory", "is a directory", "is not a regular file", "is larger
 // than 4 MiB") and text untouched, when it cannot. Never blocks on a pipe or a device, and never
 // reads more than maxBytes + 1 bytes.
-bool readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& why);
+bool readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text,
+                     std::string& why);
 
 // "4 MiB", "512 KiB", "100 bytes": a byte count as the messages above spell it.
 std::string byteSizeText(std::size_t bytes);

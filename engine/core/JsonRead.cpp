@@ -56,7 +56,7 @@ JsonFileResult readJsonFile(const std::filesystem::path& file, nlohmann::json& o
     why = std::strerror(errno);
     return JsonFileResult::Unreadable;
   }
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     why = S_ISDIR(info.st_mode) ? "a directory, not a file" : "not a regular file";
     ::close(fd);

@@ -68,8 +68,7 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
     d = -d;
   }
   if (d > 0.9995f) {
-    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                a.w + (b.w - a.w) * t}
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
         .normalized();
   }
   const float theta = std::acos(d);
@@ -133,9 +132,7 @@ float moveTowards(float current, float target, float maxDelta) {
   return current + std::copysign(maxDelta, target - current);
 }
 
-float repeat(float t, float length) {
-  return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float pingPong(float t, float length) {
   t = repeat(t, length * 2);

@@ -22,9 +22,24 @@ struct Vec3 {
   static constexpr Vec3 forward() { return {0, 0, 1}; }
   static constexpr Vec3 right() { return {1, 0, 0}; }
 
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   friend Vec3 operator+(Vec3 a, Vec3 b) { return a += b; }
   friend Vec3 operator-(Vec3 a, Vec3 b) { return a -= b; }
   friend Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }

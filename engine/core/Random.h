@@ -9,9 +9,9 @@ class RandomSource {
  public:
   explicit RandomSource(uint64_t seed = 1);
   void seed(uint64_t seed);
-  int range(int minInclusive, int maxExclusive);   // minInclusive when the range is empty
+  int range(int minInclusive, int maxExclusive);  // minInclusive when the range is empty
   float range(float minInclusive, float maxInclusive);
-  float value();                                   // in [0, 1]
+  float value();  // in [0, 1]
 
  private:
   uint64_t next();

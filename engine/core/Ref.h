@@ -28,7 +28,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(std::nullptr_t) {}           // NOLINT
   Ref(T* target) : ptr_(target) {  // NOLINT
     if (target) life_ = static_cast<const Tracked*>(target)->lifeFlag();
   }

@@ -13,8 +13,8 @@ enum class TagKind { None, ColorOpen, ColorClose, BoldOpen, BoldClose, Other };
 
 struct Tag {
   TagKind kind = TagKind::None;
-  std::size_t length = 0;   // of the whole tag, '<' to '>'
-  std::string_view value;   // the colour of <color=…>
+  std::size_t length = 0;  // of the whole tag, '<' to '>'
+  std::string_view value;  // the colour of <color=…>
 };
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -41,7 +41,8 @@ Tag readTag(std::string_view text) {
     tag.kind = TagKind::BoldOpen;
   } else if (body == "/b") {
     tag.kind = TagKind::BoldClose;
-  } else if (body == "i" || body == "/i" || body == "/size" || (body.rfind("size=", 0) == 0 && body.size() > 5)) {
+  } else if (body == "i" || body == "/i" || body == "/size" ||
+             (body.rfind("size=", 0) == 0 && body.size() > 5)) {
     tag.kind = TagKind::Other;
   } else {
     return {};
@@ -82,7 +83,8 @@ bool parseColor(std::string_view name, Rgb& out) {
     unsigned v[3];
     for (int i = 0; i < 3; ++i) {
       const std::string hex(name.substr(1 + 2 * i, 2));
-      if (!std::isxdigit(static_cast<unsigned char>(hex[0])) || !std::isxdigit(static_cast<unsigned char>(hex[1])))
+      if (!std::isxdigit(static_cast<unsigned char>(hex[0])) ||
+          !std::isxdigit(static_cast<unsigned char>(hex[1])))
         return false;
       v[i] = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
     }
@@ -103,7 +105,8 @@ std::string render(std::string_view text, bool ansi) {
     if (bold > 0) out += "\x1b[1m";
     if (!colors.empty()) {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "\x1b[38;2;%d;%d;%dm", colors.back().r, colors.back().g, colors.back().b);
+      std::snprintf(buf, sizeof buf, "\x1b[38;2;%d;%d;%dm", colors.back().r, colors.back().g,
+                    colors.back().b);
       out += buf;
     }
     styled = true;
@@ -116,7 +119,8 @@ std::string render(std::string_view text, bool ansi) {
           switch (tag.kind) {
             case TagKind::ColorOpen: {
               Rgb rgb{};
-              colors.push_back(parseColor(tag.value, rgb) ? rgb : (colors.empty() ? Rgb{255, 255, 255} : colors.back()));
+              colors.push_back(
+                  parseColor(tag.value, rgb) ? rgb : (colors.empty() ? Rgb{255, 255, 255} : colors.back()));
               applyStyle();
               break;
             }

@@ -30,8 +30,10 @@ RunStaticBase::RunStaticBase() {
 RunStaticBase::~RunStaticBase() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  if (prev_) prev_->next_ = next_;
-  else r.head = next_;
+  if (prev_)
+    prev_->next_ = next_;
+  else
+    r.head = next_;
   if (next_) next_->prev_ = prev_;
 }
 

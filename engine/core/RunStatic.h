@@ -35,7 +35,9 @@ class RunStatics {
 template <class T>
 class RunStatic final : RunStaticBase {
  public:
-  RunStatic() requires std::is_default_constructible_v<T> : value_{}, initial_{} {}
+  RunStatic()
+    requires std::is_default_constructible_v<T>
+      : value_{}, initial_{} {}
   template <class U>
   RunStatic(U&& initial) : value_(initial), initial_(std::forward<U>(initial)) {}  // NOLINT
 
@@ -55,7 +57,7 @@ class RunStatic final : RunStaticBase {
     value_ = std::forward<U>(v);
     return *this;
   }
-  operator T&() { return value_; }  // NOLINT: plain access reads like a field
+  operator T&() { return value_; }              // NOLINT: plain access reads like a field
   operator const T&() const { return value_; }  // NOLINT
   T& get() { return value_; }
   const T& get() const { return value_; }
@@ -73,7 +75,8 @@ class RunStatic final : RunStaticBase {
   }
   // Comparisons look through to the value (sceneName == "MainMenu").
   template <class U>
-    requires(!std::is_base_of_v<RunStaticBase, std::decay_t<U>>) && requires(const T& t, const U& u) { t == u; }
+    requires(!std::is_base_of_v<RunStaticBase, std::decay_t<U>>) &&
+            requires(const T& t, const U& u) { t == u; }
   friend bool operator==(const RunStatic& a, const U& b) {
     return a.value_ == b;
   }

@@ -117,8 +117,6 @@ void Scenes::registerScene(std::string name, World::Builder builder) {
 void Scenes::load(std::string name) { Runtime::current().world().requestLoad(std::move(name)); }
 std::string Scenes::activeName() { return Runtime::current().world().activeSceneName(); }
 SceneObject* Scenes::find(std::string_view path) { return Runtime::current().world().findByPath(path); }
-SceneObject* Scenes::findWithTag(std::string_view tag) {
-  return Runtime::current().world().findWithTag(tag);
-}
+SceneObject* Scenes::findWithTag(std::string_view tag) { return Runtime::current().world().findWithTag(tag); }
 
 }  // namespace eng

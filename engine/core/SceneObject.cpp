@@ -14,8 +14,8 @@ namespace eng {
 
 namespace {
 
-thread_local uint64_t t_stamps = 0;      // the last stamp handed out
-thread_local uint64_t t_passes = 0;      // the last read pass opened
+thread_local uint64_t t_stamps = 0;  // the last stamp handed out
+thread_local uint64_t t_passes = 0;  // the last read pass opened
 thread_local int t_passDepth = 0;
 
 // Bit-for-bit equality (a -0/+0 or NaN change counts as a change). The types compared are plain
@@ -65,9 +65,7 @@ const Transform::Cache& Transform::refresh() const {
   return c;
 }
 
-Transform* Transform::parent() const {
-  return object_->parent_ ? &object_->parent_->transform_ : nullptr;
-}
+Transform* Transform::parent() const { return object_->parent_ ? &object_->parent_->transform_ : nullptr; }
 
 void Transform::setPosition(Vec3 world) {
   const Transform* p = parent();
@@ -98,8 +96,10 @@ void Transform::translate(Vec3 delta, bool worldSpace) {
 
 void Transform::rotate(Vec3 eulerDegrees, bool worldSpace) {
   const Quat q = Quat::euler(eulerDegrees);
-  if (worldSpace) setRotation(q * rotation());
-  else localRotation = (localRotation * q).normalized();
+  if (worldSpace)
+    setRotation(q * rotation());
+  else
+    localRotation = (localRotation * q).normalized();
 }
 
 void Transform::lookAt(Vec3 worldTarget, Vec3 worldUp) {
@@ -188,8 +188,10 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
       }
   };
   Scene* home = scene();
-  if (parent_) take(parent_->children_);
-  else take(home->roots_);
+  if (parent_)
+    take(parent_->children_);
+  else
+    take(home->roots_);
   assert(self && "object not found under its owner");
 
   parent_ = newParent;
@@ -229,9 +231,7 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
   return const_cast<SceneObject*>(cur);
 }
 
-std::string SceneObject::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 Component* SceneObject::attach(std::unique_ptr<Component> c, uint32_t hooks) {
   Component* raw = c.get();
@@ -247,7 +247,8 @@ void destroy(SceneObject* object, float delaySeconds) {
   World& world = Runtime::current().world();
   if (delaySeconds > 0)
     world.requestDestroy(object, Runtime::current().clock().time + delaySeconds);
-  else world.requestDestroy(object);
+  else
+    world.requestDestroy(object);
 }
 
 void destroy(Component* component) {

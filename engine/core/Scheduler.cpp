@@ -86,8 +86,10 @@ SequenceHandle Scheduler::start(Component* owner, Sequence sequence) {
   // Listed before its first run, so that deactivating or stopping its owner during that run
   // reaches it too.
   entries_.push_back(std::move(owned));
-  if (resume(e)) finish(e);
-  else file(e, polled_);  // after every sequence started before it, this phase's included
+  if (resume(e))
+    finish(e);
+  else
+    file(e, polled_);  // after every sequence started before it, this phase's included
   return handle;
 }
 
@@ -96,10 +98,14 @@ bool Scheduler::ready(const SequenceState& s) const {
   constexpr double kEps = 1e-9;
   switch (s.wait) {
     case SequenceState::Wait::None:
-    case SequenceState::Wait::NextFrame: return true;
-    case SequenceState::Wait::ScaledUntil: return clock_.time + kEps >= s.until;
-    case SequenceState::Wait::RealtimeUntil: return clock_.realtime + kEps >= s.until;
-    case SequenceState::Wait::Predicate: return s.predicate();
+    case SequenceState::Wait::NextFrame:
+      return true;
+    case SequenceState::Wait::ScaledUntil:
+      return clock_.time + kEps >= s.until;
+    case SequenceState::Wait::RealtimeUntil:
+      return clock_.realtime + kEps >= s.until;
+    case SequenceState::Wait::Predicate:
+      return s.predicate();
   }
   return true;
 }
@@ -146,7 +152,8 @@ void Scheduler::file(Entry& e, std::vector<Entry*>& polled) {
     case SequenceState::Wait::RealtimeUntil:
       realtimeWakes_.push(Wake{s.until, e.order, e.filing, &e, e.state});
       break;
-    default: polled.push_back(&e);
+    default:
+      polled.push_back(&e);
   }
 }
 
@@ -157,8 +164,10 @@ void Scheduler::takeDue(WakeQueue& queue, double now, std::vector<Entry*>& due) 
     Wake w = queue.top();
     queue.pop();
     if (w.state->done || w.state->stopped || w.entry->filing != w.filing) continue;
-    if (clock_.frameCount < w.state->frameAfter) notYet.push_back(std::move(w));
-    else due.push_back(w.entry);
+    if (clock_.frameCount < w.state->frameAfter)
+      notYet.push_back(std::move(w));
+    else
+      due.push_back(w.entry);
   }
   for (Wake& w : notYet) queue.push(std::move(w));
 }
@@ -198,8 +207,10 @@ void Scheduler::runPhase() {
       keep.push_back(e);
       continue;
     }
-    if (resume(*e)) finish(*e);
-    else file(*e, keep);
+    if (resume(*e))
+      finish(*e);
+    else
+      file(*e, keep);
   }
   keep.insert(keep.end(), polled_.begin(), polled_.end());  // started during the phase: later
   polled_.swap(keep);
@@ -224,8 +235,10 @@ void Scheduler::collect() {
   bool leftover = false;  // an ended entry still on the stack is collected next time
   for (auto& e : entries_) {
     if (!(e->state->done || e->state->stopped) || !e->root.valid()) continue;
-    if (e->state->running) leftover = true;
-    else finish(*e);
+    if (e->state->running)
+      leftover = true;
+    else
+      finish(*e);
   }
   auto over = [](const Entry* e) { return !e->root.valid(); };
   std::erase_if(polled_, over);

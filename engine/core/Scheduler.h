@@ -41,8 +41,8 @@ class Scheduler {
   struct Entry {
     Sequence root;
     std::shared_ptr<SequenceState> state;
-    uint64_t order = 0;     // start order
-    uint64_t filing = 0;    // which of its waits it is filed for
+    uint64_t order = 0;   // start order
+    uint64_t filing = 0;  // which of its waits it is filed for
   };
   // A timed wait in a wake-time queue; stale once its entry was filed again or ended.
   struct Wake {
@@ -67,7 +67,7 @@ class Scheduler {
 
   const Clock& clock_;
   std::vector<std::unique_ptr<Entry>> entries_;  // in start order
-  std::vector<Entry*> polled_;                    // in start order
+  std::vector<Entry*> polled_;                   // in start order
   WakeQueue scaledWakes_, realtimeWakes_;
   uint64_t nextOrder_ = 0;
   bool inPhase_ = false;

@@ -9,7 +9,7 @@
 namespace eng {
 
 // Topics shared by the places that can meet the same cause.
-inline constexpr std::string_view kDataDirWarning = "data-dir";  // the data directory is unusable
+inline constexpr std::string_view kDataDirWarning = "data-dir";   // the data directory is unusable
 inline constexpr std::string_view kServicesWarning = "services";  // the services cannot be reached
 
 // Writes text as one warning line of the log (Log::warn: the console shows it without a trace),

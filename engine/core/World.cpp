@@ -137,11 +137,16 @@ SceneObject* World::findWithTag(std::string_view tag) {
 
 World::HookList* World::hookList(uint32_t hook) {
   switch (hook) {
-    case kHookUpdate: return &updateList_;
-    case kHookLateUpdate: return &lateList_;
-    case kHookFixedUpdate: return &fixedList_;
-    case kHookGui: return &guiList_;
-    default: return nullptr;
+    case kHookUpdate:
+      return &updateList_;
+    case kHookLateUpdate:
+      return &lateList_;
+    case kHookFixedUpdate:
+      return &fixedList_;
+    case kHookGui:
+      return &guiList_;
+    default:
+      return nullptr;
   }
 }
 
@@ -179,8 +184,10 @@ void World::relist(Component* c) {
   for (uint32_t hook : {kHookUpdate, kHookLateUpdate, kHookFixedUpdate, kHookGui})
     if (c->hooks_ & hook) {
       HookList& l = *hookList(hook);
-      if (want) insert(l, c);
-      else erase(l, c);
+      if (want)
+        insert(l, c);
+      else
+        erase(l, c);
     }
 }
 
@@ -194,8 +201,10 @@ void World::onAttached(Component* c) {
   c->order_ = ++nextOrder_;
   if (c->hooks_ & kHookFocus) focusList_.push_back(c);
   relist(c);
-  if (building()) toWake_.emplace_back(c->object_);
-  else if (c->object_->activeInHierarchy_) wake(c);
+  if (building())
+    toWake_.emplace_back(c->object_);
+  else if (c->object_->activeInHierarchy_)
+    wake(c);
 }
 
 void World::wake(Component* c) {
@@ -271,8 +280,8 @@ void World::makePersistent(SceneObject* object) {
   SceneObject& root = object->root();
   Scene* from = root.scene_;
   if (from == &persistent_) return;
-  auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
-                         [&](const auto& r) { return r.get() == &root; });
+  auto it =
+      std::find_if(from->roots_.begin(), from->roots_.end(), [&](const auto& r) { return r.get() == &root; });
   assert(it != from->roots_.end() && "root not found in its scene");
   persistent_.roots_.push_back(std::move(*it));
   from->roots_.erase(it);
@@ -325,10 +334,18 @@ void World::walk(HookList& l, const char* hookName, F call) {
   l.orders.resize(kept);
 }
 
-void World::runFixedUpdate() { walk(fixedList_, "fixedUpdate", [](Component* c) { c->fixedUpdate(); }); }
-void World::runUpdate() { walk(updateList_, "update", [](Component* c) { c->update(); }); }
-void World::runLateUpdate() { walk(lateList_, "lateUpdate", [](Component* c) { c->lateUpdate(); }); }
-void World::runGui() { walk(guiList_, "onGui", [](Component* c) { c->onGui(); }); }
+void World::runFixedUpdate() {
+  walk(fixedList_, "fixedUpdate", [](Component* c) { c->fixedUpdate(); });
+}
+void World::runUpdate() {
+  walk(updateList_, "update", [](Component* c) { c->update(); });
+}
+void World::runLateUpdate() {
+  walk(lateList_, "lateUpdate", [](Component* c) { c->lateUpdate(); });
+}
+void World::runGui() {
+  walk(guiList_, "onGui", [](Component* c) { c->onGui(); });
+}
 
 void World::broadcastFocus(bool hasFocus) {
   for (size_t i = 0, n = focusList_.size(); i < n; ++i) {
@@ -342,7 +359,8 @@ void World::broadcastFocus(bool hasFocus) {
 size_t World::liveComponentCount(uint32_t hook) const {
   const HookList* hl = const_cast<World*>(this)->hookList(hook);
   const std::vector<Component*>& l = hl ? hl->items : focusList_;
-  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [](Component* c) { return c && !c->removed_; }));
+  return static_cast<size_t>(
+      std::count_if(l.begin(), l.end(), [](Component* c) { return c && !c->removed_; }));
 }
 
 // ---- destruction
@@ -436,8 +454,10 @@ void World::endOfFrame(double scaledTime) {
     std::vector<SceneObject*> due;
     for (auto& [ref, at] : delayedDestroys_) {
       if (!ref) continue;
-      if (at <= scaledTime + 1e-9) due.push_back(ref.get());
-      else keep.emplace_back(ref, at);
+      if (at <= scaledTime + 1e-9)
+        due.push_back(ref.get());
+      else
+        keep.emplace_back(ref, at);
     }
     delayedDestroys_.swap(keep);
     for (SceneObject* o : due) requestDestroy(o);

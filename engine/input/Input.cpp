@@ -9,10 +9,25 @@ namespace eng {
 namespace {
 
 constexpr std::array<std::pair<Key, const char*>, 20> kKeyNames{{
-    {Key::Escape, "Escape"}, {Key::Space, "Space"}, {Key::Return, "Return"}, {Key::Tab, "Tab"},
-    {Key::LeftShift, "LeftShift"}, {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Left, "Left"},
-    {Key::Right, "Right"}, {Key::W, "W"}, {Key::A, "A"}, {Key::S, "S"}, {Key::D, "D"},
-    {Key::E, "E"}, {Key::F, "F"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::P, "P"}, {Key::M, "M"},
+    {Key::Escape, "Escape"},
+    {Key::Space, "Space"},
+    {Key::Return, "Return"},
+    {Key::Tab, "Tab"},
+    {Key::LeftShift, "LeftShift"},
+    {Key::Up, "Up"},
+    {Key::Down, "Down"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::W, "W"},
+    {Key::A, "A"},
+    {Key::S, "S"},
+    {Key::D, "D"},
+    {Key::E, "E"},
+    {Key::F, "F"},
+    {Key::Q, "Q"},
+    {Key::R, "R"},
+    {Key::P, "P"},
+    {Key::M, "M"},
     {Key::F2, "F2"},
 }};
 
@@ -47,8 +62,10 @@ float InputSystem::axis(std::string_view name) const {
 }
 
 void InputSystem::holdAxis(std::string_view name, float value) {
-  if (value == 0.0f) held_.erase(std::string(name));
-  else held_[std::string(name)] = value;
+  if (value == 0.0f)
+    held_.erase(std::string(name));
+  else
+    held_[std::string(name)] = value;
 }
 
 void InputSystem::setCursorLocked(bool locked) {

@@ -15,7 +15,28 @@
 
 namespace eng {
 
-enum class Key { Escape, Space, Return, Tab, LeftShift, Up, Down, Left, Right, W, A, S, D, E, F, Q, R, P, M, F2 };
+enum class Key {
+  Escape,
+  Space,
+  Return,
+  Tab,
+  LeftShift,
+  Up,
+  Down,
+  Left,
+  Right,
+  W,
+  A,
+  S,
+  D,
+  E,
+  F,
+  Q,
+  R,
+  P,
+  M,
+  F2
+};
 
 // Name of a key as the driver script and logs write it ("Escape", "Space", "W", ...).
 const char* keyName(Key key);

@@ -58,7 +58,8 @@ void closestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c
 }
 
 bool boxesOverlap(Vec3 alo, Vec3 ahi, Vec3 blo, Vec3 bhi) {
-  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
+  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z &&
+         blo.z <= ahi.z;
 }
 
 // Nearest entering hit of a ray (unit direction) on a sphere whose inside does not hold the origin.
@@ -140,8 +141,10 @@ bool roundBox(const S& round, const S& box, Touch& out) {
   if ((round.p1 - round.p0).magnitude() > kEps)
     for (int i = 0; i < 40; ++i) {
       const float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-      if (dist(m1) <= dist(m2)) hi = m2;
-      else lo = m1;
+      if (dist(m1) <= dist(m2))
+        hi = m2;
+      else
+        lo = m1;
     }
   const Vec3 p = round.p0 + (round.p1 - round.p0) * ((lo + hi) / 2);
   const Vec3 q = clampToBox(p, box.lo, box.hi);
@@ -242,10 +245,18 @@ void NullPhysicsBackend::step(float dt) {
     for (const Push& push : b.pending) {
       Vec3 dv;
       switch (push.mode) {
-        case ForceMode::Force: dv = push.value / mass * dt; break;
-        case ForceMode::Acceleration: dv = push.value * dt; break;
-        case ForceMode::Impulse: dv = push.value / mass; break;
-        case ForceMode::VelocityChange: dv = push.value; break;
+        case ForceMode::Force:
+          dv = push.value / mass * dt;
+          break;
+        case ForceMode::Acceleration:
+          dv = push.value * dt;
+          break;
+        case ForceMode::Impulse:
+          dv = push.value / mass;
+          break;
+        case ForceMode::VelocityChange:
+          dv = push.value;
+          break;
       }
       (push.torque ? b.motion.angularVelocity : b.motion.velocity) += dv;
     }
@@ -264,7 +275,8 @@ void NullPhysicsBackend::step(float dt) {
     BodyPose& pose = b.desc.pose;
     pose.position += v * dt;
     const float spin = w.magnitude();
-    if (spin > kEps) pose.rotation = (Quat::angleAxis(spin * dt * math::kRad2Deg, w) * pose.rotation).normalized();
+    if (spin > kEps)
+      pose.rotation = (Quat::angleAxis(spin * dt * math::kRad2Deg, w) * pose.rotation).normalized();
   }
 }
 
@@ -285,7 +297,8 @@ const NullPhysicsBackend::Broadphase& NullPhysicsBackend::broadphase() {
   for (const auto& [id, b] : bodies_) {
     const BodyPose& pose = b.desc.pose;
     for (const ShapeDesc& s : b.desc.shapes) {
-      WorldShape w{s.id, id, b.desc.kind, s.isTrigger, s.kind != ShapeKind::Box, {}, {}, 0, {}, {}, b.motion.velocity};
+      WorldShape w{s.id, id, b.desc.kind, s.isTrigger, s.kind != ShapeKind::Box, {},
+                   {},   0,  {},          {},          b.motion.velocity};
       const Vec3 c = pose.position + pose.rotation * s.center;
       const Quat rot = pose.rotation * s.rotation;
       switch (s.kind) {
@@ -303,7 +316,8 @@ const NullPhysicsBackend::Broadphase& NullPhysicsBackend::broadphase() {
         }
         case ShapeKind::Box: {
           const Vec3 h = s.halfExtents;
-          const Vec3 e = vabs(rot * Vec3::right()) * h.x + vabs(rot * Vec3::up()) * h.y + vabs(rot * Vec3::forward()) * h.z;
+          const Vec3 e = vabs(rot * Vec3::right()) * h.x + vabs(rot * Vec3::up()) * h.y +
+                         vabs(rot * Vec3::forward()) * h.z;
           w.lo = c - e;
           w.hi = c + e;
           break;
@@ -324,7 +338,8 @@ const NullPhysicsBackend::Broadphase& NullPhysicsBackend::broadphase() {
   return cache_;
 }
 
-void NullPhysicsBackend::forEachCandidate(const std::function<void(const WorldShape&, const WorldShape&)>& f) {
+void NullPhysicsBackend::forEachCandidate(
+    const std::function<void(const WorldShape&, const WorldShape&)>& f) {
   // Sweep along X: only shapes whose X ranges meet are tested further.
   const Broadphase& bp = broadphase();
   const auto& order = bp.byX;
@@ -333,8 +348,10 @@ void NullPhysicsBackend::forEachCandidate(const std::function<void(const WorldSh
     for (size_t j = i + 1; j < order.size() && order[j].first <= a.hi.x; ++j) {
       const WorldShape& b = bp.shapes[order[j].second];
       if (a.body == b.body) continue;
-      if (order[i].second < order[j].second) f(a, b);
-      else f(b, a);
+      if (order[i].second < order[j].second)
+        f(a, b);
+      else
+        f(b, a);
     }
   }
 }

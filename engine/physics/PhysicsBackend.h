@@ -136,7 +136,8 @@ class PhysicsBackend {
   virtual BodyMotion motion(BodyId body) const = 0;
   virtual void triggerOverlaps(std::vector<ShapePair>& out) = 0;
   virtual void contacts(std::vector<ContactReport>& out) = 0;
-  virtual bool raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers, RayHitReport& hit) = 0;
+  virtual bool raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
+                       RayHitReport& hit) = 0;
 
   // Destroys every body (app restart, backend swap).
   virtual void clear() = 0;

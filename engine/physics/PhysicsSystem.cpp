@@ -231,8 +231,10 @@ void PhysicsSystem::syncIn(bool applyForces) {
     rb->motionDirty_ = false;
     if (!applyForces) continue;
     for (const Rigidbody::Push& p : rb->pending_) {
-      if (p.torque) backend_->addTorque(b.id, p.value, p.mode);
-      else backend_->addForce(b.id, p.value, p.mode);
+      if (p.torque)
+        backend_->addTorque(b.id, p.value, p.mode);
+      else
+        backend_->addForce(b.id, p.value, p.mode);
     }
     rb->pending_.clear();
   }
@@ -265,7 +267,8 @@ void PhysicsSystem::deliver(Collider& self, uint32_t hook, const char* hookName,
     for (const auto& c : o->components())
       if (c->hooks() & hook) receivers.push_back(c.get());
     for (Component* c : receivers)
-      if (!c->destroying() && c->gameObject().activeInHierarchy()) world.guarded(c, hookName, [&] { call(*c); });
+      if (!c->destroying() && c->gameObject().activeInHierarchy())
+        world.guarded(c, hookName, [&] { call(*c); });
   }
 }
 
@@ -283,9 +286,12 @@ void PhysicsSystem::updateTriggers() {
   now.erase(std::unique(now.begin(), now.end()), now.end());
 
   std::vector<PairKey> entered, stayed, exited;
-  std::set_difference(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(entered));
-  std::set_intersection(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(stayed));
-  std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), now.begin(), now.end(), std::back_inserter(exited));
+  std::set_difference(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(),
+                      std::back_inserter(entered));
+  std::set_intersection(now.begin(), now.end(), triggerPairs_.begin(), triggerPairs_.end(),
+                        std::back_inserter(stayed));
+  std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), now.begin(), now.end(),
+                      std::back_inserter(exited));
   triggerPairs_ = std::move(now);
 
   // Every collider named here stays allocated until the end of the frame, whatever the hooks do.
@@ -319,8 +325,9 @@ void PhysicsSystem::updateContacts() {
     now.push_back(Contact{{r.a, r.b}, r});
   }
   std::stable_sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
-  now.erase(std::unique(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
-            now.end());
+  now.erase(
+      std::unique(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+      now.end());
 
   std::vector<Contact> entered;
   for (const Contact& c : now)
@@ -409,7 +416,8 @@ namespace {
 PhysicsSystem& physics() { return Runtime::current().system<PhysicsSystem>(); }
 }  // namespace
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, QueryTriggers triggers) {
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                      QueryTriggers triggers) {
   return physics().raycast(origin, direction, maxDistance, hit, triggers);
 }
 

@@ -105,7 +105,7 @@ class PhysicsSystem final : public System {
     std::vector<Member> members;      // the live colliders this body carries (when it is an owner)
     bool membersChanged = true;
     BodyParams params;
-    BodyPose lastPose;  // the transform's pose as last pushed in or written out
+    BodyPose lastPose;      // the transform's pose as last pushed in or written out
     Body* owner = nullptr;  // this sync's ownerOf(), nullptr while the object is not live
   };
   using PairKey = std::pair<ShapeId, ShapeId>;  // first < second
@@ -142,7 +142,7 @@ class PhysicsSystem final : public System {
   uint64_t seenWorldVersion_ = 0;  // the World::version() members and owners were worked out at
   bool membersDirty_ = true;       // a collider or rigidbody joined or left since
   int batchDepth_ = 0;
-  bool batchSynced_ = false;  // the open batch's queries have brought the bodies in line
+  bool batchSynced_ = false;           // the open batch's queries have brought the bodies in line
   std::vector<PairKey> triggerPairs_;  // sorted
   std::vector<PairKey> contactPairs_;  // sorted
 };
@@ -152,8 +152,7 @@ struct Physics {
   using QueryBatch = PhysicsSystem::QueryBatch;
   static bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                       QueryTriggers triggers = QueryTriggers::Collide);
-  static bool raycast(Vec3 origin, Vec3 direction,
-                      float maxDistance = std::numeric_limits<float>::infinity(),
+  static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = std::numeric_limits<float>::infinity(),
                       QueryTriggers triggers = QueryTriggers::Collide);
   static Vec3 gravity();
   static void setGravity(Vec3 g);

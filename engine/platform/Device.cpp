@@ -57,7 +57,8 @@ std::string hostOperatingSystem() {
   const std::string release = u.release;
   // The version is the release's leading "digits and dots" ("6.1.0" of "6.1.0-18-amd64").
   std::size_t n = 0;
-  while (n < release.size() && (std::isdigit(static_cast<unsigned char>(release[n])) || release[n] == '.')) ++n;
+  while (n < release.size() && (std::isdigit(static_cast<unsigned char>(release[n])) || release[n] == '.'))
+    ++n;
   std::string version = release.substr(0, n);
   while (!version.empty() && version.back() == '.') version.pop_back();
   if (version.empty()) version = release;
@@ -117,7 +118,8 @@ std::optional<std::string> readMegabytes(const json& value, int& out) {
   if (!value.is_number_integer()) return "must be a whole number of MB";
   const bool tooLarge = value.is_number_unsigned() ? value.get<unsigned long long>() > INT_MAX
                                                    : value.get<long long>() > INT_MAX;
-  if (tooLarge || value.get<long long>() <= 0) return "must be more than 0 MB, at most " + std::to_string(INT_MAX);
+  if (tooLarge || value.get<long long>() <= 0)
+    return "must be more than 0 MB, at most " + std::to_string(INT_MAX);
   const auto mb = value.get<long long>();
   out = static_cast<int>(mb);
   return std::nullopt;
@@ -154,9 +156,14 @@ bool readDeviceFile(const fs::path& path, DeviceInfo& info) {
   json doc;
   std::string why;
   switch (readJsonFile(path, doc, why, kDeviceFileLimits)) {
-    case JsonFileResult::Ok: break;
-    case JsonFileResult::Unreadable: reject(path, "cannot be read (" + why + ")"); return false;
-    case JsonFileResult::Invalid: reject(path, "is not valid JSON"); return false;
+    case JsonFileResult::Ok:
+      break;
+    case JsonFileResult::Unreadable:
+      reject(path, "cannot be read (" + why + ")");
+      return false;
+    case JsonFileResult::Invalid:
+      reject(path, "is not valid JSON");
+      return false;
   }
   if (!doc.is_object()) {
     reject(path, "is not a JSON object");
@@ -167,15 +174,24 @@ bool readDeviceFile(const fs::path& path, DeviceInfo& info) {
   std::vector<std::string> unknown;
   for (const auto& [key, value] : doc.items()) {
     std::optional<std::string> fault;
-    if (key == "operatingSystem") fault = readText(value, next.operatingSystem);
-    else if (key == "systemMemorySize") fault = readMegabytes(value, next.systemMemorySize);
-    else if (key == "graphicsMemorySize") fault = readMegabytes(value, next.graphicsMemorySize);
-    else if (key == "batteryLevel") fault = readBattery(value, next.batteryLevel);
-    else if (key == "deviceModel") fault = readText(value, next.deviceModel);
-    else if (key == "deviceName") fault = readText(value, next.deviceName);
-    else if (key == "region") fault = readText(value, next.region);
-    else if (key == "description") continue;  // for the reader of the file
-    else unknown.push_back(key);
+    if (key == "operatingSystem")
+      fault = readText(value, next.operatingSystem);
+    else if (key == "systemMemorySize")
+      fault = readMegabytes(value, next.systemMemorySize);
+    else if (key == "graphicsMemorySize")
+      fault = readMegabytes(value, next.graphicsMemorySize);
+    else if (key == "batteryLevel")
+      fault = readBattery(value, next.batteryLevel);
+    else if (key == "deviceModel")
+      fault = readText(value, next.deviceModel);
+    else if (key == "deviceName")
+      fault = readText(value, next.deviceName);
+    else if (key == "region")
+      fault = readText(value, next.region);
+    else if (key == "description")
+      continue;  // for the reader of the file
+    else
+      unknown.push_back(key);
     if (fault) {
       reject(path, "\"" + key + "\" " + *fault);
       return false;

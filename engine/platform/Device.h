@@ -8,9 +8,9 @@
 // the host's. Members: "operatingSystem" (text), "systemMemorySize" and "graphicsMemorySize"
 // (whole MB, > 0), "batteryLevel" (number <= 1; negative: the device cannot tell), "deviceModel",
 // "deviceName" (text), "region" (the country the device is set to, an ISO 3166 two-letter code such
-// as "DE"; empty, the host's, when unknown); "description" is for the reader and ignored. A file that cannot be read,
-// is not such an object or holds a value of the wrong type or range changes nothing and writes
-// one log line naming the file and the fault; a member of another name is ignored with a log line.
+// as "DE"; empty, the host's, when unknown); "description" is for the reader and ignored. A file that cannot
+// be read, is not such an object or holds a value of the wrong type or range changes nothing and writes one
+// log line naming the file and the fault; a member of another name is ignored with a log line.
 #include <filesystem>
 #include <string>
 

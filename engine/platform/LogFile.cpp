@@ -30,7 +30,7 @@ std::unique_ptr<LogFile> LogFile::open(const std::filesystem::path& dataDir, std
 LogFile::LogFile(std::filesystem::path path, std::unique_ptr<Impl> impl)
     : path_(std::move(path)), impl_(std::move(impl)) {
   sink_ = Log::addLevelSink([logger = impl_->logger](LogLevel level, std::string_view line) {
-    const auto l = level == LogLevel::Error ? spdlog::level::err
+    const auto l = level == LogLevel::Error     ? spdlog::level::err
                    : level == LogLevel::Warning ? spdlog::level::warn
                                                 : spdlog::level::info;
     try {

@@ -19,9 +19,10 @@ struct WebResponse {
     ProtocolError,    // an answer with a status outside 2xx
   };
   Result result = Result::InProgress;
-  long status = 0;    // the HTTP status, 0 without an answer
+  long status = 0;  // the HTTP status, 0 without an answer
   std::string body;
-  std::string error;  // empty on success; else a short text ("Request timeout", "Cannot connect to destination host", "HTTP/1.1 500 Internal Server Error")
+  std::string error;  // empty on success; else a short text ("Request timeout", "Cannot connect to
+                      // destination host", "HTTP/1.1 500 Internal Server Error")
   std::map<std::string, std::string> headers;  // lower-case names
 };
 

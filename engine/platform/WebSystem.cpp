@@ -62,13 +62,20 @@ bool supportedScheme(const std::string& url) {
 
 std::string errorText(CURLcode code) {
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return kTimeout;
-    case CURLE_COULDNT_CONNECT: return "Cannot connect to destination host";
-    case CURLE_COULDNT_RESOLVE_HOST: return "Cannot resolve destination host";
-    case CURLE_UNSUPPORTED_PROTOCOL: return kUnsupported;
-    case CURLE_URL_MALFORMAT: return "Malformed URL";
-    case CURLE_TOO_MANY_REDIRECTS: return "Redirect limit reached";
-    default: return curl_easy_strerror(code);
+    case CURLE_OPERATION_TIMEDOUT:
+      return kTimeout;
+    case CURLE_COULDNT_CONNECT:
+      return "Cannot connect to destination host";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "Cannot resolve destination host";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return kUnsupported;
+    case CURLE_URL_MALFORMAT:
+      return "Malformed URL";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "Redirect limit reached";
+    default:
+      return curl_easy_strerror(code);
   }
 }
 
@@ -120,12 +127,12 @@ class CurlRequest final : public WebRequest {
   std::string statusLine_;
 
   // Simulated timing (times on the runtime's unscaled clock).
-  uint64_t seq = 0;             // start order
+  uint64_t seq = 0;  // start order
   double startedAt = 0;
-  double latency = 0;           // the simulated network's round trip for this request
-  double timeout = 0;           // <= 0: none
-  bool transferEnded = false;   // the real exchange is over; the outcome waits for dueAt
-  double dueAt = 0;             // when the outcome is handed over (once the transfer ended)
+  double latency = 0;          // the simulated network's round trip for this request
+  double timeout = 0;          // <= 0: none
+  bool transferEnded = false;  // the real exchange is over; the outcome waits for dueAt
+  double dueAt = 0;            // when the outcome is handed over (once the transfer ended)
   WebResponse::Result outcome = WebResponse::Result::InProgress;
   std::string outcomeError;
 
@@ -198,8 +205,9 @@ struct WebSystem::Impl {
       // The calendar of the simulation, for a server that keeps time (a throttle window).
       const auto calendarMs = static_cast<long long>(
           std::llround((Runtime::exists() ? Runtime::current().clock().calendarNow() : 0) * 1000.0));
-      request->headerList_ = curl_slist_append(
-          request->headerList_, (std::string(kSimulatedClockHeader) + ": " + std::to_string(calendarMs)).c_str());
+      request->headerList_ =
+          curl_slist_append(request->headerList_,
+                            (std::string(kSimulatedClockHeader) + ": " + std::to_string(calendarMs)).c_str());
     }
     if (timeoutSeconds > 0) {
       const long ms = std::max(1L, std::lround(static_cast<double>(timeoutSeconds) * 1000.0));
@@ -214,7 +222,8 @@ struct WebSystem::Impl {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
       curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body->c_str());
       if (!contentType.empty())
-        request->headerList_ = curl_slist_append(request->headerList_, ("Content-Type: " + contentType).c_str());
+        request->headerList_ =
+            curl_slist_append(request->headerList_, ("Content-Type: " + contentType).c_str());
       // No "Expect: 100-continue" pause before a larger body.
       request->headerList_ = curl_slist_append(request->headerList_, "Expect:");
     }
@@ -277,13 +286,15 @@ struct WebSystem::Impl {
       return;
     }
     double delay = 0;
-    if (const auto it = request->response().headers.find(lowerSimulatedDelay()); it != request->response().headers.end())
+    if (const auto it = request->response().headers.find(lowerSimulatedDelay());
+        it != request->response().headers.end())
       delay = std::max(0.0, std::strtod(it->second.c_str(), nullptr));
     request->transferEnded = true;
     request->dueAt = request->startedAt + request->latency + delay;
     request->outcome = result;
     request->outcomeError = std::move(error);
-    if (code == CURLE_OPERATION_TIMEDOUT || (request->timeout > 0 && request->dueAt > request->startedAt + request->timeout))
+    if (code == CURLE_OPERATION_TIMEDOUT ||
+        (request->timeout > 0 && request->dueAt > request->startedAt + request->timeout))
       timeOut(*request);
   }
 
@@ -426,7 +437,8 @@ NetworkReachability WebSystem::hostReachability() {
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) == 0) {
     for (ifaddrs* a = list; a; a = a->ifa_next) {
-      if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+      if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+          !(a->ifa_flags & IFF_RUNNING))
         continue;
       if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) {
         value = NetworkReachability::ReachableViaLocalAreaNetwork;

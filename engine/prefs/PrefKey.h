@@ -21,14 +21,20 @@ struct PrefKey {
   Default fallback;
 
   T get() const {
-    if constexpr (std::is_same_v<T, int>) return Prefs::getInt(name, fallback);
-    else if constexpr (std::is_same_v<T, float>) return Prefs::getFloat(name, fallback);
-    else return Prefs::getString(name, fallback);
+    if constexpr (std::is_same_v<T, int>)
+      return Prefs::getInt(name, fallback);
+    else if constexpr (std::is_same_v<T, float>)
+      return Prefs::getFloat(name, fallback);
+    else
+      return Prefs::getString(name, fallback);
   }
   void set(const T& value) const {
-    if constexpr (std::is_same_v<T, int>) Prefs::setInt(name, value);
-    else if constexpr (std::is_same_v<T, float>) Prefs::setFloat(name, value);
-    else Prefs::setString(name, value);
+    if constexpr (std::is_same_v<T, int>)
+      Prefs::setInt(name, value);
+    else if constexpr (std::is_same_v<T, float>)
+      Prefs::setFloat(name, value);
+    else
+      Prefs::setString(name, value);
   }
 };
 

@@ -13,8 +13,9 @@
 namespace eng {
 
 void Animation::addClip(AnimationClip c) {
-  std::stable_sort(c.events.begin(), c.events.end(),
-                   [](const AnimationClip::Event& a, const AnimationClip::Event& b) { return a.time < b.time; });
+  std::stable_sort(
+      c.events.begin(), c.events.end(),
+      [](const AnimationClip::Event& a, const AnimationClip::Event& b) { return a.time < b.time; });
   for (auto& s : states_)
     if (s->clip_.name == c.name) {
       // Replaced in place, so pointers from state() stay valid.
@@ -149,9 +150,15 @@ void Animation::sample(AnimationState& s) {
   if (len > 0) {
     switch (s.wrapMode) {
       case WrapMode::Once:
-      case WrapMode::ClampForever: t = math::clamp(s.time, 0, len); break;
-      case WrapMode::Loop: t = math::repeat(s.time, len); break;
-      case WrapMode::PingPong: t = math::pingPong(s.time, len); break;
+      case WrapMode::ClampForever:
+        t = math::clamp(s.time, 0, len);
+        break;
+      case WrapMode::Loop:
+        t = math::repeat(s.time, len);
+        break;
+      case WrapMode::PingPong:
+        t = math::pingPong(s.time, len);
+        break;
     }
   }
   if (!s.clip_.sample) return;

@@ -89,9 +89,15 @@ void Animator::update() {
   if (len > 0) {
     switch (clip.wrapMode) {
       case WrapMode::Once:
-      case WrapMode::ClampForever: t = math::clamp(stateTime_, 0, len); break;
-      case WrapMode::Loop: t = math::repeat(stateTime_, len); break;
-      case WrapMode::PingPong: t = math::pingPong(stateTime_, len); break;
+      case WrapMode::ClampForever:
+        t = math::clamp(stateTime_, 0, len);
+        break;
+      case WrapMode::Loop:
+        t = math::repeat(stateTime_, len);
+        break;
+      case WrapMode::PingPong:
+        t = math::pingPong(stateTime_, len);
+        break;
     }
   }
   if (!clip.sample) return;

@@ -7,11 +7,16 @@ namespace eng {
 
 const char* meshKindName(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Box: return "Box";
-    case MeshKind::Sphere: return "Sphere";
-    case MeshKind::Capsule: return "Capsule";
-    case MeshKind::Cylinder: return "Cylinder";
-    case MeshKind::Plane: return "Plane";
+    case MeshKind::Box:
+      return "Box";
+    case MeshKind::Sphere:
+      return "Sphere";
+    case MeshKind::Capsule:
+      return "Capsule";
+    case MeshKind::Cylinder:
+      return "Cylinder";
+    case MeshKind::Plane:
+      return "Plane";
   }
   return "?";
 }

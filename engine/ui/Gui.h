@@ -27,8 +27,9 @@ class GuiBackend {
 
 struct Gui {
   // Text in the rect, wrapped at its width; "\n" breaks lines. fontSize is in pixels.
-  static void label(const Rect& rect, std::string_view text, float fontSize = 24, Color colour = Color::white(),
-                    UiHAlign hAlign = UiHAlign::Left, UiVAlign vAlign = UiVAlign::Top);
+  static void label(const Rect& rect, std::string_view text, float fontSize = 24,
+                    Color colour = Color::white(), UiHAlign hAlign = UiHAlign::Left,
+                    UiVAlign vAlign = UiVAlign::Top);
   static void box(const Rect& rect, Color colour);
   // A labelled button; true once, in the frame a click on it completes (press and release over it).
   static bool button(const Rect& rect, std::string_view text);

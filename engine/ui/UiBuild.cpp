@@ -14,7 +14,11 @@ Place Place::at(Vec2 anchor, Vec2 position, Vec2 size) { return {anchor, anchor,
 Place Place::center(Vec2 size, Vec2 offset) { return at({0.5f, 0.5f}, offset, size); }
 
 Place Place::fill(float left, float top, float right, float bottom) {
-  return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) / 2, (top - bottom) / 2}, {-(left + right), -(top + bottom)}};
+  return {{0, 0},
+          {1, 1},
+          {0.5f, 0.5f},
+          {(left - right) / 2, (top - bottom) / 2},
+          {-(left + right), -(top + bottom)}};
 }
 
 Parent::Parent(const Component* c) : object(c ? &c->gameObject() : nullptr) {}
@@ -61,13 +65,14 @@ UiButton* makeButton(Parent parent, const std::string& name, const Place& where,
                      Color colour) {
   UiImage* image = makePanel(parent, name, where, colour);
   auto* button = image->gameObject().addComponent<UiButton>();
-  const float fontSize = where.anchorMin == where.anchorMax && where.size.y > 0 ? where.size.y * 0.45f : 28.0f;
+  const float fontSize =
+      where.anchorMin == where.anchorMax && where.size.y > 0 ? where.size.y * 0.45f : 28.0f;
   makeText(&image->gameObject(), "Text", Place::fill(), label, fontSize);
   return button;
 }
 
-UiSlider* makeSlider(Parent parent, const std::string& name, const Place& where, float minValue, float maxValue,
-                     float value) {
+UiSlider* makeSlider(Parent parent, const std::string& name, const Place& where, float minValue,
+                     float maxValue, float value) {
   SceneObject* o = SceneObject::create(name, parent.object);
   place(*o, where);
   auto* slider = o->addComponent<UiSlider>();

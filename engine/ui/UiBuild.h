@@ -48,7 +48,7 @@ struct Place {
 // being built).
 struct Parent {
   SceneObject* object = nullptr;
-  Parent(std::nullptr_t) {}               // NOLINT
+  Parent(std::nullptr_t) {}              // NOLINT
   Parent(SceneObject* o) : object(o) {}  // NOLINT
   Parent(const Component* c);            // NOLINT
 };

@@ -34,8 +34,10 @@ UiSpace uiSpaceIn(const SceneObject& object, const UiCanvas* canvas, const UiRec
   UiSpace out{{px - r->pivot.x * w, py - r->pivot.y * h, w, h}, {s.x * ls.x, s.y * ls.y}, parent.canvas};
   // A negative size (a mirroring scale, or a sizeDelta shrinking past the anchor span) is
   // turned the right way round, so that hit tests and drawing see a normal rect.
-  if (out.rect.width < 0) out.rect = {out.rect.x + out.rect.width, out.rect.y, -out.rect.width, out.rect.height};
-  if (out.rect.height < 0) out.rect = {out.rect.x, out.rect.y + out.rect.height, out.rect.width, -out.rect.height};
+  if (out.rect.width < 0)
+    out.rect = {out.rect.x + out.rect.width, out.rect.y, -out.rect.width, out.rect.height};
+  if (out.rect.height < 0)
+    out.rect = {out.rect.x, out.rect.y + out.rect.height, out.rect.width, -out.rect.height};
   return out;
 }
 

@@ -47,6 +47,7 @@ UiSpace uiSpaceOf(const SceneObject& object);
 // The space of object, given the space of its parent (a canvas object starts a new one).
 UiSpace uiSpaceIn(const SceneObject& object, const UiSpace& parent);
 // The same for a caller that has already found the object's first canvas and rect (or none).
-UiSpace uiSpaceIn(const SceneObject& object, const UiCanvas* canvas, const UiRect* rect, const UiSpace& parent);
+UiSpace uiSpaceIn(const SceneObject& object, const UiCanvas* canvas, const UiRect* rect,
+                  const UiSpace& parent);
 
 }  // namespace eng

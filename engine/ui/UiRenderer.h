@@ -19,17 +19,17 @@ struct UiDrawItem {
   UiDrawKind kind = UiDrawKind::Image;
   Ref<SceneObject> object;  // the widget's object (for tracing and tests)
   Rect rect;
-  Color color;               // image fill, text colour, or slider track
-  std::string sprite;        // Image: sprite name, empty for a plain fill
-  std::string text;          // Text: may hold "\n"
-  float fontSize = 0;        // Text: in pixels
+  Color color;         // image fill, text colour, or slider track
+  std::string sprite;  // Image: sprite name, empty for a plain fill
+  std::string text;    // Text: may hold "\n"
+  float fontSize = 0;  // Text: in pixels
   UiHAlign hAlign = UiHAlign::Left;
   UiVAlign vAlign = UiVAlign::Top;
   bool bold = false;
-  float fill = 0;            // Slider: filled fraction 0..1 from the left
-  Color fillColor;           // Slider
-  Color handleColor;         // Slider
-  bool overlay = false;      // of an overlay canvas: drawn above the immediate-mode GUI pass
+  float fill = 0;        // Slider: filled fraction 0..1 from the left
+  Color fillColor;       // Slider
+  Color handleColor;     // Slider
+  bool overlay = false;  // of an overlay canvas: drawn above the immediate-mode GUI pass
 };
 
 // Draws a frame's UI. Called once per frame in the UI drawing phase, with the list the UiSystem

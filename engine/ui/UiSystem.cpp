@@ -153,14 +153,15 @@ void UiSystem::visit(SceneObject& object, const UiSpace& parent, const Color* ti
     Component* c = owned.get();
     if (!c->enabled() || c->destroying()) continue;
     if (is<UiImage>(*c))
-      out.push_back({c, UiDrawKind::Image, space.rect, space.scale, tint, static_cast<UiImage*>(c)->raycastTarget, exempt, overlay});
+      out.push_back({c, UiDrawKind::Image, space.rect, space.scale, tint,
+                     static_cast<UiImage*>(c)->raycastTarget, exempt, overlay});
     else if (is<UiText>(*c))
-      out.push_back({c, UiDrawKind::Text, space.rect, space.scale, tint, static_cast<UiText*>(c)->raycastTarget, exempt, overlay});
+      out.push_back({c, UiDrawKind::Text, space.rect, space.scale, tint,
+                     static_cast<UiText*>(c)->raycastTarget, exempt, overlay});
     else if (is<UiSlider>(*c))
       out.push_back({c, UiDrawKind::Slider, space.rect, space.scale, tint, true, exempt, overlay});
   }
-  for (size_t i = 0; i < object.children().size(); ++i)
-    visit(*object.children()[i], space, tint, false, out);
+  for (size_t i = 0; i < object.children().size(); ++i) visit(*object.children()[i], space, tint, false, out);
 }
 
 SceneObject* UiSystem::hitTest(Vec2 p) { return hitTest(p, false); }
@@ -170,7 +171,8 @@ SceneObject* UiSystem::hitTest(Vec2 p, bool exemptOnly) {
   collect(widgets_);
   SceneObject* hit = nullptr;
   for (auto it = widgets_.rbegin(); it != widgets_.rend() && !hit; ++it)
-    if (it->raycastTarget && (it->exempt || !exemptOnly) && it->rect.contains(p)) hit = &it->graphic->gameObject();
+    if (it->raycastTarget && (it->exempt || !exemptOnly) && it->rect.contains(p))
+      hit = &it->graphic->gameObject();
   widgets_.clear();
   return hit;
 }
@@ -273,8 +275,10 @@ UiResult UiSystem::drag(SceneObject& object, float dx) {
   if (std::string why = unavailable(object); !why.empty()) return UiResult::failure(why);
   const Rect rect = uiSpaceOf(object).rect;
   if (UiSlider* slider = enabledSlider(object)) {
-    if (!slider->interactable) return UiResult::failure("the slider on '" + object.path() + "' is not interactable");
-    if (!(rect.width > 0)) return UiResult::failure("the slider on '" + object.path() + "' has no width to drag across");
+    if (!slider->interactable)
+      return UiResult::failure("the slider on '" + object.path() + "' is not interactable");
+    if (!(rect.width > 0))
+      return UiResult::failure("the slider on '" + object.path() + "' has no width to drag across");
     const float v = slider->value() + dx / rect.width * (slider->maxValue - slider->minValue);
     Runtime::current().world().guarded(slider, "onValueChanged", [slider, v] { slider->setValue(v); });
     return UiResult::success();
@@ -332,8 +336,10 @@ void UiSystem::press(Vec2 p, bool exemptOnly) {
 void UiSystem::move(Vec2 p, Vec2 delta) {
   SceneObject* target = dragTarget_.get();
   if (!live(target)) return;
-  if (UiSlider* s = enabledSlider(*target)) sliderFromPointer(*s, p);
-  else sendDrag(*target, PointerEvent{p, delta});
+  if (UiSlider* s = enabledSlider(*target))
+    sliderFromPointer(*s, p);
+  else
+    sendDrag(*target, PointerEvent{p, delta});
 }
 
 void UiSystem::release(Vec2 p, bool exemptOnly) {

@@ -128,10 +128,10 @@ class SdlWindowFrontEnd final : public WindowFrontEnd {
   bool fullscreen_ = false;
   ImGuiContext* imgui_ = nullptr;
   std::unique_ptr<ImGuiGlDraw> imguiGl_;
-  int width_ = 0, height_ = 0;             // window pixels
-  int drawWidth_ = 0, drawHeight_ = 0;     // back buffer pixels (more than the window's on a dense display)
+  int width_ = 0, height_ = 0;          // window pixels
+  int drawWidth_ = 0, drawHeight_ = 0;  // back buffer pixels (more than the window's on a dense display)
   bool doubleBuffered_ = true;
-  bool swapPending_ = false;               // present() has drawn a frame that is not swapped yet
+  bool swapPending_ = false;  // present() has drawn a frame that is not swapped yet
   bool presentedAny_ = false;
   mutable bool readSincePresent_ = false;  // a read asked to keep the presented frame
   // Where frames are drawn: 0 (the window's back buffer), or a framebuffer of our own.
@@ -139,7 +139,7 @@ class SdlWindowFrontEnd final : public WindowFrontEnd {
   // The kept copy of a presented frame: a framebuffer on one colour renderbuffer.
   GLuint keptFbo_ = 0, keptColour_ = 0;
   int keptWidth_ = 0, keptHeight_ = 0;
-  bool keptIsLast_ = false;                // it holds the last presented frame
+  bool keptIsLast_ = false;  // it holds the last presented frame
   // The frame cap: the wait before each swap (0: none), and when the next swap is due.
   Uint64 frameTicks_ = 0;
   Uint64 nextSwap_ = 0;
@@ -202,12 +202,14 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
                        : 60;
     capFps = hz * 1.05;
   }
-  if (capFps > 0) frameTicks_ = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) / capFps);
+  if (capFps > 0)
+    frameTicks_ = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) / capFps);
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   if (major * 10 + minor < 33) {
-    error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " is too old (3.3 core is needed)";
+    error =
+        "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " is too old (3.3 core is needed)";
     return false;
   }
   SDL_GetWindowSize(window_, &width_, &height_);
@@ -217,8 +219,8 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
   doubleBuffered_ = doubleBuffered == GL_TRUE;
   // SDL's offscreen driver has no window to show, and its surface keeps its first size: frames go
   // into a framebuffer of our own there.
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "offscreen" &&
-                                                       !makeOwnTarget(drawWidth_, drawHeight_, error))
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && std::string(driver) == "offscreen" && !makeOwnTarget(drawWidth_, drawHeight_, error))
     return false;
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   glClearColor(0, 0, 0, 1);
@@ -237,8 +239,10 @@ bool SdlWindowFrontEnd::create(const WindowOptions& options, std::string& error)
     auto gl = std::make_unique<GlRenderBackend>();
     gl->setViewport(drawWidth_, drawHeight_);
     gl_ = gl.get();
-    if (auto* render = runtime_.findSystem<RenderSystem>()) render->setBackend(std::move(gl));
-    else gl_ = nullptr;
+    if (auto* render = runtime_.findSystem<RenderSystem>())
+      render->setBackend(std::move(gl));
+    else
+      gl_ = nullptr;
   } catch (const std::exception& e) {
     error = std::string("the 3D renderer did not start: ") + e.what();
     return false;
@@ -259,7 +263,8 @@ void SdlWindowFrontEnd::install(const WindowOptions& options) {
     setCursorLocked(input->cursorLocked());
     setCursorVisible(input->cursorVisible());
   }
-  if (auto* ui = runtime_.findSystem<UiSystem>()) ui->setRenderer(std::make_unique<ImGuiUiRenderer>(fonts_, frame_));
+  if (auto* ui = runtime_.findSystem<UiSystem>())
+    ui->setRenderer(std::make_unique<ImGuiUiRenderer>(fonts_, frame_));
   Gui::setBackend(std::make_unique<ImGuiGuiBackend>(fonts_, frame_));
   if (auto* audio = runtime_.findSystem<AudioSystem>()) {
     std::string why;
@@ -276,9 +281,11 @@ SdlWindowFrontEnd::~SdlWindowFrontEnd() {
   Gui::setBackend(nullptr);
   if (ownsSystems()) {
     if (auto* ui = runtime_.findSystem<UiSystem>()) ui->setRenderer(std::make_unique<NullUiRenderer>());
-    if (auto* input = runtime_.findSystem<InputSystem>()) input->setBackend(std::make_unique<NullInputBackend>());
+    if (auto* input = runtime_.findSystem<InputSystem>())
+      input->setBackend(std::make_unique<NullInputBackend>());
     if (soundInstalled_)
-      if (auto* audio = runtime_.findSystem<AudioSystem>()) audio->setBackend(std::make_unique<NullAudioBackend>());
+      if (auto* audio = runtime_.findSystem<AudioSystem>())
+        audio->setBackend(std::make_unique<NullAudioBackend>());
     if (glBackend())  // destroyed here, while its context is current
       runtime_.system<RenderSystem>().setBackend(std::make_unique<NullRenderBackend>());
   }
@@ -362,10 +369,13 @@ void SdlWindowFrontEnd::poll(InputFrame& frame) {
   gp.position = input_.pointer();
   input_.fill(frame, gp.claimed);
 
-  if (auto* platform = runtime_.findSystem<PlatformSystem>(); platform && platform->sleepTimeout != sleepTimeout_) {
+  if (auto* platform = runtime_.findSystem<PlatformSystem>();
+      platform && platform->sleepTimeout != sleepTimeout_) {
     sleepTimeout_ = platform->sleepTimeout;
-    if (sleepTimeout_ == Screen::kNeverSleep) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (sleepTimeout_ == Screen::kNeverSleep)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
   }
   beginDrawing();
 }
@@ -403,7 +413,8 @@ bool SdlWindowFrontEnd::windowKey(const SDL_KeyboardEvent& e) {
 
 void SdlWindowFrontEnd::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::write(std::string("Window: fullscreen ") + (on ? "on" : "off") + " refused (" + SDL_GetError() + ")");
+    Log::write(std::string("Window: fullscreen ") + (on ? "on" : "off") + " refused (" + SDL_GetError() +
+               ")");
     return;
   }
   fullscreen_ = on;
@@ -414,7 +425,8 @@ void SdlWindowFrontEnd::onControllerDevice(const SDL_Event& e) {
   if (e.type == SDL_CONTROLLERDEVICEADDED) {
     if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
       controllers_.push_back(c);
-      Log::write(std::string("Game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+      Log::write(std::string("Game controller: ") +
+                 (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
     }
     return;
   }
@@ -511,7 +523,8 @@ void SdlWindowFrontEnd::finishPresent() {
     glDisable(GL_SCISSOR_TEST);
     bindTargetForReading();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
-    glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
     keptIsLast_ = true;
   }
@@ -523,7 +536,8 @@ void SdlWindowFrontEnd::waitForFrameSlot() {
   if (frameTicks_ == 0) return;
   const Uint64 now = SDL_GetPerformanceCounter();
   if (nextSwap_ > now) {
-    const double seconds = static_cast<double>(nextSwap_ - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double seconds =
+        static_cast<double>(nextSwap_ - now) / static_cast<double>(SDL_GetPerformanceFrequency());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     nextSwap_ += frameTicks_;
   } else {
@@ -571,7 +585,8 @@ bool SdlWindowFrontEnd::makeOwnTarget(int w, int h, std::string& error) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColour_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
   if (const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
-    error = "no " + std::to_string(w) + "x" + std::to_string(h) + " framebuffer (status " + std::to_string(status) + ")";
+    error = "no " + std::to_string(w) + "x" + std::to_string(h) + " framebuffer (status " +
+            std::to_string(status) + ")";
     return false;
   }
   return true;
@@ -587,7 +602,8 @@ bool SdlWindowFrontEnd::screenshot(const std::filesystem::path& file, std::strin
   }
   const size_t stride = static_cast<size_t>(w) * 3;
   for (int y = 0; y < h / 2; ++y)  // GL's rows go bottom-up, a PNG's top-down
-    std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride, rows.begin() + (h - 1 - y) * stride);
+    std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride,
+                     rows.begin() + (h - 1 - y) * stride);
   if (!stbi_write_png(file.string().c_str(), w, h, 3, rows.data(), static_cast<int>(stride))) {
     error = "could not write " + file.string();
     return false;

@@ -30,12 +30,13 @@ struct WindowOptions {
 class WindowFrontEnd {
  public:
   // Opens the window and installs the real backends into the runtime's systems: input (keyboard,
-  // mouse, game controllers, focus, resize, quit), 3D, UI drawing and the immediate-mode GUI pass, and sound (which
-  // falls back to the null backend with one log line when no audio device opens). nullptr with the
+  // mouse, game controllers, focus, resize, quit), 3D, UI drawing and the immediate-mode GUI pass, and sound
+  // (which falls back to the null backend with one log line when no audio device opens). nullptr with the
   // reason in error when no window can be opened. F11 and Alt+Enter toggle a fullscreen window (on
   // the desktop's resolution); the choice is a stored preference ("Window.Fullscreen"), so the
   // next window opens the way the player left it.
-  static std::unique_ptr<WindowFrontEnd> open(Runtime& runtime, const WindowOptions& options, std::string& error);
+  static std::unique_ptr<WindowFrontEnd> open(Runtime& runtime, const WindowOptions& options,
+                                              std::string& error);
   virtual ~WindowFrontEnd() = default;
 
   // After each Runtime::step: draws the UI and the GUI pass over the 3D frame and shows it.

@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kCallbackHistory = 10;
 // Runs of the app that started the ad manager on this device (the first one has the pacing's grace).
 constexpr const char* kAdSessionsKey = "AdsSessionCount";
-}
+}  // namespace
 
 // ---- names
 
@@ -83,7 +83,8 @@ void AdController::log(const std::string& text) const {
 
 void AdController::reportPaid(const char* kind, const services::ads::ResponseInfo& info,
                               const services::ads::AdValue& value) {
-  if (TessikAnalysisManager* a = TessikAnalysisManager::Instance.get().get()) a->PaidAdAnalytics(kind, info, value);
+  if (TessikAnalysisManager* a = TessikAnalysisManager::Instance.get().get())
+    a->PaidAdAnalytics(kind, info, value);
 }
 
 void AdController::noteCallback(std::string what) {

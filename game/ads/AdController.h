@@ -465,7 +465,8 @@ class AdController : public eng::Component {
   void log(const std::string& text) const;  // if showLogs
   // Hands a paid event of `kind` (a name from adTypeName / bannerTypeName) to analytics, with the
   // ad's response, or an empty one once the ad is gone; nothing happens without an analytics manager.
-  void reportPaid(const char* kind, const services::ads::ResponseInfo& info, const services::ads::AdValue& value);
+  void reportPaid(const char* kind, const services::ads::ResponseInfo& info,
+                  const services::ads::AdValue& value);
   template <class Ad>
   void reportPaid(const char* kind, const std::shared_ptr<Ad>& ad, const services::ads::AdValue& value) {
     reportPaid(kind, ad ? ad->responseInfo() : services::ads::ResponseInfo{}, value);

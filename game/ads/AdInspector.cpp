@@ -62,7 +62,8 @@ void writeKind(std::ostringstream& out, const FullScreenView& v) {
   out << "]\n";
 }
 
-void writeBanner(std::ostringstream& out, const char* name, const services::ads::BannerView* view, bool requested) {
+void writeBanner(std::ostringstream& out, const char* name, const services::ads::BannerView* view,
+                 bool requested) {
   const char* state = "empty";
   if (view && !view->destroyed() && view->isLoaded())
     state = view->isShown() ? "on screen" : "ready";
@@ -83,19 +84,20 @@ std::string AdInspector::overview() {
   const bool rewardCounter = activeObject(ads->RewardAdsCounter);
 
   out << "AD INSPECTOR\n";
-  out << "canShowAds: " << yesNo(ads->canShowAds) << "   isFirstAdsFlowdone: " << yesNo(ads->isFirstAdsFlowdone)
-      << "\n";
+  out << "canShowAds: " << yesNo(ads->canShowAds)
+      << "   isFirstAdsFlowdone: " << yesNo(ads->isFirstAdsFlowdone) << "\n";
   out << "internet: isInternetAvaialble " << yesNo(AdConstants::isInternetAvaialble) << ", GetInternetStatus "
       << yesNo(AdConstants::GetInternetStatus()) << ",\n          isInternetBeingChecked "
       << yesNo(AdConstants::isInternetBeingChecked) << "\n";
   out << "device: isLowEndDevice " << yesNo(AdConstants::isLowEndDevice) << ", limitAds "
-      << yesNo(AdConstants::limitAds) << ", deviceSettingMode " << AdController::deviceSettingName(ads->deviceSettingMode)
-      << "\n";
-  out << "show: banner " << onOff(AdConstants::showBannerAd) << ", adaptive " << onOff(AdConstants::showAdaptiveBannerAd)
-      << ", native " << onOff(AdConstants::showNativeBannerAd) << ", static " << onOff(AdConstants::showStaticAd)
-      << ",\n      interstitial " << onOff(AdConstants::showInterstitialAd) << ", rewarded "
-      << onOff(AdConstants::showRewardedAd) << ", rewarded interstitial "
-      << onOff(AdConstants::showRewardedInterstitialAd) << ", app-open " << onOff(AdConstants::showAppOpenAd) << "\n";
+      << yesNo(AdConstants::limitAds) << ", deviceSettingMode "
+      << AdController::deviceSettingName(ads->deviceSettingMode) << "\n";
+  out << "show: banner " << onOff(AdConstants::showBannerAd) << ", adaptive "
+      << onOff(AdConstants::showAdaptiveBannerAd) << ", native " << onOff(AdConstants::showNativeBannerAd)
+      << ", static " << onOff(AdConstants::showStaticAd) << ",\n      interstitial "
+      << onOff(AdConstants::showInterstitialAd) << ", rewarded " << onOff(AdConstants::showRewardedAd)
+      << ", rewarded interstitial " << onOff(AdConstants::showRewardedInterstitialAd) << ", app-open "
+      << onOff(AdConstants::showAppOpenAd) << "\n";
   out << "counters: AdsCounterPanel " << onOff(adsCounter) << " (target " << target << "), RewardAdsCounter "
       << onOff(rewardCounter) << "\n";
   out << "methodstobeloaded: ";
@@ -105,24 +107,27 @@ std::string AdInspector::overview() {
   out << "\n";
   out << "reward: sawRewarded " << yesNo(AdConstants::sawRewarded) << ", isRewardedAdClosed "
       << yesNo(AdConstants::isRewardedAdClosed) << ", decision pending " << yesNo(ads->decisionPending())
-      << ",\n        previousRewardedAdShown " << AdConstants::showStateName(AdConstants::previousRewardedAdShown)
-      << "\n";
+      << ",\n        previousRewardedAdShown "
+      << AdConstants::showStateName(AdConstants::previousRewardedAdShown) << "\n";
 
   out << "consent: " << PrivacyConsent::stateName() << ", ad requests "
       << (PrivacyConsent::personalised() ? "personalised" : "non-personalised");
   if (const auto records = services::ads::mediationRecords(); !records.empty())
-    out << " (last request sent " << (records.back().nonPersonalized ? "non-personalised" : "personalised") << ")";
+    out << " (last request sent " << (records.back().nonPersonalized ? "non-personalised" : "personalised")
+        << ")";
   out << "\n";
   out << "pacing: " << ads->pacing.shownThisSession() << " paced ads this session"
       << (ads->pacing.firstSession() ? ", first session" : "") << "\n";
   out << "-- ads\n";
   writeKind(out, {"static", ads->staticAd.get(), ads->isStaticAdBeingRequested, &ads->isStaticAdLoaded,
-                  format == FullScreenFormat::Interstitial && target == "Static", adsCounter && target == "Static"});
-  writeKind(out, {"interstitial", ads->interstitialAd.get(), ads->isInterstitialAdBeingRequested,
-                  &ads->isInterstitialLoaded, format == FullScreenFormat::Interstitial && target == "Interstial",
-                  adsCounter && target == "Interstial"});
-  writeKind(out, {"rewarded", ads->rewardedAd.get(), ads->isRewardedAdBeingRequested, &ads->isRewardedAdLoaded,
-                  format == FullScreenFormat::Rewarded, rewardCounter});
+                  format == FullScreenFormat::Interstitial && target == "Static",
+                  adsCounter && target == "Static"});
+  writeKind(out,
+            {"interstitial", ads->interstitialAd.get(), ads->isInterstitialAdBeingRequested,
+             &ads->isInterstitialLoaded, format == FullScreenFormat::Interstitial && target == "Interstial",
+             adsCounter && target == "Interstial"});
+  writeKind(out, {"rewarded", ads->rewardedAd.get(), ads->isRewardedAdBeingRequested,
+                  &ads->isRewardedAdLoaded, format == FullScreenFormat::Rewarded, rewardCounter});
   writeKind(out, {"rewarded interstitial", ads->rewardedInterstitialAd.get(),
                   ads->isRewardedInterstitialAdBeingRequested, &ads->isRewardedInterstitialLoaded,
                   format == FullScreenFormat::RewardedInterstitial, rewardCounter});
@@ -144,9 +149,12 @@ std::string AdInspector::overview() {
 
 const char* AdInspector::pageName(Page p) {
   switch (p) {
-    case Page::Overview: return "overview";
-    case Page::Waterfall: return "waterfall";
-    case Page::TestSuite: return "test-suite";
+    case Page::Overview:
+      return "overview";
+    case Page::Waterfall:
+      return "waterfall";
+    case Page::TestSuite:
+      return "test-suite";
   }
   return "overview";
 }
@@ -161,9 +169,9 @@ bool AdInspector::pageFromName(const std::string& name, Page& out) {
 }
 
 const std::vector<std::string>& AdInspector::testKinds() {
-  static const std::vector<std::string> kinds = {"banner",       "adaptive-banner", "native-banner",
-                                                 "static",       "interstitial",    "rewarded",
-                                                 "rewarded-interstitial", "app-open"};
+  static const std::vector<std::string> kinds = {
+      "banner",       "adaptive-banner", "native-banner",         "static",
+      "interstitial", "rewarded",        "rewarded-interstitial", "app-open"};
   return kinds;
 }
 
@@ -171,9 +179,12 @@ std::string AdInspector::report() { return report(page.get()); }
 
 std::string AdInspector::report(Page p) {
   switch (p) {
-    case Page::Overview: return overview();
-    case Page::Waterfall: return waterfall();
-    case Page::TestSuite: return testSuite();
+    case Page::Overview:
+      return overview();
+    case Page::Waterfall:
+      return waterfall();
+    case Page::TestSuite:
+      return testSuite();
   }
   return overview();
 }
@@ -203,7 +214,8 @@ std::string AdInspector::waterfall() {
   out << "forced adapter: " << (forced.empty() ? "none" : forced) << "\n";
   out << "adapters:";
   if (ads->adapterStates.empty()) out << " (not initialized)";
-  for (const auto& [name, ready] : ads->adapterStates) out << " " << shortName(name) << (ready ? "" : " (not ready)");
+  for (const auto& [name, ready] : ads->adapterStates)
+    out << " " << shortName(name) << (ready ? "" : " (not ready)");
   out << "\n";
   const auto records = services::ads::mediationRecords();
   if (records.empty()) out << "(no request yet)\n";
@@ -258,7 +270,8 @@ std::string AdInspector::testSuite() {
   line("static", full(ads->staticAd.get(), ads->isStaticAdBeingRequested));
   line("interstitial", full(ads->interstitialAd.get(), ads->isInterstitialAdBeingRequested));
   line("rewarded", full(ads->rewardedAd.get(), ads->isRewardedAdBeingRequested));
-  line("rewarded-interstitial", full(ads->rewardedInterstitialAd.get(), ads->isRewardedInterstitialAdBeingRequested));
+  line("rewarded-interstitial",
+       full(ads->rewardedInterstitialAd.get(), ads->isRewardedInterstitialAdBeingRequested));
   line("app-open", full(ads->openAd.get(), false));
   out << "on screen: " << services::ads::fullScreenFormatName(formatOnScreen()) << "\n";
   return out.str();
@@ -279,7 +292,8 @@ std::string AdInspector::forceAdapter(const std::string& name) {
       return {};
     }
   std::string known;
-  for (const auto& [adapter, ready] : ads->adapterStates) known += (known.empty() ? "" : ", ") + shortName(adapter);
+  for (const auto& [adapter, ready] : ads->adapterStates)
+    known += (known.empty() ? "" : ", ") + shortName(adapter);
   return "no adapter \"" + name + "\" (the SDK reported: " + (known.empty() ? "none yet" : known) + ")";
 }
 
@@ -311,15 +325,23 @@ std::string AdInspector::testKind(const std::string& kind) {
   }
   eng::Log::write("Ad inspector: test " + kind);
   using Banner = AdController::BannerAdTypes;
-  if (kind == "banner") ads->ShowBannerAd(Banner::BANNER);
-  else if (kind == "adaptive-banner") ads->ShowBannerAd(Banner::ADAPTIVE);
-  else if (kind == "native-banner") ads->ShowBannerAd(Banner::NATIVE);
-  else if (kind == "rewarded") ads->ShowRewardedAd();  // the reward flow itself: load, counter, show
-  else if (kind == "rewarded-interstitial") ads->ShowRewardedInterstitialAd();
+  if (kind == "banner")
+    ads->ShowBannerAd(Banner::BANNER);
+  else if (kind == "adaptive-banner")
+    ads->ShowBannerAd(Banner::ADAPTIVE);
+  else if (kind == "native-banner")
+    ads->ShowBannerAd(Banner::NATIVE);
+  else if (kind == "rewarded")
+    ads->ShowRewardedAd();  // the reward flow itself: load, counter, show
+  else if (kind == "rewarded-interstitial")
+    ads->ShowRewardedInterstitialAd();
   else if (!showWhenLoaded(kind)) {
-    if (kind == "static" && !ads->isStaticAdBeingRequested) ads->RequestAndLoadStaticlAd();
-    else if (kind == "interstitial" && !ads->isInterstitialAdBeingRequested) ads->RequestAndLoadInterstitialAd();
-    else if (kind == "app-open") ads->RequestAppOpenAtStartOfGame();
+    if (kind == "static" && !ads->isStaticAdBeingRequested)
+      ads->RequestAndLoadStaticlAd();
+    else if (kind == "interstitial" && !ads->isInterstitialAdBeingRequested)
+      ads->RequestAndLoadInterstitialAd();
+    else if (kind == "app-open")
+      ads->RequestAppOpenAtStartOfGame();
     auto& waiting = waitingToShow_.get();
     if (std::find(waiting.begin(), waiting.end(), kind) == waiting.end()) waiting.push_back(kind);
   }
@@ -344,7 +366,8 @@ void AdInspector::onGui() {
   // The page buttons along the top.
   const float tab = (box.width - 24) / 3;
   for (Page p : {Page::Overview, Page::Waterfall, Page::TestSuite})
-    if (eng::Gui::button({box.x + 12 + tab * static_cast<float>(p), box.y + 6, tab - 6, 26}, pageName(p))) page = p;
+    if (eng::Gui::button({box.x + 12 + tab * static_cast<float>(p), box.y + 6, tab - 6, 26}, pageName(p)))
+      page = p;
   eng::Gui::label({box.x + 12, box.y + 10 + kTabs, box.width - 24, box.height - 20 - kTabs}, text, kFont,
                   {0.9f, 0.95f, 1, 1});
   // Page actions: force an adapter, or test a kind.

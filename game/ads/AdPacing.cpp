@@ -25,8 +25,10 @@ std::optional<std::string> AdPacing::refusal(double now, const AdPacingLimits& l
     return "session cap of " + std::to_string(limits.sessionCap) + " reached";
   if (limits.minIntervalSeconds > 0 && lastShown_ && now - *lastShown_ < limits.minIntervalSeconds)
     return "minimum interval: " + secondsText(limits.minIntervalSeconds - (now - *lastShown_)) + " left";
-  if (limits.afterRewardedSeconds > 0 && lastRewardedClosed_ && now - *lastRewardedClosed_ < limits.afterRewardedSeconds)
-    return "after a rewarded ad: " + secondsText(limits.afterRewardedSeconds - (now - *lastRewardedClosed_)) + " left";
+  if (limits.afterRewardedSeconds > 0 && lastRewardedClosed_ &&
+      now - *lastRewardedClosed_ < limits.afterRewardedSeconds)
+    return "after a rewarded ad: " + secondsText(limits.afterRewardedSeconds - (now - *lastRewardedClosed_)) +
+           " left";
   return std::nullopt;
 }
 

@@ -19,7 +19,8 @@ struct AdPacingLimits {
   double firstSessionGraceSeconds = 0;
   double afterRewardedSeconds = 0;
   bool any() const {
-    return minIntervalSeconds > 0 || sessionCap > 0 || firstSessionGraceSeconds > 0 || afterRewardedSeconds > 0;
+    return minIntervalSeconds > 0 || sessionCap > 0 || firstSessionGraceSeconds > 0 ||
+           afterRewardedSeconds > 0;
   }
 };
 

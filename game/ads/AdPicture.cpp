@@ -11,7 +11,8 @@ void showPicture(eng::UiImage* image, const AdPicture& picture) {
   image->color = picture ? picture.color : eng::Color::clear();
   image->sprite = picture ? picture.sprite : std::string();
   if (eng::SceneObject* caption = image->gameObject().findChild("Caption"))
-    if (auto* label = caption->getComponent<eng::UiText>()) label->text = picture ? picture.caption : std::string();
+    if (auto* label = caption->getComponent<eng::UiText>())
+      label->text = picture ? picture.caption : std::string();
 }
 
 }  // namespace gb

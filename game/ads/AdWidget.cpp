@@ -11,7 +11,8 @@
 namespace gb {
 
 void AdWidget::start() {
-  if (CrossPromoManager* manager = CrossPromoManager::instance.get().get()) crossPromos = manager->GetCrossPromotions();
+  if (CrossPromoManager* manager = CrossPromoManager::instance.get().get())
+    crossPromos = manager->GetCrossPromotions();
   if (clickableButton) {
     clickableButton->onClick.clear();
     clickableButton->onClick.add(this, &AdWidget::DownloadButtonClicked);
@@ -43,7 +44,8 @@ bool AdWidget::CreateNewAdWidget() {
 bool AdWidget::pickCustom() {
   int& seq = customWidetSequence;
   const int count = static_cast<int>(customAds.size());
-  if (!InstalledPackages::nextNotInstalled(seq, count, [this](int i) { return customAds[i].bundleId; })) return false;
+  if (!InstalledPackages::nextNotInstalled(seq, count, [this](int i) { return customAds[i].bundleId; }))
+    return false;
   const CustomAdWidget& entry = customAds[seq];
   showPicture(renderImage.get(), entry.adRender);
   appId = entry.bundleId;
@@ -72,7 +74,8 @@ void AdWidget::EnableDisbaleBanner(bool value) {
 }
 
 void AdWidget::DownloadButtonClicked() {
-  if (TessikAnalysisManager* analytics = TessikAnalysisManager::Instance.get().get()) analytics->AdAnalysis("CP_WIDGET");
+  if (TessikAnalysisManager* analytics = TessikAnalysisManager::Instance.get().get())
+    analytics->AdAnalysis("CP_WIDGET");
   CrossPromoManager::OpenStorePage(appId);
 }
 

@@ -48,8 +48,8 @@ void BannerImage::apply() {
   int bandTop = 0;
   auto closeBand = [&](int bandBottom) {
     for (const Run& r : band)
-      patches_.push_back({{static_cast<float>(r.x0), static_cast<float>(bandTop), static_cast<float>(r.x1 - r.x0),
-                           static_cast<float>(bandBottom - bandTop)},
+      patches_.push_back({{static_cast<float>(r.x0), static_cast<float>(bandTop),
+                           static_cast<float>(r.x1 - r.x0), static_cast<float>(bandBottom - bandTop)},
                           r.colour});
   };
   for (int y = 0; y < height_; ++y) {
@@ -200,7 +200,8 @@ void BannerBgManager::onGui() {
     if (!bannerTexture) {
       bannerWidht += 30;
       bannerHeight += 20;
-      bannerTexture = paintFrame(bannerWidht, bannerHeight, BannerColor, bannerBorderColor, borderWidth, borderWidth);
+      bannerTexture =
+          paintFrame(bannerWidht, bannerHeight, BannerColor, bannerBorderColor, borderWidth, borderWidth);
       bannerPos = GetBannerPosition(ads->banner_Position, *bannerTexture, 0);
       bannerTexture->apply();
     }
@@ -216,8 +217,8 @@ void BannerBgManager::onGui() {
     if (!adaptiveTexture) {
       adaptiveBannerWidht = W;
       adaptiveBannerHeight += 30;
-      adaptiveTexture =
-          paintFrame(adaptiveBannerWidht, adaptiveBannerHeight, adaptiveColor, adaptiveBorderColor, 1, borderWidth);
+      adaptiveTexture = paintFrame(adaptiveBannerWidht, adaptiveBannerHeight, adaptiveColor,
+                                   adaptiveBorderColor, 1, borderWidth);
       adaptivePos = GetBannerPosition(ads->adaptiveBannerPosition, *adaptiveTexture, 1);
       adaptiveTexture->apply();
     }
@@ -230,7 +231,8 @@ void BannerBgManager::onGui() {
     if (!nativeTexture) {
       nativeWidht += 30;
       nativeHeight += 20;
-      nativeTexture = paintFrame(nativeWidht, nativeHeight, nativeColor, nativeBorderColor, borderWidth, borderWidth);
+      nativeTexture =
+          paintFrame(nativeWidht, nativeHeight, nativeColor, nativeBorderColor, borderWidth, borderWidth);
       nativePos = GetBannerPosition(ads->nativebannerPosition, *nativeTexture, 2);
       nativeTexture->apply();
     }
@@ -317,7 +319,8 @@ BannerPositionValues BannerBgManager::GetBannerPosition(BannerPosition position,
 
   // A smart banner spans the screen: its label moves in from the edge.
   if (kind == 0 && hasSmartBanner() &&
-      (position == BannerPosition::Top || position == BannerPosition::Bottom || position == BannerPosition::Center)) {
+      (position == BannerPosition::Top || position == BannerPosition::Bottom ||
+       position == BannerPosition::Center)) {
     v.labelX = v.posX + w - (b + lw + fs);
     v.labelY = position == BannerPosition::Bottom ? v.posY + b : v.posY + h - (fs + b);
   }
@@ -352,8 +355,8 @@ void BannerBgManager::ApplySafeArea(eng::Rect area) {
   }
   if (Logging)
     eng::Log::write("New safe area applied to " + name() + ": x=" + number(area.x) + ", y=" + number(area.y) +
-                    ", w=" + number(area.width) + ", h=" + number(area.height) + " on full extents w=" +
-                    number(screenW) + ", h=" + number(screenH));
+                    ", w=" + number(area.width) + ", h=" + number(area.height) +
+                    " on full extents w=" + number(screenW) + ", h=" + number(screenH));
 }
 
 }  // namespace gb

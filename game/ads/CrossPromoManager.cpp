@@ -30,7 +30,8 @@ void CrossPromoManager::ShowCrossPromo(bool isRewarded) {
     if (!prefab) eng::Log::write(std::string("Cross promotion: no prefab \"") + kCrossPromoPrefab + "\"");
     CPObbject = eng::instantiate(prefab, parent);
     if (CPObbject)
-      if (auto* dialog = CPObbject->getComponent<CrossPromotionDialog>()) dialog->SetCrossPromotion(crossPromos[seq]);
+      if (auto* dialog = CPObbject->getComponent<CrossPromotionDialog>())
+        dialog->SetCrossPromotion(crossPromos[seq]);
   }
   seq = seq >= count - 1 ? 0 : seq + 1;
 }

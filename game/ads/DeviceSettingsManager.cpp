@@ -92,14 +92,15 @@ constexpr int kBatteryPercentBound = 1000;
 
 // A whole-number member within [lo, hi]; one out of range is logged and the fallback kept. A
 // value that is no number at all throws, as for any member of the wrong type.
-int boundedMember(const Json& object, const char* name, int fallback, int lo, int hi, const std::string& where) {
+int boundedMember(const Json& object, const char* name, int fallback, int lo, int hi,
+                  const std::string& where) {
   auto it = object.find(name);
   if (it == object.end()) return fallback;
   if (!it->is_number()) return it->template get<int>();
   const double value = it->template get<double>();
   if (!(value >= lo && value <= hi)) {
-    log("Device profile: " + where + " \"" + name + "\" " + it->dump() + " is out of range (" + std::to_string(lo) +
-        " to " + std::to_string(hi) + "); keeping " + std::to_string(fallback));
+    log("Device profile: " + where + " \"" + name + "\" " + it->dump() + " is out of range (" +
+        std::to_string(lo) + " to " + std::to_string(hi) + "); keeping " + std::to_string(fallback));
     return fallback;
   }
   return static_cast<int>(value);
@@ -174,8 +175,8 @@ std::vector<Device> readEntries(const Json& doc, const char* arrayName, const Na
     auto os = entry.find("os");
     Device device;
     if (os == entry.end() || !os->is_string() || !valueIn(versions, os->get<std::string>(), device.os)) {
-      log("Device profile: " + where + " skipped, its \"os\" " + (os == entry.end() ? "is missing" : os->dump()) +
-          " names no version");
+      log("Device profile: " + where + " skipped, its \"os\" " +
+          (os == entry.end() ? "is missing" : os->dump()) + " names no version");
       continue;
     }
     device.deviceHardware = readHardware(entry, where);
@@ -237,7 +238,8 @@ bool DeviceSettingsManager::read(const std::string& text) {
     auto platform = doc.find("platform");
     if (platform == doc.end() || !platform->is_string() ||
         !valueIn(kDeviceTypes, platform->get<std::string>(), next.platform)) {
-      log("Device profile: \"platform\" " + (platform == doc.end() ? std::string("is missing") : platform->dump()) +
+      log("Device profile: \"platform\" " +
+          (platform == doc.end() ? std::string("is missing") : platform->dump()) +
           " names no platform (Android, Ios); no profile applied");
       return false;
     }
@@ -271,7 +273,8 @@ std::string DeviceSettingsManager::SaveJson(const DeviceSettings& settings) cons
   Json doc{{"platform", deviceTypeName(settings.platform)},
            {"androidSettings", writeEntries(settings.androidSettings, kAndroidVersions)},
            {"iosSettings", writeEntries(settings.iosSettings, kIosVersions)}};
-  if (settings.lowEndDeviceSettings) doc["lowEndDeviceSettings"] = writeControl(*settings.lowEndDeviceSettings);
+  if (settings.lowEndDeviceSettings)
+    doc["lowEndDeviceSettings"] = writeControl(*settings.lowEndDeviceSettings);
   if (settings.limitadsettings) doc["limitadsettings"] = writeControl(*settings.limitadsettings);
   if (settings.lowMemorySettings) doc["lowMemorySettings"] = writeControl(*settings.lowMemorySettings);
   std::string text = doc.dump(2);
@@ -285,7 +288,8 @@ void DeviceSettingsManager::report(const std::string& label) {
     analytics->sendRemoteConfigDeviceAnalytics(label);
 }
 
-bool DeviceSettingsManager::testEntry(const std::string& label, const DeviceHardwareSettings& hardware, bool strict) {
+bool DeviceSettingsManager::testEntry(const std::string& label, const DeviceHardwareSettings& hardware,
+                                      bool strict) {
   const int mem = eng::SystemInfo::systemMemorySize();
   const int gmem = eng::SystemInfo::graphicsMemorySize();
   const float bat = eng::SystemInfo::batteryLevel();
@@ -368,7 +372,8 @@ void DeviceSettingsManager::applySwitches(const AdsControl& c) {
 void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& m) {
   AdConstants::isLowEndDevice = m.lowEndDevice;
   AdConstants::limitAds = m.limitAds;
-  if (m.lowEndDevice && deviceSettings.lowEndDeviceSettings) applySwitches(*deviceSettings.lowEndDeviceSettings);
+  if (m.lowEndDevice && deviceSettings.lowEndDeviceSettings)
+    applySwitches(*deviceSettings.lowEndDeviceSettings);
   if (AdConstants::limitAds && deviceSettings.limitadsettings) applySwitches(*deviceSettings.limitadsettings);
 }
 
@@ -379,29 +384,47 @@ void DeviceSettingsManager::ApplyLowMemorySettings() {
 
 std::string DeviceSettingsManager::GetAndroidOSName(const AndroidDevice& device) {
   switch (device.os) {
-    case AndroidOS::Android_5_0: return "Android OS 5.0";
-    case AndroidOS::Android_5_1: return "Android OS 5.1";
-    case AndroidOS::Android_6_0: return "Android OS 6.0";
-    case AndroidOS::Android_7_0: return "Android OS 7.0";
-    case AndroidOS::Android_7_1: return "Android OS 7.1";
-    case AndroidOS::Android_8_0: return "Android OS 8.0";
-    case AndroidOS::Android_8_1: return "Android OS 8.1";
-    case AndroidOS::Android_9_0: return "Android OS 9.0";
-    case AndroidOS::Android_10: return "Android OS 10";
-    case AndroidOS::Android_11: return "Android OS 11";
-    case AndroidOS::Android_12: return "Android OS 12";
-    default: return "";
+    case AndroidOS::Android_5_0:
+      return "Android OS 5.0";
+    case AndroidOS::Android_5_1:
+      return "Android OS 5.1";
+    case AndroidOS::Android_6_0:
+      return "Android OS 6.0";
+    case AndroidOS::Android_7_0:
+      return "Android OS 7.0";
+    case AndroidOS::Android_7_1:
+      return "Android OS 7.1";
+    case AndroidOS::Android_8_0:
+      return "Android OS 8.0";
+    case AndroidOS::Android_8_1:
+      return "Android OS 8.1";
+    case AndroidOS::Android_9_0:
+      return "Android OS 9.0";
+    case AndroidOS::Android_10:
+      return "Android OS 10";
+    case AndroidOS::Android_11:
+      return "Android OS 11";
+    case AndroidOS::Android_12:
+      return "Android OS 12";
+    default:
+      return "";
   }
 }
 
 std::string DeviceSettingsManager::GetIOSOSName(const IOSDevice& device) {
   switch (device.os) {
-    case IOSOS::IOS_11: return "iPhone OS 11";
-    case IOSOS::IOS_12: return "iPhone OS 12";
-    case IOSOS::IOS_13: return "iPhone OS 13";
-    case IOSOS::IOS_14: return "iPhone OS 14";
-    case IOSOS::IOS_15: return "iPhone OS 15";
-    default: return "";
+    case IOSOS::IOS_11:
+      return "iPhone OS 11";
+    case IOSOS::IOS_12:
+      return "iPhone OS 12";
+    case IOSOS::IOS_13:
+      return "iPhone OS 13";
+    case IOSOS::IOS_14:
+      return "iPhone OS 14";
+    case IOSOS::IOS_15:
+      return "iPhone OS 15";
+    default:
+      return "";
   }
 }
 

@@ -10,7 +10,8 @@ bool InstalledPackages::isInstalled(const std::string& id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-bool InstalledPackages::nextNotInstalled(int& index, int count, const std::function<std::string(int)>& packageOf) {
+bool InstalledPackages::nextNotInstalled(int& index, int count,
+                                         const std::function<std::string(int)>& packageOf) {
   if (count <= 0) return false;
   index = index >= count - 1 || index < 0 ? 0 : index + 1;
   if (!isInstalled(packageOf(index))) return true;

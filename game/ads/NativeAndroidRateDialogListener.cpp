@@ -31,7 +31,8 @@ void NativeAndroidRateDialogListener::starsClicked(eng::SceneObject* star) {
     return;
   }
   index = value;
-  for (size_t i = 0; i < stars.size(); ++i) showPicture(stars[i].get(), static_cast<int>(i) <= index ? activeStar : passiveStar);
+  for (size_t i = 0; i < stars.size(); ++i)
+    showPicture(stars[i].get(), static_cast<int>(i) <= index ? activeStar : passiveStar);
   if (rateButton) rateButton->interactable = true;
   if (index >= 3 && finalPanel) finalPanel->setActive(true);
 }

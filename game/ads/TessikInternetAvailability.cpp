@@ -27,9 +27,12 @@ bool isLocalServicesProbe(const std::string& address) {
 
 const char* connectionResultName(ConnectionResult result) {
   switch (result) {
-    case ConnectionResult::Working: return "Working";
-    case ConnectionResult::NetorkCardDisabled: return "NetorkCardDisabled";
-    case ConnectionResult::CannotReachWebsite: return "CannotReachWebsite";
+    case ConnectionResult::Working:
+      return "Working";
+    case ConnectionResult::NetorkCardDisabled:
+      return "NetorkCardDisabled";
+    case ConnectionResult::CannotReachWebsite:
+      return "CannotReachWebsite";
   }
   return "";
 }
@@ -66,8 +69,10 @@ void ConnectionManager::onDestroy() {
 
 void ConnectionManager::CheckConnection(const ConnectionCallback& callback) {
   isInternetAvailable = false;
-  const std::shared_ptr<const WebsiteSettings> settings = eng::Resources::load<WebsiteSettings>(kSettingsName);
-  if (!settings) eng::Log::write(std::string("Internet check: no \"") + kSettingsName + "\" record, no site to probe");
+  const std::shared_ptr<const WebsiteSettings> settings =
+      eng::Resources::load<WebsiteSettings>(kSettingsName);
+  if (!settings)
+    eng::Log::write(std::string("Internet check: no \"") + kSettingsName + "\" record, no site to probe");
   if (!MainThreadDispatcher::Exists()) eng::instantiate(eng::Resources::loadPrefab("MainThreadDispatcher"));
 
   const std::vector<std::string> sites = settings ? settings->websitesToPing : std::vector<std::string>{};
@@ -115,7 +120,8 @@ eng::Sequence ConnectionManager::TestURL(std::string address, ConnectionCallback
   AdConstants::isInternetBeingChecked = false;
   AdConstants::isInternetAvaialble = true;
   eng::Log::write("=============== Working Internet at " + address + " ===============");
-  if (isLocalServicesProbe(address)) eng::Log::write("=============== Local services probe is working ===============");
+  if (isLocalServicesProbe(address))
+    eng::Log::write("=============== Local services probe is working ===============");
   if (callback) callback(ConnectionResult::Working);
 }
 

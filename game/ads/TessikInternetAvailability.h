@@ -2,8 +2,8 @@
 // The internet checker: probes a list of web addresses (GET, 7 s time-out) and reports whether
 // any answers. Network::IsAvailable is the entry point; ConnectionManager is the component that
 // runs the probes as timed sequences in real time, on an object "ConnectionManager" created on
-// first use and kept across scene loads (the start-up check must outlive the boot scene). WebsiteSettings is the
-// data record "WebsiteSettingsData" listing the probe addresses.
+// first use and kept across scene loads (the start-up check must outlive the boot scene). WebsiteSettings is
+// the data record "WebsiteSettingsData" listing the probe addresses.
 //
 // One check calls its callback exactly once: Working at the first probe that succeeds, or
 // CannotReachWebsite when every probe has failed (at once when the list is empty). While a check

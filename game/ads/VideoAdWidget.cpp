@@ -48,7 +48,8 @@ void VideoAdWidget::EnableDisbaleBanner(bool value) {
 }
 
 void VideoAdWidget::DownloadButtonClicked() {
-  if (TessikAnalysisManager* analytics = TessikAnalysisManager::Instance.get().get()) analytics->AdAnalysis("CP_WIDGET");
+  if (TessikAnalysisManager* analytics = TessikAnalysisManager::Instance.get().get())
+    analytics->AdAnalysis("CP_WIDGET");
   CrossPromoManager::OpenStorePage(appId);
 }
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/RunStatic.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -28,15 +28,16 @@ eng::RunStatic<std::set<std::string>> g_droppedNames;
 constexpr size_t kMaxHeld = 500;
 
 constexpr std::array<std::string_view, 33> kConsentRegions = {
-    "AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE", "IT", "LV", "LT",
-    "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE",  // the EU
-    "IS", "LI", "NO",                                           // the rest of the EEA
-    "GB", "UK",                                                 // the UK
-    "EL"};                                                      // Greece as the EU writes it
+    "AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE",
+    "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE",  // the EU
+    "IS", "LI", "NO",                                                              // the rest of the EEA
+    "GB", "UK",                                                                    // the UK
+    "EL"};  // Greece as the EU writes it
 
 void dropped(const std::string& event) {
   if (g_droppedNames.get().insert(event).second)
-    eng::Log::write("Analytics: \"" + event + "\" not sent (consent declined: strictly necessary events only)");
+    eng::Log::write("Analytics: \"" + event +
+                    "\" not sent (consent declined: strictly necessary events only)");
 }
 
 }  // namespace
@@ -68,9 +69,12 @@ bool PrivacyConsent::personalised() { return !required() || answer() == Answer::
 const char* PrivacyConsent::stateName() {
   if (!required()) return "none needed";
   switch (answer()) {
-    case Answer::None: return "not answered";
-    case Answer::Accepted: return "accepted";
-    case Answer::Declined: return "declined";
+    case Answer::None:
+      return "not answered";
+    case Answer::Accepted:
+      return "accepted";
+    case Answer::Declined:
+      return "declined";
   }
   return "";
 }

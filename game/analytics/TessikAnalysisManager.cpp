@@ -60,8 +60,7 @@ bool parseRevenue(const std::string& text, double& out) {
   }
   if (body.empty() || body[0] == '+' || body[0] == '-') return false;
   double value = 0;
-  auto result = std::from_chars(body.data(), body.data() + body.size(), value,
-                                std::chars_format::general);
+  auto result = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
   if (result.ec != std::errc() || result.ptr != body.data() + body.size() || !std::isfinite(value))
     return false;
   out = negative ? -value : value;
@@ -73,7 +72,8 @@ void TessikAnalysisManager::awake() {
   eng::dontDestroyOnLoad(&gameObject());
 }
 
-bool TessikAnalysisManager::withheld(const std::string& event, std::function<void(TessikAnalysisManager&)> op) {
+bool TessikAnalysisManager::withheld(const std::string& event,
+                                     std::function<void(TessikAnalysisManager&)> op) {
   if (replaying_) return false;
   eng::Ref<TessikAnalysisManager> self(this);
   const auto verdict = PrivacyConsent::admit(event, [self, op = std::move(op)] {
@@ -105,8 +105,11 @@ void TessikAnalysisManager::sendByType(const std::function<void()>& engine,
 
 void TessikAnalysisManager::AdAnalysis(const std::string& adType) {
   if (withheld("Ads_Analysis", [adType](TessikAnalysisManager& m) { m.AdAnalysis(adType); })) return;
-  sendByType([&] { ea::EngineAnalytics::customEvent("Ads_Analysis", {{eng::Application::version(), adType}}); },
-             [&] { ea::AnalyticsClient::logEvent("Ads_Analysis", "Ads", adType); });
+  sendByType(
+      [&] {
+        ea::EngineAnalytics::customEvent("Ads_Analysis", {{eng::Application::version(), adType}});
+      },
+      [&] { ea::AnalyticsClient::logEvent("Ads_Analysis", "Ads", adType); });
   if (isFirstTime) GameVersion();
 }
 
@@ -120,8 +123,11 @@ void TessikAnalysisManager::GameVersion() {
 
 void TessikAnalysisManager::miniEvents(const std::string& eventType) {
   if (withheld("Mini_Events", [eventType](TessikAnalysisManager& m) { m.miniEvents(eventType); })) return;
-  sendByType([&] { ea::EngineAnalytics::customEvent("Mini_Events", {{"Events", eventType}}); },
-             [&] { ea::AnalyticsClient::logEvent("Mini_Events", "Events", eventType); });
+  sendByType(
+      [&] {
+        ea::EngineAnalytics::customEvent("Mini_Events", {{"Events", eventType}});
+      },
+      [&] { ea::AnalyticsClient::logEvent("Mini_Events", "Events", eventType); });
 }
 
 // The four level events: an engine event of its own name, or "Levels" with one parameter.
@@ -131,8 +137,11 @@ void TessikAnalysisManager::levelEvent(const std::string& engineName, const std:
         m.levelEvent(engineName, serviceParameter, level);
       }))
     return;
-  sendByType([&] { AddEngineEvent(engineName, {{"level_index", level}}); },
-             [&] { ea::AnalyticsClient::logEvent("Levels", serviceParameter, level); });
+  sendByType(
+      [&] {
+        AddEngineEvent(engineName, {{"level_index", level}});
+      },
+      [&] { ea::AnalyticsClient::logEvent("Levels", serviceParameter, level); });
 }
 
 void TessikAnalysisManager::LevelStartAnalysis(const std::string& level) {
@@ -141,13 +150,21 @@ void TessikAnalysisManager::LevelStartAnalysis(const std::string& level) {
 void TessikAnalysisManager::LevelCompleteAnalysis(const std::string& level) {
   levelEvent("level_complete", "Completed", level);
 }
-void TessikAnalysisManager::LevelWinAnalysis(const std::string& level) { levelEvent("level_Win", "Win", level); }
-void TessikAnalysisManager::LevelLoseAnalysis(const std::string& level) { levelEvent("level_Lose", "Lose", level); }
+void TessikAnalysisManager::LevelWinAnalysis(const std::string& level) {
+  levelEvent("level_Win", "Win", level);
+}
+void TessikAnalysisManager::LevelLoseAnalysis(const std::string& level) {
+  levelEvent("level_Lose", "Lose", level);
+}
 
 void TessikAnalysisManager::DeviceSettings(const std::string& Analysis) {
-  if (withheld("Device_Settings", [Analysis](TessikAnalysisManager& m) { m.DeviceSettings(Analysis); })) return;
-  sendByType([&] { ea::EngineAnalytics::customEvent("Device_Settings", {{"Type", Analysis}}); },
-             [&] { ea::AnalyticsClient::logEvent("Device_Settings", "Device_Type", Analysis); });
+  if (withheld("Device_Settings", [Analysis](TessikAnalysisManager& m) { m.DeviceSettings(Analysis); }))
+    return;
+  sendByType(
+      [&] {
+        ea::EngineAnalytics::customEvent("Device_Settings", {{"Type", Analysis}});
+      },
+      [&] { ea::AnalyticsClient::logEvent("Device_Settings", "Device_Type", Analysis); });
 }
 
 void TessikAnalysisManager::checkGraphicMemory(const std::string& deviceModel,
@@ -168,10 +185,10 @@ void TessikAnalysisManager::AdStates(const std::string& adType) {
 }
 
 void TessikAnalysisManager::CrossPromoAds(const std::string& adType, const std::string& status) {
-  if (withheld("CrossPromotions", [adType, status](TessikAnalysisManager& m) { m.CrossPromoAds(adType, status); }))
+  if (withheld("CrossPromotions",
+               [adType, status](TessikAnalysisManager& m) { m.CrossPromoAds(adType, status); }))
     return;
-  ea::EngineAnalytics::customEvent("CrossPromotions",
-                                   {{eng::Application::version(), adType + "_" + status}});
+  ea::EngineAnalytics::customEvent("CrossPromotions", {{eng::Application::version(), adType + "_" + status}});
 }
 
 void TessikAnalysisManager::CustomEvent(const std::string& text) {
@@ -182,8 +199,7 @@ void TessikAnalysisManager::CustomEvent(const std::string& text) {
 void TessikAnalysisManager::sendRemoteConfigAnalytics(const std::string&) {}
 void TessikAnalysisManager::sendRemoteConfigDeviceAnalytics(const std::string&) {}
 
-void TessikAnalysisManager::AddEngineEvent(const std::string& EventName,
-                                           const ea::Dictionary& data) {
+void TessikAnalysisManager::AddEngineEvent(const std::string& EventName, const ea::Dictionary& data) {
   ea::EngineAnalytics::customEvent(EventName, data);
 }
 
@@ -197,12 +213,10 @@ void TessikAnalysisManager::setAdValue(const std::string& str, const std::string
 
 void TessikAnalysisManager::PaidAdAnalytics(const std::string& adString,
                                             const services::ads::ResponseInfo& info,
-                                            const services::ads::AdValue& args,
-                                            const std::string& /*type*/) {
+                                            const services::ads::AdValue& args, const std::string& /*type*/) {
   if (sendAdPaidEvents && !sendAdPaidEvents()) return;
-  if (withheld("paid_ad_impressions", [adString, info, args](TessikAnalysisManager& m) {
-        m.PaidAdAnalytics(adString, info, args);
-      }))
+  if (withheld("paid_ad_impressions",
+               [adString, info, args](TessikAnalysisManager& m) { m.PaidAdAnalytics(adString, info, args); }))
     return;
   const std::string precision = services::ads::precisionName(args.precision);
   switch (analyticsType) {

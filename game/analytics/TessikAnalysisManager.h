@@ -77,7 +77,8 @@ class TessikAnalysisManager : public eng::Component {
   // The "by type" rule: the engine's service, the service client (its failures caught and
   // logged), "No analytics sent", or nothing, as analyticsType says.
   void sendByType(const std::function<void()>& engine, const std::function<void()>& service) const;
-  void levelEvent(const std::string& engineName, const std::string& serviceParameter, const std::string& level);
+  void levelEvent(const std::string& engineName, const std::string& serviceParameter,
+                  const std::string& level);
   void AddEngineEvent(const std::string& EventName, const services::analytics::Dictionary& data);
   std::string getAdValue(const std::string& str);
   void setAdValue(const std::string& str, const std::string& val);

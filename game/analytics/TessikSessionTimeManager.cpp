@@ -11,10 +11,10 @@
 namespace gb {
 
 std::string TessikSessionTimeManager::thresholdName(SessionThreshold value) {
-  static const char* const kNames[] = {
-      "Session_2_Minutes",  "Session_5_Minutes",  "Session_10_Minutes", "Session_15_Minutes",
-      "Session_20_Minutes", "Session_25_Minutes", "Session_30_Minutes", "Session_35_Minutes",
-      "Session_40_Minutes", "Session_45_Minutes", "Session_50_Plus"};
+  static const char* const kNames[] = {"Session_2_Minutes",  "Session_5_Minutes",  "Session_10_Minutes",
+                                       "Session_15_Minutes", "Session_20_Minutes", "Session_25_Minutes",
+                                       "Session_30_Minutes", "Session_35_Minutes", "Session_40_Minutes",
+                                       "Session_45_Minutes", "Session_50_Plus"};
   int index = static_cast<int>(value);
   if (index >= 0 && index < static_cast<int>(std::size(kNames))) return kNames[index];
   return std::to_string(index);
@@ -78,7 +78,8 @@ void logMilestone(const std::string& eventName) {
 }  // namespace
 
 void TessikSessionTimeManager::SendAnalytics(const std::string& eventName) {
-  if (PrivacyConsent::admit(eventName, [eventName] { logMilestone(eventName); }) == PrivacyConsent::Verdict::Send)
+  if (PrivacyConsent::admit(eventName, [eventName] { logMilestone(eventName); }) ==
+      PrivacyConsent::Verdict::Send)
     logMilestone(eventName);
 }
 

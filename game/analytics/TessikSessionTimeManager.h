@@ -46,7 +46,7 @@ class TessikSessionTimeManager : public eng::Component {
 
   // ---- state
   bool startSession = false;
-  float sessionTime = 0;     // whole seconds of real time since start-up, at the last check
+  float sessionTime = 0;  // whole seconds of real time since start-up, at the last check
   float sessionMinutes = 0;
   float sessionSeconds = 0;
   std::vector<SessionThresholdProperity> sessionThresholds;

@@ -18,8 +18,9 @@ eng::AudioSource* DialogueBoxHandler::musicSource(const char* what) const {
   eng::Transform* first = manager->transform().childCount() > 0 ? manager->transform().child(0) : nullptr;
   eng::AudioSource* source = first ? first->gameObject().getComponent<eng::AudioSource>() : nullptr;
   if (!source)
-    eng::Log::write(std::string("DialogueBoxHandler: the sound manager's first child has no AudioSource, music not ") +
-                    what);
+    eng::Log::write(
+        std::string("DialogueBoxHandler: the sound manager's first child has no AudioSource, music not ") +
+        what);
   return source;
 }
 

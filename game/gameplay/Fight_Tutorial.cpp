@@ -12,7 +12,8 @@
 namespace gb {
 
 void Fight_Tutorial::start() {
-  if (eng::Prefs::getInt(keys::kTutorial_Done, keys::kTutorial_DoneDefault) == 1) gameObject().setActive(false);
+  if (eng::Prefs::getInt(keys::kTutorial_Done, keys::kTutorial_DoneDefault) == 1)
+    gameObject().setActive(false);
 }
 
 void Fight_Tutorial::onTriggerEnter(eng::Collider& other) {

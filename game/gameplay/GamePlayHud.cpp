@@ -13,8 +13,8 @@
 #include "game/state/MenuFlags.h"
 #include "game/state/PlayerPrefsKeys.h"
 #include "game/state/SceneNames.h"
-#include "game/state/currentSceneChangeDetails.h"
 #include "game/state/Wallet.h"
+#include "game/state/currentSceneChangeDetails.h"
 
 namespace gb {
 
@@ -63,9 +63,11 @@ void GamePlayHud::setActive(const eng::Ref<eng::SceneObject>& panel, const char*
 }
 
 void GamePlayHud::pauseSounds(bool on) const {
-  PausePanelSoundHandler* handler = PauseDialog ? PauseDialog->getComponent<PausePanelSoundHandler>() : nullptr;
+  PausePanelSoundHandler* handler =
+      PauseDialog ? PauseDialog->getComponent<PausePanelSoundHandler>() : nullptr;
   if (!handler) {
-    eng::Log::write("GamePlayHud: PauseDialog has no PausePanelSoundHandler; sounds are not paused or resumed");
+    eng::Log::write(
+        "GamePlayHud: PauseDialog has no PausePanelSoundHandler; sounds are not paused or resumed");
     return;
   }
   handler->TurnSoundOnOff(on);
@@ -89,7 +91,8 @@ void GamePlayHud::OnPausePressed() {
 
 void GamePlayHud::onApplicationFocus(bool hasFocus) {
   auto open = [](const eng::Ref<eng::SceneObject>& panel) { return panel && panel->activeSelf(); };
-  if (hasFocus || outcome_ == Outcome::Won || open(PauseDialog) || open(LevelFail) || open(LevelComplete)) return;
+  if (hasFocus || outcome_ == Outcome::Won || open(PauseDialog) || open(LevelFail) || open(LevelComplete))
+    return;
   OnPausePressed();
 }
 

@@ -41,18 +41,18 @@ class soundManager;
 class GamePlayHud : public GameplayRewardReceiver {
  public:
   static constexpr float kPausedTimeScale = 0.0001f;
-  static constexpr int kLevelReward = 1000;      // coins per level won, and again for the doubled reward
-  static constexpr int kLastLevelIndex = 4;      // the episode's last level (0-based)
+  static constexpr int kLevelReward = 1000;        // coins per level won, and again for the doubled reward
+  static constexpr int kLastLevelIndex = 4;        // the episode's last level (0-based)
   static constexpr float kFailDialogDelay = 2.0f;  // seconds of scaled time
 
   // ---- fields, in declaration order (`Reward2x`, declared by GameplayRewardReceiver, is set by
   // TwoXreward and cleared by GiveRewardInGamePlayAfterAd; initially false)
-  eng::Ref<eng::SceneObject> PauseDialog;    // the pause panel; carries a PausePanelSoundHandler
-  eng::Ref<eng::SceneObject> LevelComplete;  // the level-complete panel
-  eng::Ref<eng::SceneObject> LevelFail;      // the level-failed panel
-  eng::Ref<soundManager> SoundManager;       // set at creation: the live sound manager, or none
-  int selectedLevel = 0;                     // set at creation from stored "selectedLevel"
-  int mode = 1;                              // set at creation from stored "Mode"
+  eng::Ref<eng::SceneObject> PauseDialog;       // the pause panel; carries a PausePanelSoundHandler
+  eng::Ref<eng::SceneObject> LevelComplete;     // the level-complete panel
+  eng::Ref<eng::SceneObject> LevelFail;         // the level-failed panel
+  eng::Ref<soundManager> SoundManager;          // set at creation: the live sound manager, or none
+  int selectedLevel = 0;                        // set at creation from stored "selectedLevel"
+  int mode = 1;                                 // set at creation from stored "Mode"
   eng::Ref<eng::SceneObject> TwoXRewardButton;  // on the level-complete panel; has a UiButton
   eng::Ref<eng::UiText> LevelWinReward;         // the coin reward shown on the level-complete panel
 

@@ -11,13 +11,14 @@ void Hint_Populate_Data::start() {
   if (!enableHints) return;
   previousHint = -1;
   if (!getComponent<eng::UiText>()) {
-    eng::Log::write("Hint_Populate_Data on '" + gameObject().path() + "': no UiText on its object, no hints shown");
+    eng::Log::write("Hint_Populate_Data on '" + gameObject().path() +
+                    "': no UiText on its object, no hints shown");
     return;
   }
   if (hint_data.size() < static_cast<size_t>(kMinHints))
-    eng::Log::write("Hint_Populate_Data on '" + gameObject().path() + "': " + std::to_string(hint_data.size()) +
-                    " hints, the rotation needs at least " + std::to_string(kMinHints) +
-                    "; the first one (if any) is shown once");
+    eng::Log::write("Hint_Populate_Data on '" + gameObject().path() +
+                    "': " + std::to_string(hint_data.size()) + " hints, the rotation needs at least " +
+                    std::to_string(kMinHints) + "; the first one (if any) is shown once");
   startSequence(rotate());
 }
 

@@ -30,8 +30,8 @@ class LevelHandler : public eng::Component {
  public:
   static constexpr float kCameraTurnDelay = 0.35f;  // seconds of scaled time
 
-  eng::Ref<eng::SceneObject> gamePlayHUD;      // found at creation
-  eng::Ref<eng::SceneObject> ReferenceCamera;  // found at creation
+  eng::Ref<eng::SceneObject> gamePlayHUD;                               // found at creation
+  eng::Ref<eng::SceneObject> ReferenceCamera;                           // found at creation
   eng::Ref<services::controller::ThirdPersonCamera> thirdPersonCamera;  // scene editor; may be empty
 
   void awake() override;

@@ -5,7 +5,9 @@
 
 namespace gb {
 
-void Minmap::start() { currentPlayer = selectedVehicle(Players, "Minmap on '" + gameObject().path() + "'", reported_); }
+void Minmap::start() {
+  currentPlayer = selectedVehicle(Players, "Minmap on '" + gameObject().path() + "'", reported_);
+}
 
 void Minmap::lateUpdate() {
   if (!currentPlayer) return;

@@ -12,7 +12,8 @@ void MoveTowards::ChangeTarget(eng::SceneObject* newTarget) { target = newTarget
 void MoveTowards::update() {
   if (!target) return;
   eng::Transform& t = transform();
-  t.setPosition(eng::Vec3::moveTowards(t.position(), target->transform().position(), speed * eng::Time::deltaTime()));
+  t.setPosition(
+      eng::Vec3::moveTowards(t.position(), target->transform().position(), speed * eng::Time::deltaTime()));
 }
 
 }  // namespace gb

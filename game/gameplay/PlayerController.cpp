@@ -11,7 +11,8 @@ namespace gb {
 void PlayerController::update() {
   auto* body = getComponent<eng::Rigidbody>();
   if (!body) {
-    if (!reported_) eng::Log::write("PlayerController on '" + gameObject().path() + "': no Rigidbody, nothing to move");
+    if (!reported_)
+      eng::Log::write("PlayerController on '" + gameObject().path() + "': no Rigidbody, nothing to move");
     reported_ = true;
     return;
   }

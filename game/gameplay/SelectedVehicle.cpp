@@ -7,8 +7,8 @@
 
 namespace gb {
 
-eng::SceneObject* selectedVehicle(const std::vector<eng::Ref<eng::SceneObject>>& vehicles, const std::string& who,
-                                  bool& reported) {
+eng::SceneObject* selectedVehicle(const std::vector<eng::Ref<eng::SceneObject>>& vehicles,
+                                  const std::string& who, bool& reported) {
   if (vehicles.empty()) {
     if (!reported) eng::Log::write(who + ": no vehicles to follow");
     reported = true;

@@ -17,7 +17,7 @@ namespace gb {
 // stale or damaged store, or a scene with fewer vehicles than the menu) gives entry 0 instead,
 // with one log line per `reported` flag naming `who`. nullptr for an empty list or an entry that
 // is none.
-eng::SceneObject* selectedVehicle(const std::vector<eng::Ref<eng::SceneObject>>& vehicles, const std::string& who,
-                                  bool& reported);
+eng::SceneObject* selectedVehicle(const std::vector<eng::Ref<eng::SceneObject>>& vehicles,
+                                  const std::string& who, bool& reported);
 
 }  // namespace gb

@@ -8,7 +8,8 @@ namespace {
 
 eng::Vec3 insideUnitSphere() {
   while (true) {
-    const eng::Vec3 p{eng::Random::range(-1.0f, 1.0f), eng::Random::range(-1.0f, 1.0f), eng::Random::range(-1.0f, 1.0f)};
+    const eng::Vec3 p{eng::Random::range(-1.0f, 1.0f), eng::Random::range(-1.0f, 1.0f),
+                      eng::Random::range(-1.0f, 1.0f)};
     if (eng::Vec3::dot(p, p) <= 1) return p;
   }
 }

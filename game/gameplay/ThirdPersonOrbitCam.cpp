@@ -41,7 +41,8 @@ void ThirdPersonOrbitCam::awake() {
   if (camera_)
     defaultFOV = camera_->fieldOfView;
   else
-    eng::Log::write("ThirdPersonOrbitCam on '" + gameObject().path() + "': no Camera on its object, field of view not eased");
+    eng::Log::write("ThirdPersonOrbitCam on '" + gameObject().path() +
+                    "': no Camera on its object, field of view not eased");
   ResetTargetOffsets();
   ResetFOV();
   ResetMaxVerticalAngle();
@@ -50,8 +51,9 @@ void ThirdPersonOrbitCam::awake() {
 void ThirdPersonOrbitCam::lateUpdate() {
   const float dt = eng::Time::deltaTime();
   angleH += eng::math::clamp(eng::Input::getAxis("Mouse X"), -1, 1) * horizontalAimingSpeed * dt;
-  angleV = eng::math::clamp(angleV + eng::math::clamp(eng::Input::getAxis("Mouse Y"), -1, 1) * verticalAimingSpeed * dt,
-                            minVerticalAngle, targetMaxVerticalAngle);
+  angleV = eng::math::clamp(
+      angleV + eng::math::clamp(eng::Input::getAxis("Mouse Y"), -1, 1) * verticalAimingSpeed * dt,
+      minVerticalAngle, targetMaxVerticalAngle);
 
   const eng::Quat yaw = eng::Quat::euler(0, angleH, 0);
   const eng::Quat aim = eng::Quat::euler(-angleV, angleH, 0);
@@ -88,7 +90,8 @@ float ThirdPersonOrbitCam::halfHeight(eng::SceneObject& vehicle) {
   return 0;
 }
 
-bool ThirdPersonOrbitCam::DoubleViewingPosCheck(eng::SceneObject& vehicle, eng::Vec3 checkPos, float distance) {
+bool ThirdPersonOrbitCam::DoubleViewingPosCheck(eng::SceneObject& vehicle, eng::Vec3 checkPos,
+                                                float distance) {
   const eng::Vec3 focus = vehicle.transform().position() + eng::Vec3::up() * halfHeight(vehicle);
   eng::RaycastHit hit;
   // Forward: from the spot towards the vehicle. Triggers never block the view.

@@ -9,7 +9,8 @@ namespace gb {
 void TrailEffectManager::start() {
   trailRender = getComponent<services::kit::TrailRenderer>();
   if (!trailRender) {
-    eng::Log::write("TrailEffectManager on '" + gameObject().path() + "': no TrailRenderer on its object, no pulse");
+    eng::Log::write("TrailEffectManager on '" + gameObject().path() +
+                    "': no TrailRenderer on its object, no pulse");
     return;
   }
   startSequence(Pulse());

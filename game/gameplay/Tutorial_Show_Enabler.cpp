@@ -11,7 +11,8 @@
 namespace gb {
 
 void Tutorial_Show_Enabler::start() {
-  if (eng::Prefs::getInt(keys::kTutorial_Done, keys::kTutorial_DoneDefault) == 1) gameObject().setActive(false);
+  if (eng::Prefs::getInt(keys::kTutorial_Done, keys::kTutorial_DoneDefault) == 1)
+    gameObject().setActive(false);
 }
 
 void Tutorial_Show_Enabler::onTriggerEnter(eng::Collider& other) {

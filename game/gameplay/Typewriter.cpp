@@ -20,7 +20,11 @@ struct Character {
 
 Character characterAt(std::string_view s, size_t i) {
   const auto lead = static_cast<unsigned char>(s[i]);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  size_t length = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 0;
   if (length == 0 || i + length > s.size()) return {s.substr(i, 1), 1};
   for (size_t k = 1; k < length; ++k)
     if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return {s.substr(i, 1), 1};
@@ -39,7 +43,8 @@ void Typewriter::awake() {
 
 void Typewriter::start() {
   audioSource = getComponent<eng::AudioSource>();
-  if (!audioSource) eng::Log::write("Typewriter on '" + gameObject().path() + "': no AudioSource on its object");
+  if (!audioSource)
+    eng::Log::write("Typewriter on '" + gameObject().path() + "': no AudioSource on its object");
   if (audioClips.empty() || !audioClips.front())
     eng::Log::write("Typewriter on '" + gameObject().path() + "': no typing clip set");
   if (typingText) typingText->text.clear();

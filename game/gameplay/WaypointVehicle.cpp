@@ -13,7 +13,8 @@ namespace gb {
 void WaypointVehicle::start() {
   pathMover = getComponent<services::kit::WaypointMover>();
   if (!pathMover) {
-    eng::Log::write("WaypointVehicle on '" + gameObject().path() + "': no WaypointMover on its object, it stays put");
+    eng::Log::write("WaypointVehicle on '" + gameObject().path() +
+                    "': no WaypointMover on its object, it stays put");
     return;
   }
   pathMover->speed = kDriveSpeed;

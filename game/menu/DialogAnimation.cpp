@@ -57,10 +57,18 @@ void DialogAnimation::playAnimation() {
   const float h = static_cast<float>(eng::Screen::height());
   eng::Vec3 from;
   switch (entrySide_) {
-    case 0: from = localFor(dialog, 0, w); break;   // from the right edge
-    case 1: from = localFor(dialog, 0, 0); break;   // from the left edge
-    case 2: from = localFor(dialog, 1, h); break;   // from the bottom edge
-    default: from = localFor(dialog, 1, 0); break;  // from the top edge
+    case 0:
+      from = localFor(dialog, 0, w);
+      break;  // from the right edge
+    case 1:
+      from = localFor(dialog, 0, 0);
+      break;  // from the left edge
+    case 2:
+      from = localFor(dialog, 1, h);
+      break;  // from the bottom edge
+    default:
+      from = localFor(dialog, 1, 0);
+      break;  // from the top edge
   }
   slide_ = Tween::moveLocal(dialog, from, eng::Vec3{0, 0, 0}, kEntrySeconds);
 }
@@ -73,10 +81,18 @@ void DialogAnimation::exitAnimation() {
   const float h = static_cast<float>(eng::Screen::height());
   eng::Vec3 to;
   switch (exitSide_) {
-    case 0: to = localFor(dialog, 0, -2 * w); break;    // far off to the left
-    case 1: to = localFor(dialog, 0, 2 * w); break;     // far off to the right
-    case 2: to = localFor(dialog, 1, h + 2 * h); break;  // two screens below the bottom
-    default: to = localFor(dialog, 1, h - 2 * h); break; // two screens above the top
+    case 0:
+      to = localFor(dialog, 0, -2 * w);
+      break;  // far off to the left
+    case 1:
+      to = localFor(dialog, 0, 2 * w);
+      break;  // far off to the right
+    case 2:
+      to = localFor(dialog, 1, h + 2 * h);
+      break;  // two screens below the bottom
+    default:
+      to = localFor(dialog, 1, h - 2 * h);
+      break;  // two screens above the top
   }
   services::kit::TweenOptions options;
   options.onComplete = [self = eng::Ref<DialogAnimation>(this)] {

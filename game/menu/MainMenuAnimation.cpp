@@ -11,7 +11,8 @@ namespace gb {
 void MainMenuAnimation::start() {
   Anim = getComponent<eng::Animation>();
   if (!Anim) {
-    eng::Log::write("MainMenuAnimation on " + gameObject().path() + ": no Animation, the intro does not play");
+    eng::Log::write("MainMenuAnimation on " + gameObject().path() +
+                    ": no Animation, the intro does not play");
     return;
   }
   if (!Anim->state(kClip)) {
@@ -36,7 +37,7 @@ eng::Sequence MainMenuAnimation::introLoop() {
     s = anim ? anim->state(kClip) : nullptr;
     if (!s) co_return;
     s->speed = -1;
-    anim->play(kClip);   // a stopped state starts at 0, so the end is set after playing
+    anim->play(kClip);  // a stopped state starts at 0, so the end is set after playing
     s->time = s->length();
     co_await eng::WaitSeconds{kHoldSeconds};
   }

@@ -17,8 +17,8 @@
 #include "game/ads/AdController.h"
 #include "game/audio/soundManager.h"
 #include "game/state/PlayerPrefsKeys.h"
-#include "game/state/currentSceneChangeDetails.h"
 #include "game/state/Wallet.h"
+#include "game/state/currentSceneChangeDetails.h"
 
 namespace gb {
 

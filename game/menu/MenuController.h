@@ -39,8 +39,8 @@ class soundManager;
 class MenuController : public MenuRewardReceiver, public MenuControllerStatics {
  public:
   // ---- panels
-  eng::Ref<eng::SceneObject> SplashLoadingPanel, LoadingPanel, mainPnl, VahicleSelectPnl, EpisodeSelectionPanel,
-      LevelSelectPnl, settingPnl, ExitPanel;
+  eng::Ref<eng::SceneObject> SplashLoadingPanel, LoadingPanel, mainPnl, VahicleSelectPnl,
+      EpisodeSelectionPanel, LevelSelectPnl, settingPnl, ExitPanel;
   // ---- coin displays and the vehicle panel's message line
   eng::Ref<eng::UiText> mainCoinTxt, vahicleCoinTxt, lvlCoinTxt, warnningEnoughCoinVahicleTxt;
   // ---- vehicle panel
@@ -48,7 +48,7 @@ class MenuController : public MenuRewardReceiver, public MenuControllerStatics {
   eng::Ref<eng::SceneObject> VahiclePrice;
   eng::Ref<eng::UiText> VahiclePriceText;
   std::vector<eng::Ref<eng::SceneObject>> vahicles;  // one model per vehicle index
-  std::vector<int> vahiclePricesValue;              // same length; entry 0 unused (always owned)
+  std::vector<int> vahiclePricesValue;               // same length; entry 0 unused (always owned)
   // ---- level panel: one button per level index; children 0..3 are the markers locked, cleared,
   // current and reward video (the first button has no child 3)
   std::vector<eng::Ref<eng::UiButton>> levels;

@@ -130,7 +130,8 @@ void MenuController::WatchVideoAdToUnlockLevel() {
   AdController* ads = adManager();
   if (!ads) return;
   RewardUnlockLevel = true;
-  setText(ads->RewardConfirmationText, "Are You Sure You Want To Watch Reward Video Ad ? \n To Unlock This Level");
+  setText(ads->RewardConfirmationText,
+          "Are You Sure You Want To Watch Reward Video Ad ? \n To Unlock This Level");
   ads->ShowAd(AdController::AdType::REWARDED_INTERSTITIAL);
 }
 

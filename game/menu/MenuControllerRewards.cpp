@@ -20,7 +20,8 @@ void MenuController::WatchVideoForCoins() {
   AdController* ads = adManager();
   if (!ads) return;
   RewardVideoCoins = true;
-  setText(ads->RewardConfirmationText, "Are You Sure You Want To Watch Reward Video Ad ? \n To Get 500 Coins");
+  setText(ads->RewardConfirmationText,
+          "Are You Sure You Want To Watch Reward Video Ad ? \n To Get 500 Coins");
   ads->ShowAd(AdController::AdType::REWARDED_INTERSTITIAL);
 }
 

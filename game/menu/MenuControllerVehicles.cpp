@@ -31,15 +31,17 @@ void MenuController::forSaleLayout(int price) {
 
 void MenuController::showOnlyVehicle(int index) {
   for (const eng::Ref<eng::SceneObject>& model : vahicles) setShown(model, false);
-  if (index >= 0 && index < static_cast<int>(vahicles.size())) setShown(vahicles[static_cast<size_t>(index)], true);
+  if (index >= 0 && index < static_cast<int>(vahicles.size()))
+    setShown(vahicles[static_cast<size_t>(index)], true);
 }
 
 int MenuController::storedSelectedVehicle() const {
   const int stored = eng::Prefs::getInt(keys::kSelectedPlayer, keys::kSelectedPlayerDefault);
   if (stored >= 0 && stored < static_cast<int>(vahicles.size())) return stored;
   if (!vahicles.empty())
-    eng::Log::write("MenuController: stored SelectedPlayer " + std::to_string(stored) + " is not one of the " +
-                    std::to_string(vahicles.size()) + " vehicles; vehicle 0 is shown");
+    eng::Log::write("MenuController: stored SelectedPlayer " + std::to_string(stored) +
+                    " is not one of the " + std::to_string(vahicles.size()) +
+                    " vehicles; vehicle 0 is shown");
   return 0;
 }
 
@@ -99,7 +101,8 @@ void MenuController::WatchVideoForCharacterUnlock() {
   AdController* ads = adManager();
   if (!ads) return;
   RewardVideoCharacter = true;
-  setText(ads->RewardConfirmationText, "Are You Sure You Want To Watch Reward Video Ad ? \n To Unlock This Character");
+  setText(ads->RewardConfirmationText,
+          "Are You Sure You Want To Watch Reward Video Ad ? \n To Unlock This Character");
   ads->ShowAd(AdController::AdType::REWARDED_INTERSTITIAL);
 }
 
@@ -119,8 +122,7 @@ void MenuController::ItemUnlocked() {
 }
 
 void MenuController::NotEnoughCoins(std::string itemName) {
-  const int shortfall =
-      itemName == "BodySet" ? priceOf(vahicleIndx) - Wallet::balance() : 0;
+  const int shortfall = itemName == "BodySet" ? priceOf(vahicleIndx) - Wallet::balance() : 0;
   showMessage("You Need More Then " + std::to_string(shortfall) + " Coins");
 }
 

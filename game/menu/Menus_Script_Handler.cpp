@@ -124,7 +124,8 @@ void Menus_Script_Handler::CharacterChangeCheck(int index) {
     return;
   }
   for (int i = 0; i < static_cast<int>(characters.size()); ++i) setActive(characters[i], i == index);
-  const bool owned = index == 0 || eng::Prefs::getInt(keys::characterKey(index), keys::kCharacterDefault) == 1;
+  const bool owned =
+      index == 0 || eng::Prefs::getInt(keys::characterKey(index), keys::kCharacterDefault) == 1;
   setActive(BuyCharButton, !owned);
   setActive(CharPriceText, !owned);
   setActive(SelectCharButton, owned);

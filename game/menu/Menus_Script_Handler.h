@@ -32,12 +32,13 @@ namespace gb {
 class Menus_Script_Handler : public eng::Component {
  public:
   // ---- screens and dialogs
-  eng::Ref<eng::SceneObject> main_menu_screen, CharacterSelectPanel, level_selection, SettingDialog, RateUSDialog;
+  eng::Ref<eng::SceneObject> main_menu_screen, CharacterSelectPanel, level_selection, SettingDialog,
+      RateUSDialog;
   // ---- character panel
   std::vector<eng::Ref<eng::SceneObject>> characters;  // one model per character index
   std::vector<int> charPrice;                          // coin price per character index
   eng::Ref<eng::UiButton> SelectCharButton, BuyCharButton;
-  eng::Ref<eng::SceneObject> CharPriceText;  // its text (on it or below it) shows the price
+  eng::Ref<eng::SceneObject> CharPriceText;   // its text (on it or below it) shows the price
   eng::Ref<eng::SceneObject> NotEnoughMoney;  // shown for 2 s when coins are short
   eng::Ref<eng::UiText> CoinsMainMenu;
   // ---- level panel: one button per level; children 0, 1, 2 are the markers locked, open, latest

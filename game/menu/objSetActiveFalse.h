@@ -24,7 +24,8 @@ namespace gb {
 
 class objSetActiveFalse : public eng::Component {
  public:
-  eng::SceneEvent EventAfterTime, DisabledEvent, EnabledEvent, eventOnAnim, evetOffAnim, extraAnimationEvent01;
+  eng::SceneEvent EventAfterTime, DisabledEvent, EnabledEvent, eventOnAnim, evetOffAnim,
+      extraAnimationEvent01;
   float delayTime = 0;  // seconds
   eng::Ref<eng::SceneObject> ObjToShowOnStart, objToShowOnEnd, ObjToHideOnStart, ObjtoHideOnEnd;
 

@@ -11,9 +11,7 @@ bool DispatcherTask::result() const {
   return status == kSucceeded;
 }
 
-std::exception_ptr DispatcherTask::exception() const {
-  return isFaulted() ? state_->error : nullptr;
-}
+std::exception_ptr DispatcherTask::exception() const { return isFaulted() ? state_->error : nullptr; }
 
 void DispatcherTask::fail(std::exception_ptr e) const {
   state_->error = std::move(e);
@@ -21,9 +19,8 @@ void DispatcherTask::fail(std::exception_ptr e) const {
 }
 
 DispatcherTask::Awaiter DispatcherTask::operator co_await() const {
-  return Awaiter{*this, eng::WaitUntil{[s = state_] {
-                   return s->status.load(std::memory_order_acquire) != kPending;
-                 }}};
+  return Awaiter{
+      *this, eng::WaitUntil{[s = state_] { return s->status.load(std::memory_order_acquire) != kPending; }}};
 }
 
 }  // namespace gb

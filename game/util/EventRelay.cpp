@@ -27,7 +27,9 @@ void EventRelay::onTriggerExit(eng::Collider& other) {
   if (detects(other)) TriggerExitEvent.invoke();
 }
 
-bool EventRelay::detects(const eng::Collider& other) const { return other.gameObject().tag == TriggerTagToDetect; }
+bool EventRelay::detects(const eng::Collider& other) const {
+  return other.gameObject().tag == TriggerTagToDetect;
+}
 
 eng::Sequence EventRelay::InvokeAfter(float seconds) {
   co_await eng::WaitSeconds{seconds};

@@ -17,9 +17,12 @@ std::string readableTypeName(const std::type_info& type) {
   size_t start = 0;
   for (size_t i = 0; i + 1 < name.size(); ++i) {
     const char c = name[i];
-    if (c == '<' || c == '(') ++depth;
-    else if (c == '>' || c == ')') --depth;
-    else if (depth == 0 && c == ':' && name[i + 1] == ':') start = i + 2;
+    if (c == '<' || c == '(')
+      ++depth;
+    else if (c == '>' || c == ')')
+      --depth;
+    else if (depth == 0 && c == ':' && name[i + 1] == ':')
+      start = i + 2;
   }
   return name.substr(start);
 }

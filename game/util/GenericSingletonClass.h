@@ -17,8 +17,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/RunStatic.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 namespace gb {

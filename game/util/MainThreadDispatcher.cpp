@@ -15,8 +15,8 @@
 namespace gb {
 
 struct MainThreadDispatcher::Entry {
-  std::function<void()> action;  // an action; empty for a sequence
-  eng::Sequence sequence;        // a sequence to start; empty for an action
+  std::function<void()> action;        // an action; empty for a sequence
+  eng::Sequence sequence;              // a sequence to start; empty for an action
   std::optional<DispatcherTask> task;  // completed by the action (EnqueueAsync)
 };
 
@@ -126,9 +126,8 @@ void MainThreadDispatcher::onDestroy() {
 }
 
 void registerMainThreadDispatcherPrefab(eng::ResourceRegistry& registry) {
-  registry.registerPrefab("MainThreadDispatcher", [](eng::SceneObject& root) {
-    root.addComponent<MainThreadDispatcher>();
-  });
+  registry.registerPrefab("MainThreadDispatcher",
+                          [](eng::SceneObject& root) { root.addComponent<MainThreadDispatcher>(); });
 }
 
 }  // namespace gb

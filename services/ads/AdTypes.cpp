@@ -7,9 +7,12 @@ namespace services::ads {
 
 const char* bannerKindName(BannerKind kind) {
   switch (kind) {
-    case BannerKind::Standard: return "standard";
-    case BannerKind::Adaptive: return "adaptive";
-    case BannerKind::MediumRectangle: return "medium-rectangle";
+    case BannerKind::Standard:
+      return "standard";
+    case BannerKind::Adaptive:
+      return "adaptive";
+    case BannerKind::MediumRectangle:
+      return "medium-rectangle";
   }
   return "standard";
 }
@@ -29,10 +32,13 @@ bool bannerKindFromName(const std::string& name, BannerKind& out) {
 
 BannerKind AdSize::kind() const {
   switch (type_) {
-    case Type::AnchoredAdaptive: return BannerKind::Adaptive;
-    case Type::MediumRectangle: return BannerKind::MediumRectangle;
+    case Type::AnchoredAdaptive:
+      return BannerKind::Adaptive;
+    case Type::MediumRectangle:
+      return BannerKind::MediumRectangle;
     case Type::Standard:
-    case Type::Smart: break;
+    case Type::Smart:
+      break;
   }
   return BannerKind::Standard;
 }
@@ -44,7 +50,8 @@ void AdSize::pixels(int screenW, int screenH, float dpi, int& outW, int& outH) c
   float w = static_cast<float>(width_), h = static_cast<float>(height_);
   switch (type_) {
     case Type::Standard:
-    case Type::MediumRectangle: break;
+    case Type::MediumRectangle:
+      break;
     case Type::Smart:
       w = screenWUnits;
       h = screenHUnits <= 400 ? 32.0f : screenHUnits <= 720 ? 50.0f : 90.0f;
@@ -64,10 +71,14 @@ std::string AdError::toString() const {
 
 const char* precisionName(PrecisionType precision) {
   switch (precision) {
-    case PrecisionType::Unknown: return "Unknown";
-    case PrecisionType::Estimated: return "Estimated";
-    case PrecisionType::PublisherProvided: return "PublisherProvided";
-    case PrecisionType::Precise: return "Precise";
+    case PrecisionType::Unknown:
+      return "Unknown";
+    case PrecisionType::Estimated:
+      return "Estimated";
+    case PrecisionType::PublisherProvided:
+      return "PublisherProvided";
+    case PrecisionType::Precise:
+      return "Precise";
   }
   return "Unknown";
 }

@@ -49,7 +49,15 @@ struct InitializationStatus {
 
 // ---- sizes and positions
 
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition {
+  Top = 0,
+  Bottom = 1,
+  TopLeft = 2,
+  TopRight = 3,
+  BottomLeft = 4,
+  BottomRight = 5,
+  Center = 6
+};
 
 // The three kinds of banner the overlay draws and bannerShown() tells apart: the standard and
 // smart sizes are Standard, the anchored adaptive size is Adaptive.

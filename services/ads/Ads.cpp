@@ -29,7 +29,7 @@ detail::Core* mainCore() {
 
 void install(eng::Runtime& runtime, const AdsOptions& options) {
   assert(!runtime.findSystem<AdsSystem>() && "the ads SDK is already installed in this runtime");
-  AdsConfig config = options.config ? *options.config
+  AdsConfig config = options.config               ? *options.config
                      : options.configFile.empty() ? AdsConfig::defaults()
                                                   : AdsConfig::fromFile(options.configFile);
   if (options.seed) config.seed = *options.seed;
@@ -62,18 +62,24 @@ bool isInitialized() {
 
 const char* fullScreenFormatName(FullScreenFormat format) {
   switch (format) {
-    case FullScreenFormat::None: return "none";
-    case FullScreenFormat::Interstitial: return "interstitial";
-    case FullScreenFormat::Rewarded: return "rewarded";
-    case FullScreenFormat::RewardedInterstitial: return "rewarded-interstitial";
-    case FullScreenFormat::AppOpen: return "app-open";
+    case FullScreenFormat::None:
+      return "none";
+    case FullScreenFormat::Interstitial:
+      return "interstitial";
+    case FullScreenFormat::Rewarded:
+      return "rewarded";
+    case FullScreenFormat::RewardedInterstitial:
+      return "rewarded-interstitial";
+    case FullScreenFormat::AppOpen:
+      return "app-open";
   }
   return "none";
 }
 
 bool fullScreenFormatFromName(const std::string& name, FullScreenFormat& out) {
-  for (FullScreenFormat f : {FullScreenFormat::None, FullScreenFormat::Interstitial, FullScreenFormat::Rewarded,
-                             FullScreenFormat::RewardedInterstitial, FullScreenFormat::AppOpen})
+  for (FullScreenFormat f :
+       {FullScreenFormat::None, FullScreenFormat::Interstitial, FullScreenFormat::Rewarded,
+        FullScreenFormat::RewardedInterstitial, FullScreenFormat::AppOpen})
     if (name == fullScreenFormatName(f)) {
       out = f;
       return true;

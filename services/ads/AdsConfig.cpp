@@ -95,7 +95,8 @@ void readUnit(const json& j, UnitConfig& unit, const std::string& where) {
 }
 
 void readAdapter(const json& j, std::vector<AdapterConfig>& out, const std::string& where) {
-  if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+  if (!j.is_object() || !j.contains("name") || !j["name"].is_string() ||
+      j["name"].get<std::string>().empty()) {
     eng::Log::write("Ads config " + where + " needs a non-empty \"name\"; skipping it");
     return;
   }
@@ -105,8 +106,10 @@ void readAdapter(const json& j, std::vector<AdapterConfig>& out, const std::stri
   Reader r(j, where + " ('" + a.name + "')");
   std::string state = "ready";
   r.text("state", state);
-  if (state == "not ready" || state == "notReady" || state == "NotReady") a.status.state = AdapterState::NotReady;
-  else if (state != "ready" && state != "Ready") r.bad("state", "\"ready\" or \"not ready\"");
+  if (state == "not ready" || state == "notReady" || state == "NotReady")
+    a.status.state = AdapterState::NotReady;
+  else if (state != "ready" && state != "Ready")
+    r.bad("state", "\"ready\" or \"not ready\"");
   r.text("description", a.status.description);
   double latency = a.status.latencyMillis;
   r.number("latencyMillis", latency, 0, 1e7);
@@ -145,7 +148,8 @@ AdsConfig fromDocument(const json& root, const std::string& source) {
   r.text("currencyCode", c.currencyCode);
   std::string precision = precisionName(c.precision);
   r.text("precision", precision);
-  if (!precisionFromName(precision, c.precision)) r.bad("precision", "Unknown, Estimated, PublisherProvided or Precise");
+  if (!precisionFromName(precision, c.precision))
+    r.bad("precision", "Unknown, Estimated, PublisherProvided or Precise");
   r.number("closeDelaySeconds", c.closeDelaySeconds, 0, kMaxSeconds);
   r.number("rewardSeconds", c.rewardSeconds, 0, kMaxSeconds);
   r.flag("closedBeforeFocus", c.closedBeforeFocus);

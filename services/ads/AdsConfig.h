@@ -9,8 +9,8 @@
 //     "currencyCode": "USD", "precision": "Estimated",
 //     "closeDelaySeconds": 3, "rewardSeconds": 5,
 //     "closedBeforeFocus": false,
-//     "adapters": [{"name": "...", "state": "ready" | "not ready", "description": "...", "latencyMillis": 120}],
-//     "defaultUnit": {"fillRate": 0.9, "loadLatencySeconds": [0.4, 1.2], "showFailureRate": 0,
+//     "adapters": [{"name": "...", "state": "ready" | "not ready", "description": "...", "latencyMillis":
+//     120}], "defaultUnit": {"fillRate": 0.9, "loadLatencySeconds": [0.4, 1.2], "showFailureRate": 0,
 //                     "paidMicros": [1000, 20000], "adapter": "com.example.SomeAdapter",
 //                     "rewardType": "Reward", "rewardAmount": 1},
 //     "units": {"ad-unit-id": {...the same members; missing ones come from defaultUnit}},
@@ -31,9 +31,9 @@
 namespace services::ads {
 
 struct UnitConfig {
-  double fillRate = 0.9;                          // 0..1: the share of loads that get an ad
+  double fillRate = 0.9;                                    // 0..1: the share of loads that get an ad
   double minLatencySeconds = 0.4, maxLatencySeconds = 1.2;  // a load's latency, uniform in range
-  double showFailureRate = 0;                     // 0..1: the share of shows that fail
+  double showFailureRate = 0;                               // 0..1: the share of shows that fail
   int64_t minPaidMicros = 1000, maxPaidMicros = 20000;      // a paid event's value, uniform
   std::string adapterClassName = "com.gearbolt.ads.mediation.SimulatedNetworkAdapter";
   std::string rewardType = "Reward";  // what a rewarded kind of the unit earns
@@ -47,10 +47,10 @@ struct AdapterConfig {
 
 // Misbehaviour on purpose, for tests of the code that handles callbacks.
 struct FaultInjection {
-  bool duplicate = false;    // every callback is delivered twice
-  bool outOfOrder = false;   // each callback is held until the next one, which overtakes it (a
-                             // held callback with no successor goes out holdSeconds later)
-  double delaySeconds = 0;   // every callback arrives this much later
+  bool duplicate = false;   // every callback is delivered twice
+  bool outOfOrder = false;  // each callback is held until the next one, which overtakes it (a
+                            // held callback with no successor goes out holdSeconds later)
+  double delaySeconds = 0;  // every callback arrives this much later
   double holdSeconds = 0.25;
   bool any() const { return duplicate || outOfOrder || delaySeconds > 0; }
 };

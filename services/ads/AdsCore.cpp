@@ -90,7 +90,7 @@ void Core::reset() {
   Dropped before = dropQueuedLocked();
   idleCv_.wait(lock, [this] { return !running_; });
   Dropped handedOn = dropQueuedLocked();  // what the task that was running queued
-  now_ = 0;  // the runtime's clock starts again from zero
+  now_ = 0;                               // the runtime's clock starts again from zero
   random_.seed(config_.seed);
   responseCounter_ = 0;
   faults_ = config_.faults;
@@ -274,7 +274,8 @@ LoadOutcome Core::decideLoad(const std::string& adUnitId, const AdRequest& reque
     out.error->responseInfo.responseId = "sim-" + std::to_string(++responseCounter_);
   } else {
     out.responseInfo.responseId = "sim-" + std::to_string(++responseCounter_);
-    out.responseInfo.mediationAdapterClassName = forcedAdapter_.empty() ? unit.adapterClassName : forcedAdapter_;
+    out.responseInfo.mediationAdapterClassName =
+        forcedAdapter_.empty() ? unit.adapterClassName : forcedAdapter_;
   }
 
   // The waterfall: the other ready adapters in order (none when one is forced), then the serving
@@ -344,8 +345,9 @@ AdValue Core::paidValue(const std::string& adUnitId) {
   std::lock_guard lock(mutex_);
   const UnitConfig& unit = config_.unit(adUnitId);
   AdValue v;
-  v.valueMicros = unit.minPaidMicros +
-                  std::llround(static_cast<double>(unit.maxPaidMicros - unit.minPaidMicros) * random_.value());
+  v.valueMicros =
+      unit.minPaidMicros +
+      std::llround(static_cast<double>(unit.maxPaidMicros - unit.minPaidMicros) * random_.value());
   v.currencyCode = config_.currencyCode;
   v.precision = config_.precision;
   return v;
@@ -423,8 +425,8 @@ void Core::failShow(const std::shared_ptr<FullScreenAd>& ad, AdError why) {
 void Core::present(const std::shared_ptr<FullScreenAd>& ad) {
   assert(onMainThread() && "full-screen ads are put on screen on the main thread");
   if (ad->destroyed()) {
-    eng::Log::write("Ads: show() of a destroyed " + std::string(fullScreenFormatName(ad->format())) + " ad of '" +
-                    ad->adUnitId() + "' ignored");
+    eng::Log::write("Ads: show() of a destroyed " + std::string(fullScreenFormatName(ad->format())) +
+                    " ad of '" + ad->adUnitId() + "' ignored");
     return;
   }
   if (presentation_) {
@@ -637,9 +639,10 @@ void Core::syncBanners() {
     if (slot == bannerSlots_.end()) {
       const BannerKind kind = view->size().kind();
       const eng::Color colour = kind == BannerKind::MediumRectangle ? eng::Color{0.16f, 0.45f, 0.78f, 1}
-                                : kind == BannerKind::Adaptive        ? eng::Color{0.2f, 0.62f, 0.42f, 1}
-                                                                      : eng::Color{0.85f, 0.42f, 0.16f, 1};
-      auto* bar = eng::ui::makePanel(canvas, std::string("Banner-") + bannerKindName(kind), eng::ui::Place{}, colour);
+                                : kind == BannerKind::Adaptive      ? eng::Color{0.2f, 0.62f, 0.42f, 1}
+                                                                    : eng::Color{0.85f, 0.42f, 0.16f, 1};
+      auto* bar =
+          eng::ui::makePanel(canvas, std::string("Banner-") + bannerKindName(kind), eng::ui::Place{}, colour);
       auto* button = bar->gameObject().addComponent<eng::UiButton>();
       const std::weak_ptr<BannerView> weak = view;
       const std::weak_ptr<Core> self = weak_from_this();
@@ -655,16 +658,30 @@ void Core::syncBanners() {
                 fbh = static_cast<float>(bh);
     float x = std::floor((fw - fbw) / 2), y = 0;
     switch (view->position()) {
-      case AdPosition::Top: break;
-      case AdPosition::Bottom: y = fh - fbh; break;
-      case AdPosition::TopLeft: x = 0; break;
-      case AdPosition::TopRight: x = fw - fbw; break;
-      case AdPosition::BottomLeft: x = 0, y = fh - fbh; break;
-      case AdPosition::BottomRight: x = fw - fbw, y = fh - fbh; break;
-      case AdPosition::Center: y = std::floor((fh - fbh) / 2); break;
+      case AdPosition::Top:
+        break;
+      case AdPosition::Bottom:
+        y = fh - fbh;
+        break;
+      case AdPosition::TopLeft:
+        x = 0;
+        break;
+      case AdPosition::TopRight:
+        x = fw - fbw;
+        break;
+      case AdPosition::BottomLeft:
+        x = 0, y = fh - fbh;
+        break;
+      case AdPosition::BottomRight:
+        x = fw - fbw, y = fh - fbh;
+        break;
+      case AdPosition::Center:
+        y = std::floor((fh - fbh) / 2);
+        break;
     }
     eng::ui::place(object, eng::ui::Place::at({0, 0}, {x, y}, {fbw, fbh}));
-    if (auto* label = object.findChild("Text") ? object.findChild("Text")->getComponent<eng::UiText>() : nullptr) {
+    if (auto* label =
+            object.findChild("Text") ? object.findChild("Text")->getComponent<eng::UiText>() : nullptr) {
       label->text = "Test Ad  " + std::to_string(bw) + "x" + std::to_string(bh);
       label->fontSize = std::clamp(fbh * 0.4f, 10.0f, 28.0f);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Inside the simulated ads SDK (not for game code): the worker thread with its queue of work due
-// at times of the runtime's clock, the delivery of callbacks (worker or main thread, with the injected faults), the seeded decisions
-// (fill, latency, show failure, paid value), the full-screen presentation and the banner views
-// on screen. One Core per installed SDK, shared by its system and the ad objects (which hold it
-// weakly); everything here is thread-safe unless marked "main thread".
+// at times of the runtime's clock, the delivery of callbacks (worker or main thread, with the injected
+// faults), the seeded decisions (fill, latency, show failure, paid value), the full-screen presentation and
+// the banner views on screen. One Core per installed SDK, shared by its system and the ad objects (which hold
+// it weakly); everything here is thread-safe unless marked "main thread".
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

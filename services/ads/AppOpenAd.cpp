@@ -11,8 +11,10 @@ void AppOpenAd::load(std::string adUnitId, eng::ScreenOrientation orientation, c
   ad->requestLoad(request, [ad, completion = std::move(completion)](const std::optional<AdError>& error) {
     if (!completion) return;
     try {
-      if (error) completion(nullptr, error);
-      else completion(ad, std::nullopt);
+      if (error)
+        completion(nullptr, error);
+      else
+        completion(ad, std::nullopt);
     } catch (const std::exception& e) {
       eng::Log::write(std::string("Exception in an ads callback: ") + e.what());
     }

@@ -7,8 +7,11 @@ namespace services::ads {
 
 std::shared_ptr<BannerView> BannerView::create(std::string adUnitId, AdSize size, AdPosition position) {
   auto view = std::make_shared<BannerView>(Key{}, std::move(adUnitId), size, position);
-  if (auto core = view->core_.lock()) core->addBanner(view);
-  else eng::Log::write("Ads: a banner view of '" + view->adUnitId_ + "' was made while no ads SDK is installed; it will never load");
+  if (auto core = view->core_.lock())
+    core->addBanner(view);
+  else
+    eng::Log::write("Ads: a banner view of '" + view->adUnitId_ +
+                    "' was made while no ads SDK is installed; it will never load");
   return view;
 }
 
@@ -41,8 +44,10 @@ void BannerView::load(const AdRequest& request) {
       self->heightPx_ = h;
       self->responseInfo_ = outcome.error ? outcome.error->responseInfo : outcome.responseInfo;
     }
-    if (outcome.error) self->onFailedToLoad.invoke(*outcome.error);
-    else self->onLoaded.invoke();
+    if (outcome.error)
+      self->onFailedToLoad.invoke(*outcome.error);
+    else
+      self->onLoaded.invoke();
   });
 }
 

@@ -33,7 +33,8 @@ bool FullScreenAd::destroyed() const {
   return destroyed_;
 }
 
-void FullScreenAd::requestLoad(const AdRequest& request, std::function<void(const std::optional<AdError>&)> done) {
+void FullScreenAd::requestLoad(const AdRequest& request,
+                               std::function<void(const std::optional<AdError>&)> done) {
   auto core = core_.lock();
   if (!core || destroyed()) return;
   const detail::LoadOutcome outcome = core->decideLoad(adUnitId_, request);

@@ -13,16 +13,23 @@ namespace {
 
 const char* title(FullScreenFormat f) {
   switch (f) {
-    case FullScreenFormat::Interstitial: return "Interstitial";
-    case FullScreenFormat::Rewarded: return "Rewarded";
-    case FullScreenFormat::RewardedInterstitial: return "Rewarded interstitial";
-    case FullScreenFormat::AppOpen: return "App open";
-    case FullScreenFormat::None: break;
+    case FullScreenFormat::Interstitial:
+      return "Interstitial";
+    case FullScreenFormat::Rewarded:
+      return "Rewarded";
+    case FullScreenFormat::RewardedInterstitial:
+      return "Rewarded interstitial";
+    case FullScreenFormat::AppOpen:
+      return "App open";
+    case FullScreenFormat::None:
+      break;
   }
   return "";
 }
 
-std::string seconds(double s) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0, s) - 1e-9))) + " s"; }
+std::string seconds(double s) {
+  return std::to_string(static_cast<int>(std::ceil(std::max(0.0, s) - 1e-9))) + " s";
+}
 
 }  // namespace
 
@@ -40,18 +47,21 @@ FullScreenAdOverlay* FullScreenAdOverlay::build(const Setup& setup) {
   auto* badge = ui::makePanel(backdrop, "TestAdBadge", ui::Place::at({0, 0}, {20, 20}, {150, 46}),
                               {0.98f, 0.78f, 0.1f, 1});
   ui::makeText(badge, "Text", ui::Place::fill(), "Test Ad", 26, {0.1f, 0.1f, 0.1f, 1})->bold = true;
-  ui::makeText(backdrop, "Title", ui::Place::center({1100, 90}, {0, -130}), title(setup.format), 60, white)->bold = true;
+  ui::makeText(backdrop, "Title", ui::Place::center({1100, 90}, {0, -130}), title(setup.format), 60, white)
+      ->bold = true;
   ui::makeText(backdrop, "Details", ui::Place::center({1160, 80}, {0, -40}),
                "Ad unit: " + setup.adUnitId + "\nServed by: " + setup.adapterClassName, 24, grey);
   overlay->status_ = ui::makeText(backdrop, "Status", ui::Place::center({1100, 60}, {0, 90}), "", 36, white);
-  eng::UiButton* close = ui::makeButton(backdrop, "AdClose", ui::Place::at({1, 0}, {-20, 20}, {170, 66}), "Close");
+  eng::UiButton* close =
+      ui::makeButton(backdrop, "AdClose", ui::Place::at({1, 0}, {-20, 20}, {170, 66}), "Close");
   close->onClick.add(overlay, &FullScreenAdOverlay::requestClose);
   overlay->close_ = &close->gameObject();
   return overlay;
 }
 
 bool FullScreenAdOverlay::rewardedKind() const {
-  return setup_.format == FullScreenFormat::Rewarded || setup_.format == FullScreenFormat::RewardedInterstitial;
+  return setup_.format == FullScreenFormat::Rewarded ||
+         setup_.format == FullScreenFormat::RewardedInterstitial;
 }
 
 bool FullScreenAdOverlay::closeShown() const { return close_ && close_->activeSelf(); }

@@ -11,8 +11,10 @@ InterstitialAd::InterstitialAd(Key, std::string adUnitId)
 
 void InterstitialAd::load(const AdRequest& request) {
   requestLoad(request, [this](const std::optional<AdError>& error) {
-    if (error) onFailedToLoad.invoke(*error);
-    else onLoaded.invoke();
+    if (error)
+      onFailedToLoad.invoke(*error);
+    else
+      onLoaded.invoke();
   });
 }
 

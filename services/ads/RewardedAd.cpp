@@ -6,12 +6,15 @@ std::shared_ptr<RewardedAd> RewardedAd::create(std::string adUnitId) {
   return std::make_shared<RewardedAd>(Key{}, std::move(adUnitId));
 }
 
-RewardedAd::RewardedAd(Key, std::string adUnitId) : FullScreenAd(std::move(adUnitId), FullScreenFormat::Rewarded) {}
+RewardedAd::RewardedAd(Key, std::string adUnitId)
+    : FullScreenAd(std::move(adUnitId), FullScreenFormat::Rewarded) {}
 
 void RewardedAd::load(const AdRequest& request) {
   requestLoad(request, [this](const std::optional<AdError>& error) {
-    if (error) onFailedToLoad.invoke(*error);
-    else onLoaded.invoke();
+    if (error)
+      onFailedToLoad.invoke(*error);
+    else
+      onLoaded.invoke();
   });
 }
 

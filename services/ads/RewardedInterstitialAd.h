@@ -18,7 +18,8 @@ class RewardedInterstitialAd final : public FullScreenAd {
   struct Key {};
 
  public:
-  using LoadCompletion = std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> error)>;
+  using LoadCompletion =
+      std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> error)>;
 
   // Completion (delivered as a callback) gets the ad and nullopt, or nullptr and the error.
   static void load(std::string adUnitId, const AdRequest& request, LoadCompletion completion);

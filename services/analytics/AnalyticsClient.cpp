@@ -76,9 +76,8 @@ void AnalyticsClient::validate(const std::string& name, const std::vector<Parame
   checkName(name, false, "");
   if (parameters.size() > kMaxParameters)
     throw AnalyticsError(Reason::TooManyParameters, "",
-                         "analytics: event " + shown(name) + " has " +
-                             std::to_string(parameters.size()) + " parameters (at most " +
-                             std::to_string(kMaxParameters) + ")");
+                         "analytics: event " + shown(name) + " has " + std::to_string(parameters.size()) +
+                             " parameters (at most " + std::to_string(kMaxParameters) + ")");
   for (const Parameter& p : parameters) {
     checkName(p.name, true, "event " + shown(name) + ": ");
     checkValue(name, p);
@@ -109,8 +108,7 @@ void AnalyticsClient::logEvent(const std::string& name, const std::vector<Parame
   if (AnalyticsSystem* system = current()) {
     system->submit(event);
   } else {
-    eng::Log::write("analytics: no analytics system in this runtime; event " + shown(name) +
-                    " is dropped");
+    eng::Log::write("analytics: no analytics system in this runtime; event " + shown(name) + " is dropped");
   }
 }
 
@@ -121,8 +119,7 @@ void AnalyticsClient::logEvent(const std::string& name, const std::string& param
   logEvent(name, {Parameter(parameterName, value)});
 }
 
-void AnalyticsClient::logEvent(const std::string& name, const std::string& parameterName,
-                               double value) {
+void AnalyticsClient::logEvent(const std::string& name, const std::string& parameterName, double value) {
   logEvent(name, {Parameter(parameterName, value)});
 }
 

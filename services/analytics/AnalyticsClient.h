@@ -67,8 +67,7 @@ class AnalyticsClient {
 
   static void logEvent(const std::string& name);
   static void logEvent(const std::string& name, const std::vector<Parameter>& parameters);
-  static void logEvent(const std::string& name, const std::string& parameterName,
-                       const std::string& value);
+  static void logEvent(const std::string& name, const std::string& parameterName, const std::string& value);
   static void logEvent(const std::string& name, const std::string& parameterName, double value);
 
   // The checks of logEvent alone: throws what it would throw, keeps nothing.

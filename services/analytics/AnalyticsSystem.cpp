@@ -32,9 +32,8 @@ int64_t unixMs() {
 
 // The queued payload: the event object without its seq, which is the queue's id.
 std::string encodePayload(const Event& event) {
-  std::string out = "{\"time\":" + std::to_string(unixMs()) + ",\"kind\":\"" +
-                    eventKindName(event.kind) + "\",\"name\":" + jsonString(event.name) +
-                    ",\"params\":{";
+  std::string out = "{\"time\":" + std::to_string(unixMs()) + ",\"kind\":\"" + eventKindName(event.kind) +
+                    "\",\"name\":" + jsonString(event.name) + ",\"params\":{";
   for (std::size_t i = 0; i < event.parameters.size(); ++i) {
     if (i) out += ',';
     out += jsonString(event.parameters[i].name) + ":" + event.parameters[i].json;
@@ -44,8 +43,7 @@ std::string encodePayload(const Event& event) {
 
 // The line logged and sent: the payload with its seq in front.
 std::string withSeq(const std::string& payload, int64_t id) {
-  return "{\"seq\":" + (id > 0 ? std::to_string(id) : std::string("null")) + "," +
-         payload.substr(1);
+  return "{\"seq\":" + (id > 0 ? std::to_string(id) : std::string("null")) + "," + payload.substr(1);
 }
 
 bool permanentRefusal(const eng::WebResponse& response) {
@@ -87,8 +85,7 @@ AnalyticsSystem::~AnalyticsSystem() {
 
 void AnalyticsSystem::openFiles() {
   const std::filesystem::path& dir = runtime_.options().dataDir;
-  queue_ = std::make_unique<eng::DurableQueue>(dir.empty() ? std::filesystem::path()
-                                                            : dir / kQueueFile);
+  queue_ = std::make_unique<eng::DurableQueue>(dir.empty() ? std::filesystem::path() : dir / kQueueFile);
   if (dir.empty()) return;
   if (!queue_->persistent())
     eng::warnUser(eng::kDataDirWarning, "the analytics queue cannot be stored in " + dir.string() +
@@ -107,10 +104,10 @@ void AnalyticsSystem::openFiles() {
   }
   // A process killed in the middle of a line leaves it torn: end it, so the next line stands
   // on its own.
-  struct stat info{};
+  struct stat info {};
   char last = '\n';
-  if (::fstat(logFd_, &info) == 0 && info.st_size > 0 &&
-      ::pread(logFd_, &last, 1, info.st_size - 1) == 1 && last != '\n')
+  if (::fstat(logFd_, &info) == 0 && info.st_size > 0 && ::pread(logFd_, &last, 1, info.st_size - 1) == 1 &&
+      last != '\n')
     writeLogLine("");
 }
 
@@ -184,8 +181,7 @@ void AnalyticsSystem::sendBatch(double now) {
     inFlightIds_.push_back(entry.id);
   }
   inFlight_ = options_.post ? options_.post(url_, body)
-                            : eng::Web::post(url_, body, "application/x-ndjson",
-                                             options_.requestTimeout);
+                            : eng::Web::post(url_, body, "application/x-ndjson", options_.requestTimeout);
   if (!inFlight_) {
     // A transport that cannot even start a request counts as a failed attempt.
     ++stats_.failedAttempts;
@@ -231,12 +227,10 @@ void AnalyticsSystem::finishRequest(double now) {
   ++stats_.failedAttempts;
   ++failureStreak_;
   const double delay =
-      std::min(options_.maxRetryDelay,
-               options_.retryDelay * std::pow(2.0, std::min(failureStreak_ - 1, 30)));
+      std::min(options_.maxRetryDelay, options_.retryDelay * std::pow(2.0, std::min(failureStreak_ - 1, 30)));
   nextAttemptAt_ = now + delay;
-  eng::Log::write("analytics: sending " + std::to_string(count) + " events to " + url_ +
-                  " failed (" + describeFailure(response) + "); they stay queued, retry in " +
-                  seconds(delay) + " s");
+  eng::Log::write("analytics: sending " + std::to_string(count) + " events to " + url_ + " failed (" +
+                  describeFailure(response) + "); they stay queued, retry in " + seconds(delay) + " s");
 }
 
 void AnalyticsSystem::reset() {
@@ -259,8 +253,7 @@ AnalyticsSystem& install(eng::Runtime& runtime, AnalyticsOptions options) {
   if (options.baseUrl.empty())
     eng::Log::write("analytics: no services endpoint; events are queued and not sent");
   if (runtime.options().dataDir.empty())
-    eng::Log::write(
-        "analytics: no data directory; the queue is kept in memory and no event log is written");
+    eng::Log::write("analytics: no data directory; the queue is kept in memory and no event log is written");
   return runtime.addSystem<AnalyticsSystem>(runtime, std::move(options));
 }
 
@@ -279,8 +272,7 @@ std::vector<RecordedEvent> recordedEvents() {
   return system ? system->recorded() : std::vector<RecordedEvent>{};
 }
 
-bool wasRecorded(const std::string& name,
-                 const std::vector<std::pair<std::string, std::string>>& required) {
+bool wasRecorded(const std::string& name, const std::vector<std::pair<std::string, std::string>>& required) {
   for (const auto& event : recordedEvents())
     if (event.matches(name, required)) return true;
   return false;

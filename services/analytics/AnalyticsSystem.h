@@ -42,25 +42,24 @@ namespace services::analytics {
 struct AnalyticsOptions {
   // The services endpoint ("http://127.0.0.1:PORT"); empty: events are queued and not sent.
   std::string baseUrl;
-  std::size_t batchSize = 50;     // events per request at most
+  std::size_t batchSize = 50;  // events per request at most
   // Seconds from one delivered batch to the next, so that new events gather; after a full batch
   // the rest of the backlog goes at once.
   double sendInterval = 1.0;
-  double retryDelay = 1.0;        // the wait after a first failure; doubles with each further one
+  double retryDelay = 1.0;  // the wait after a first failure; doubles with each further one
   double maxRetryDelay = 60.0;
-  float requestTimeout = 10.0f;   // total time-out of one request
+  float requestTimeout = 10.0f;  // total time-out of one request
   // Posts one batch (JSON lines) to url; by default eng::Web::post. Tests hand in a fake endpoint.
-  std::function<std::shared_ptr<eng::WebRequest>(const std::string& url, const std::string& body)>
-      post;
+  std::function<std::shared_ptr<eng::WebRequest>(const std::string& url, const std::string& body)> post;
 };
 
 class AnalyticsSystem final : public eng::System {
  public:
-  struct Stats {                // of this run
+  struct Stats {  // of this run
     int batchesDelivered = 0;
     int eventsDelivered = 0;
-    int failedAttempts = 0;     // network errors and error statuses
-    int eventsRefused = 0;      // dropped after a 4xx
+    int failedAttempts = 0;  // network errors and error statuses
+    int eventsRefused = 0;   // dropped after a 4xx
   };
 
   // The queue and the event log live in the runtime's data directory (in memory and not

@@ -11,13 +11,9 @@ EventParameter encode(const std::string& key, const EngineValue& value) {
   struct Visitor {
     const std::string& key;
     EventParameter operator()(const std::string& s) const { return {key, jsonString(s), s}; }
-    EventParameter operator()(int n) const {
-      return {key, std::to_string(n), std::to_string(n)};
-    }
+    EventParameter operator()(int n) const { return {key, std::to_string(n), std::to_string(n)}; }
     EventParameter operator()(float f) const { return {key, jsonNumber(f), numberText(f)}; }
-    EventParameter operator()(bool b) const {
-      return {key, b ? "true" : "false", b ? "true" : "false"};
-    }
+    EventParameter operator()(bool b) const { return {key, b ? "true" : "false", b ? "true" : "false"}; }
   };
   return std::visit(Visitor{key}, value.value);
 }

@@ -20,12 +20,12 @@ class EngineValue {
  public:
   EngineValue() = default;  // empty text (for Dictionary's operator[])
   EngineValue(const char* text) : value(std::string(text ? text : "")) {}  // NOLINT
-  EngineValue(std::string text) : value(std::move(text)) {}                 // NOLINT
-  EngineValue(std::string_view text) : value(std::string(text)) {}          // NOLINT
-  EngineValue(int number) : value(number) {}                                // NOLINT
-  EngineValue(float number) : value(number) {}                              // NOLINT
-  EngineValue(double number) : value(static_cast<float>(number)) {}         // NOLINT
-  EngineValue(bool flag) : value(flag) {}                                   // NOLINT
+  EngineValue(std::string text) : value(std::move(text)) {}                // NOLINT
+  EngineValue(std::string_view text) : value(std::string(text)) {}         // NOLINT
+  EngineValue(int number) : value(number) {}                               // NOLINT
+  EngineValue(float number) : value(number) {}                             // NOLINT
+  EngineValue(double number) : value(static_cast<float>(number)) {}        // NOLINT
+  EngineValue(bool flag) : value(flag) {}                                  // NOLINT
   template <class T>
   EngineValue(T*) = delete;
 

@@ -12,9 +12,12 @@ namespace services::controller {
 
 const char* hitKindName(HitKind kind) {
   switch (kind) {
-    case HitKind::Kick: return "Kick";
-    case HitKind::Punch: return "Punch";
-    case HitKind::Bullet: return "Bullet";
+    case HitKind::Kick:
+      return "Kick";
+    case HitKind::Punch:
+      return "Punch";
+    case HitKind::Bullet:
+      return "Bullet";
   }
   return "?";
 }
@@ -50,7 +53,8 @@ bool raycastOthers(eng::Vec3 origin, eng::Vec3 direction, float maxDistance, con
   // A ray started inside a shape does not hit it, so stepping just past one of our own shapes
   // and casting again skips it.
   for (int tries = 0; tries < 8; ++tries) {
-    if (!eng::Physics::raycast(origin, dir, maxDistance - travelled, hit, eng::QueryTriggers::Ignore)) return false;
+    if (!eng::Physics::raycast(origin, dir, maxDistance - travelled, hit, eng::QueryTriggers::Ignore))
+      return false;
     if (!self || hit.collider->attachedRigidbody() != self) {
       hit.distance += travelled;
       return true;

@@ -36,7 +36,8 @@ eng::SceneObject* limb(eng::SceneObject* parent, const std::string& name, eng::V
 }
 
 void swing(eng::SceneObject& robot, const char* name, float degreesX) {
-  if (eng::SceneObject* o = robot.findChild(name)) o->transform().localRotation = eng::Quat::euler(degreesX, 0, 0);
+  if (eng::SceneObject* o = robot.findChild(name))
+    o->transform().localRotation = eng::Quat::euler(degreesX, 0, 0);
 }
 
 void pose(eng::SceneObject& robot, float armL, float armR, float legL, float legR) {
@@ -139,10 +140,16 @@ ThirdPersonPlayer* buildPlayer(const PlayerOptions& options, eng::SceneObject* p
   part(car, "Chassis", eng::MeshKind::Box, {0, 0.6f, 0}, {1.8f, 0.55f, 3.8f}, options.carColor);
   part(car, "Cabin", eng::MeshKind::Box, {0, 1.1f, -0.25f}, {1.5f, 0.5f, 1.9f}, {0.2f, 0.25f, 0.3f, 1});
   std::vector<eng::Ref<eng::SceneObject>> wheels;
-  const struct { const char* name; float x, z; } kWheels[] = {
-      {"WheelFL", -0.85f, 1.25f}, {"WheelFR", 0.85f, 1.25f}, {"WheelRL", -0.85f, -1.25f}, {"WheelRR", 0.85f, -1.25f}};
+  const struct {
+    const char* name;
+    float x, z;
+  } kWheels[] = {{"WheelFL", -0.85f, 1.25f},
+                 {"WheelFR", 0.85f, 1.25f},
+                 {"WheelRL", -0.85f, -1.25f},
+                 {"WheelRR", 0.85f, -1.25f}};
   for (const auto& w : kWheels) {
-    eng::SceneObject* wheel = part(car, w.name, eng::MeshKind::Cylinder, {w.x, 0.35f, w.z}, {0.7f, 0.15f, 0.7f}, dark);
+    eng::SceneObject* wheel =
+        part(car, w.name, eng::MeshKind::Cylinder, {w.x, 0.35f, w.z}, {0.7f, 0.15f, 0.7f}, dark);
     wheel->transform().localRotation = eng::Quat::euler(0, 0, 90);
     wheels.emplace_back(wheel);
   }

@@ -41,7 +41,8 @@ bool PlayerWeapon::fireAlong(eng::Vec3 direction) {
   const bool struck = raycastOthers(origin, dir, range, bodyAbove(gameObject()), ray);
 
   eng::SceneObject& port = shellPort ? *shellPort : from;
-  if (eng::SceneObject* shell = eng::instantiate(shellPrefab, port.transform().position(), port.transform().rotation()))
+  if (eng::SceneObject* shell =
+          eng::instantiate(shellPrefab, port.transform().position(), port.transform().rotation()))
     onShellSpawned.invoke(shell);
 
   if (struck) {

@@ -44,7 +44,8 @@ void ThirdPersonCamera::lateUpdate() {
       walking_ = eng::Vec3(v.x, 0, v.z).magnitude() > 1 ? walking_ + dt : 0;
       speed = walking_ > robotRecenterDelay ? robotRecenterSpeed : 0;
     }
-    if (speed > 0) orbit_ += eng::math::clamp(eng::math::deltaAngle(orbit_, player->heading()), -speed * dt, speed * dt);
+    if (speed > 0)
+      orbit_ += eng::math::clamp(eng::math::deltaAngle(orbit_, player->heading()), -speed * dt, speed * dt);
   }
 
   const eng::Vec3 goal = target->transform().position() + pivotOffset;
@@ -65,9 +66,10 @@ void ThirdPersonCamera::place() {
     const eng::Vec3 up = aim * eng::Vec3::up();
     const eng::Rigidbody* self = target->getComponent<eng::Rigidbody>();
     eng::Physics::QueryBatch batch;  // the five lines look at one scene
-    for (eng::Vec3 corner : {eng::Vec3{}, right * lensHalfWidth + up * lensHalfHeight,
-                             right * -lensHalfWidth + up * lensHalfHeight, right * lensHalfWidth - up * lensHalfHeight,
-                             right * -lensHalfWidth - up * lensHalfHeight}) {
+    for (eng::Vec3 corner :
+         {eng::Vec3{}, right * lensHalfWidth + up * lensHalfHeight,
+          right * -lensHalfWidth + up * lensHalfHeight, right * lensHalfWidth - up * lensHalfHeight,
+          right * -lensHalfWidth - up * lensHalfHeight}) {
       // From beside the pivot (a quarter of the box out, so that a wall the player hugs is not
       // behind the ray's start) to the box's corner at full distance.
       const eng::Vec3 from = pivot_ + corner * 0.25f;

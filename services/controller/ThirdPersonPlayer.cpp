@@ -101,16 +101,19 @@ void ThirdPersonPlayer::kick() { strike(HitKind::Kick); }
 void ThirdPersonPlayer::punch() { strike(HitKind::Punch); }
 
 void ThirdPersonPlayer::fire() {
-  if (mode_ != PlayerMode::Robot || transforming_ || controlsLocked_ || !weapon || !isActiveAndEnabled()) return;
+  if (mode_ != PlayerMode::Robot || transforming_ || controlsLocked_ || !weapon || !isActiveAndEnabled())
+    return;
   // Aim where the body's centre line at the gun's height meets something, so that a gun carried
   // off the centre still strikes what stands straight ahead.
   const eng::Vec3 heading = headingVector(yaw_);
-  const eng::Vec3 muzzlePos = (weapon->muzzle ? *weapon->muzzle : weapon->gameObject()).transform().position();
+  const eng::Vec3 muzzlePos =
+      (weapon->muzzle ? *weapon->muzzle : weapon->gameObject()).transform().position();
   eng::Vec3 centre = transform().position();
   centre.y = muzzlePos.y;
   eng::RaycastHit hit;
-  const eng::Vec3 aimPoint =
-      raycastOthers(centre, heading, weapon->range, body(), hit) ? hit.point : centre + heading * weapon->range;
+  const eng::Vec3 aimPoint = raycastOthers(centre, heading, weapon->range, body(), hit)
+                                 ? hit.point
+                                 : centre + heading * weapon->range;
   const eng::Vec3 dir = aimPoint - muzzlePos;
   weapon->fireAlong(eng::Vec3::dot(dir, heading) > 0.1f ? dir : heading);
 }
@@ -132,7 +135,8 @@ int ThirdPersonPlayer::strike(HitKind kind) {
     const eng::Vec3 dir = headingVector(yaw_ + spread);
     eng::RaycastHit ray;
     if (!raycastOthers(origin, dir, reach, rb, ray)) continue;
-    if (std::any_of(hits.begin(), hits.end(), [&](const HitInfo& h) { return h.collider == ray.collider; })) continue;
+    if (std::any_of(hits.begin(), hits.end(), [&](const HitInfo& h) { return h.collider == ray.collider; }))
+      continue;
     HitInfo h;
     h.kind = kind;
     h.attacker = &gameObject();
@@ -235,7 +239,8 @@ eng::Vec3 ThirdPersonPlayer::blockedByWalls(eng::Vec3 h, float dt, const eng::Ri
   if (mode_ == PlayerMode::Car) {
     const eng::Vec3 fwd = headingVector(yaw_);
     const eng::Vec3 right{fwd.z, 0, -fwd.x};
-    extent = std::abs(eng::Vec3::dot(dir, fwd)) * carHalfExtents.z + std::abs(eng::Vec3::dot(dir, right)) * carHalfExtents.x;
+    extent = std::abs(eng::Vec3::dot(dir, fwd)) * carHalfExtents.z +
+             std::abs(eng::Vec3::dot(dir, right)) * carHalfExtents.x;
   }
   eng::RaycastHit hit;
   const eng::Vec3 origin = transform().position() + eng::Vec3::up() * wallProbeHeight;
@@ -266,8 +271,9 @@ void ThirdPersonPlayer::fixedUpdate() {
   const float ownRise = grounded_ ? snapSpeed_ : 0;
   const float probe = grounded_ ? groundProbe : std::max(0.05f, -v.y * dt + 0.05f);
   eng::RaycastHit ground;
-  const bool onGround = v.y - ownRise <= 0.01f &&
-                        raycastOthers(pos + eng::Vec3::up() * stepHeight, -eng::Vec3::up(), stepHeight + probe, rb, ground);
+  const bool onGround =
+      v.y - ownRise <= 0.01f &&
+      raycastOthers(pos + eng::Vec3::up() * stepHeight, -eng::Vec3::up(), stepHeight + probe, rb, ground);
   float vy;
   if (onGround) {
     grounded_ = true;
@@ -338,11 +344,15 @@ void ThirdPersonPlayer::animate(float dt) {
   if ((clip_ == "kick" || clip_ == "punch") && anim->isPlaying(clip_)) return;
   eng::Vec3 v;
   if (eng::Rigidbody* rb = body()) v = flat(rb->velocity());
-  if (!grounded_ && airTime_ > fallingDelay) crossFadeTo("falling");
-  else if (v.magnitude() > 0.3f) crossFadeTo("walk");
-  else crossFadeTo("idle");
+  if (!grounded_ && airTime_ > fallingDelay)
+    crossFadeTo("falling");
+  else if (v.magnitude() > 0.3f)
+    crossFadeTo("walk");
+  else
+    crossFadeTo("idle");
   if (clip_ == "walk")
-    if (eng::AnimationState* s = anim->state("walk")) s->speed = std::max(0.5f, v.magnitude() / walkSpeed * 1.2f);
+    if (eng::AnimationState* s = anim->state("walk"))
+      s->speed = std::max(0.5f, v.magnitude() / walkSpeed * 1.2f);
 }
 
 }  // namespace services::controller

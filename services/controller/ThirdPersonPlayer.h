@@ -82,23 +82,23 @@ class ThirdPersonPlayer final : public eng::Component {
   PlayerMode startMode = PlayerMode::Robot;
 
   // Robot.
-  float walkSpeed = 5;       // metres per second
-  float acceleration = 30;   // metres per second squared
-  float turnSpeed = 600;     // degrees per second
-  float bodyRadius = 0.4f;   // the robot's reach from its axis, for walls and melee
+  float walkSpeed = 5;      // metres per second
+  float acceleration = 30;  // metres per second squared
+  float turnSpeed = 600;    // degrees per second
+  float bodyRadius = 0.4f;  // the robot's reach from its axis, for walls and melee
   // Car.
   float carMaxSpeed = 16;
   float carReverseSpeed = 6;
   float carAcceleration = 10;
   float carBraking = 24;
-  float carCoastDrag = 4;    // metres per second squared without throttle
-  float carSteerSpeed = 100; // degrees per second at full steer once rolling
+  float carCoastDrag = 4;     // metres per second squared without throttle
+  float carSteerSpeed = 100;  // degrees per second at full steer once rolling
   eng::Vec3 carHalfExtents{0.9f, 0.5f, 1.9f};
   float wheelRadius = 0.35f;
   // Both.
   float gravity = 20;
-  float stepHeight = 0.5f;   // the ground ray starts this far above the root
-  float groundProbe = 0.35f; // how far below the root the ground still holds the body
+  float stepHeight = 0.5f;    // the ground ray starts this far above the root
+  float groundProbe = 0.35f;  // how far below the root the ground still holds the body
   float wallProbeHeight = 0.6f;
   float fallingDelay = 0.25f;
   float transformDuration = 0.6f;
@@ -122,7 +122,7 @@ class ThirdPersonPlayer final : public eng::Component {
   bool grounded() const { return grounded_; }
   float carSpeed() const { return carSpeed_; }  // signed, along the car's heading
   float heading() const { return yaw_; }        // degrees about the vertical
-  static constexpr float kRelatchAngle = 30;     // degrees of stick change that take a new frame
+  static constexpr float kRelatchAngle = 30;    // degrees of stick change that take a new frame
   // The heading the robot's movement axes were read against in the last step (see Moving).
   float inputYaw() const { return inputYaw_; }
   // The height of the ground the player last stood on (its start height before the first step).

@@ -70,7 +70,8 @@ std::map<std::string, std::string> loadRemoteValues(const std::filesystem::path&
   json doc;
   std::string why;
   if (eng::readJsonFile(file, doc, why) == eng::JsonFileResult::Unreadable) {
-    logLine("cannot read the remote-configuration file " + file.string() + " (" + why + "); serving no values");
+    logLine("cannot read the remote-configuration file " + file.string() + " (" + why +
+            "); serving no values");
     return values;
   }
   if (!doc.is_object()) {
@@ -114,7 +115,9 @@ class Emulator final : public ServicesEmulator {
     return startListener(error);
   }
 
-  std::string baseUrl() const override { return std::string("http://") + kLoopback + ":" + std::to_string(port_); }
+  std::string baseUrl() const override {
+    return std::string("http://") + kLoopback + ":" + std::to_string(port_);
+  }
   uint16_t port() const override { return port_; }
 
   void setMode(EmulatorMode mode) override {
@@ -255,7 +258,8 @@ class Emulator final : public ServicesEmulator {
       if (*mode == EmulatorMode::Throttled) {
         // One throttle window from the first throttled request; a new one once it has passed.
         const int64_t now = clientMillis(req).value_or(unixMillisNow());
-        if (throttleEndMs_ <= now) throttleEndMs_ = now + static_cast<int64_t>(options_.throttleSeconds * 1000);
+        if (throttleEndMs_ <= now)
+          throttleEndMs_ = now + static_cast<int64_t>(options_.throttleSeconds * 1000);
         return answerJson(res, 429, {{"throttleEndTimeMs", throttleEndMs_}});
       }
       answerJson(res, 200, {{"values", values_}});
@@ -303,10 +307,14 @@ class Emulator final : public ServicesEmulator {
         return answerJson(res, 400, {{"error", "expected {\"key\": text, \"value\": text|number|boolean}"}});
       const json& value = body["value"];
       std::string text;
-      if (value.is_string()) text = value.get<std::string>();
-      else if (value.is_boolean()) text = value.get<bool>() ? "true" : "false";
-      else if (value.is_number()) text = value.dump();
-      else return answerJson(res, 400, {{"error", "the value is not text, a number or a boolean"}});
+      if (value.is_string())
+        text = value.get<std::string>();
+      else if (value.is_boolean())
+        text = value.get<bool>() ? "true" : "false";
+      else if (value.is_number())
+        text = value.dump();
+      else
+        return answerJson(res, 400, {{"error", "the value is not text, a number or a boolean"}});
       const std::string key = body["key"].get<std::string>();
       setRemoteValue(key, text);
       logLine("dashboard: remote-configuration value " + key + " = " + text);
@@ -367,7 +375,8 @@ class Emulator final : public ServicesEmulator {
     return std::nullopt;
   }
 
-  static httplib::Server::HandlerResponse refuseBody(httplib::Response& res, int status, const std::string& why) {
+  static httplib::Server::HandlerResponse refuseBody(httplib::Response& res, int status,
+                                                     const std::string& why) {
     logLine("request refused: " + why);
     res.set_header("Connection", "close");
     answerJson(res, status, {{"error", why}});
@@ -431,10 +440,12 @@ class Emulator final : public ServicesEmulator {
     });
     batch.finish();
     const int malformed = batch.malformed;
-    if (malformed > 0) logLine("analytics batch: " + std::to_string(malformed) + " malformed line(s) skipped");
+    if (malformed > 0)
+      logLine("analytics batch: " + std::to_string(malformed) + " malformed line(s) skipped");
     const int accepted = static_cast<int>(batch.events.size());
     if (accepted == 0) {
-      return answerJson(res, 400, {{"accepted", 0}, {"rejected", malformed}, {"error", "no valid event line"}});
+      return answerJson(res, 400,
+                        {{"accepted", 0}, {"rejected", malformed}, {"error", "no valid event line"}});
     }
     keepAnalytics(std::move(batch.events));
     answerJson(res, 200, {{"accepted", accepted}, {"rejected", malformed}});
@@ -503,7 +514,8 @@ bool emulatorModeFromName(const std::string& name, EmulatorMode& out) {
   return false;
 }
 
-std::unique_ptr<ServicesEmulator> ServicesEmulator::start(const EmulatorOptions& options, std::string& error) {
+std::unique_ptr<ServicesEmulator> ServicesEmulator::start(const EmulatorOptions& options,
+                                                          std::string& error) {
   auto emulator = std::make_unique<Emulator>(options);
   if (!emulator->open(error)) return nullptr;
   return emulator;

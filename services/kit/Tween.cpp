@@ -1,8 +1,8 @@
 #include "services/kit/Tween.h"
 
 // tweeny needs the fixed-width integer types before its headers.
-#include <cstdint>
 #include <tweeny/tweeny.h>
+#include <cstdint>
 
 #include <algorithm>
 #include <utility>
@@ -26,17 +26,39 @@ using Curve = tweeny::tween<float, float, float>;
 Curve makeCurve(eng::Vec3 from, eng::Vec3 to, Ease ease) {
   Curve c = tweeny::from(from.x, from.y, from.z).to(to.x, to.y, to.z).during(kSpanMs);
   switch (ease) {
-    case Ease::Linear: c.via(tweeny::easing::linear); break;
-    case Ease::QuadIn: c.via(tweeny::easing::quadraticIn); break;
-    case Ease::QuadOut: c.via(tweeny::easing::quadraticOut); break;
-    case Ease::QuadInOut: c.via(tweeny::easing::quadraticInOut); break;
-    case Ease::CubicIn: c.via(tweeny::easing::cubicIn); break;
-    case Ease::CubicOut: c.via(tweeny::easing::cubicOut); break;
-    case Ease::CubicInOut: c.via(tweeny::easing::cubicInOut); break;
-    case Ease::SineInOut: c.via(tweeny::easing::sinusoidalInOut); break;
-    case Ease::BackOut: c.via(tweeny::easing::backOut); break;
-    case Ease::ElasticOut: c.via(tweeny::easing::elasticOut); break;
-    case Ease::BounceOut: c.via(tweeny::easing::bounceOut); break;
+    case Ease::Linear:
+      c.via(tweeny::easing::linear);
+      break;
+    case Ease::QuadIn:
+      c.via(tweeny::easing::quadraticIn);
+      break;
+    case Ease::QuadOut:
+      c.via(tweeny::easing::quadraticOut);
+      break;
+    case Ease::QuadInOut:
+      c.via(tweeny::easing::quadraticInOut);
+      break;
+    case Ease::CubicIn:
+      c.via(tweeny::easing::cubicIn);
+      break;
+    case Ease::CubicOut:
+      c.via(tweeny::easing::cubicOut);
+      break;
+    case Ease::CubicInOut:
+      c.via(tweeny::easing::cubicInOut);
+      break;
+    case Ease::SineInOut:
+      c.via(tweeny::easing::sinusoidalInOut);
+      break;
+    case Ease::BackOut:
+      c.via(tweeny::easing::backOut);
+      break;
+    case Ease::ElasticOut:
+      c.via(tweeny::easing::elasticOut);
+      break;
+    case Ease::BounceOut:
+      c.via(tweeny::easing::bounceOut);
+      break;
   }
   return c;
 }
@@ -74,12 +96,13 @@ eng::Ref<Tween> Tween::moveLocal(eng::SceneObject& object, eng::Vec3 from, eng::
   return t;
 }
 
-eng::Ref<Tween> Tween::moveLocalTo(eng::SceneObject& object, eng::Vec3 to, float seconds, TweenOptions options) {
+eng::Ref<Tween> Tween::moveLocalTo(eng::SceneObject& object, eng::Vec3 to, float seconds,
+                                   TweenOptions options) {
   return moveLocal(object, object.transform().localPosition, to, seconds, std::move(options));
 }
 
-eng::Ref<Tween> Tween::rotateAround(eng::SceneObject& object, eng::Vec3 localAxis, float degrees, float seconds,
-                                    TweenOptions options) {
+eng::Ref<Tween> Tween::rotateAround(eng::SceneObject& object, eng::Vec3 localAxis, float degrees,
+                                    float seconds, TweenOptions options) {
   Tween* t = attach(object, seconds, std::move(options));
   t->impl_->kind = Impl::Kind::RotateAround;
   t->impl_->startRotation = object.transform().localRotation;
@@ -152,8 +175,12 @@ void Tween::apply(float p) {
   }
   eng::Transform& tr = transform();
   switch (d.kind) {
-    case Impl::Kind::MoveLocal: tr.localPosition = v; break;
-    case Impl::Kind::ScaleLocal: tr.localScale = v; break;
+    case Impl::Kind::MoveLocal:
+      tr.localPosition = v;
+      break;
+    case Impl::Kind::ScaleLocal:
+      tr.localScale = v;
+      break;
     case Impl::Kind::RotateAround:
       tr.localRotation = (d.startRotation * eng::Quat::angleAxis(v.x, d.axis)).normalized();
       break;

@@ -64,7 +64,9 @@ void WaypointMover::advanceTarget() {
     return;
   }
   switch (loopType) {
-    case PathLoop::Loop: target_ = (target_ + 1) % n; break;
+    case PathLoop::Loop:
+      target_ = (target_ + 1) % n;
+      break;
     case PathLoop::PingPong:
       if (target_ + direction_ < 0 || target_ + direction_ >= n) direction_ = -direction_;
       target_ += direction_;
@@ -96,8 +98,8 @@ void WaypointMover::update() {
   for (int turns = 0; turns <= n && moving_ && !paused_ && left >= 0; ++turns) {
     if (!usable(target_)) {
       if (!reportedMissing_) {
-        eng::Log::write("WaypointMover on '" + gameObject().path() + "': waypoint " + std::to_string(target_) +
-                        " is gone; skipping it (reported once)");
+        eng::Log::write("WaypointMover on '" + gameObject().path() + "': waypoint " +
+                        std::to_string(target_) + " is gone; skipping it (reported once)");
         reportedMissing_ = true;
       }
       advanceTarget();

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonRead.h"
@@ -26,9 +26,9 @@ void logDamaged(const std::filesystem::path& file, const std::string& why) {
 // Saved values that cannot be used are moved out of the way, so that the next start finds no file
 // rather than the same fault again; the file is kept beside it for a look.
 void setAside(const std::filesystem::path& file, const std::string& why) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const auto base = file.string() + ".damaged-" + std::to_string(seconds);
   std::filesystem::path aside = base;
   std::error_code ec;
@@ -77,9 +77,14 @@ std::map<std::string, std::string> ActivatedValueStore::load() const {
   nlohmann::json doc;
   std::string why;
   switch (eng::readJsonFile(file_, doc, why, kStoreLimits)) {
-    case eng::JsonFileResult::Ok: break;
-    case eng::JsonFileResult::Unreadable: logDamaged(file_, "cannot be read: " + why); return values;
-    case eng::JsonFileResult::Invalid: setAside(file_, "not a JSON object"); return values;
+    case eng::JsonFileResult::Ok:
+      break;
+    case eng::JsonFileResult::Unreadable:
+      logDamaged(file_, "cannot be read: " + why);
+      return values;
+    case eng::JsonFileResult::Invalid:
+      setAside(file_, "not a JSON object");
+      return values;
   }
   if (!doc.is_object()) {
     setAside(file_, "not a JSON object");

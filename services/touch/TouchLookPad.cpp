@@ -21,8 +21,10 @@ void TouchLookPad::onDrag(const eng::PointerEvent& event) {
 }
 
 void TouchLookPad::update() {
-  if (fresh_) fresh_ = false;
-  else if (holding_) release();
+  if (fresh_)
+    fresh_ = false;
+  else if (holding_)
+    release();
 }
 
 void TouchLookPad::onDisable() {

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 const fs::path kSource = GB_SOURCE_DIR;
 
 struct Game : gbtest::SpawnedProcess {
-  Game(const std::vector<std::string>& args, const fs::path& dir) : SpawnedProcess(GB_GEARBOLT_EXE, args, dir) {}
+  Game(const std::vector<std::string>& args, const fs::path& dir)
+      : SpawnedProcess(GB_GEARBOLT_EXE, args, dir) {}
 };
 
 class GameProcessTest : public ::testing::Test {
@@ -37,15 +38,30 @@ TEST_F(GameProcessTest, ExitStatusesAndWhatIsPrinted) {
   } cases[] = {
       {{"--version"}, 0, "gearbolt 0.", ""},
       {{"--help"}, 0, "--remote-config FILE", ""},
-      {{"--frames", "2.7"}, 2, "", "gearbolt: --frames: expected a whole number of frames from 0 to 1000000000, found \"2.7\"\n"},
-      {{"--headless", "--bogus"}, 2, "", "gearbolt: The following argument was not expected: --bogus (run gearbolt --help for the options)\n"},
-      {{"--remote-config", "/dev/zero"}, 2, "", "gearbolt: --remote-config: /dev/zero: is not a regular file\n"},
+      {{"--frames", "2.7"},
+       2,
+       "",
+       "gearbolt: --frames: expected a whole number of frames from 0 to 1000000000, found \"2.7\"\n"},
+      {{"--headless", "--bogus"},
+       2,
+       "",
+       "gearbolt: The following argument was not expected: --bogus (run gearbolt --help for the options)\n"},
+      {{"--remote-config", "/dev/zero"},
+       2,
+       "",
+       "gearbolt: --remote-config: /dev/zero: is not a regular file\n"},
       {{"--script", dir.string()}, 2, "", "is a directory\n"},
-      {{"--headless", "--frames", "1", "--data-dir", (dir / "d").string(), "--scene", "NoSuch"}, 2, "",
+      {{"--headless", "--frames", "1", "--data-dir", (dir / "d").string(), "--scene", "NoSuch"},
+       2,
+       "",
        "gearbolt: --scene: no scene named \"NoSuch\"; the scenes are "},
-      {{"--headless", "--frames", "3", "--data-dir", (dir / "d").string(), "--scene", "Demo"}, 0,
-       "gearbolt: ran 3 frames", ""},
-      {{"--headless", "--script", (dir / "two.gbs").string(), "--scene", "Demo"}, 0, "two.gbs: 2 commands passed",
+      {{"--headless", "--frames", "3", "--data-dir", (dir / "d").string(), "--scene", "Demo"},
+       0,
+       "gearbolt: ran 3 frames",
+       ""},
+      {{"--headless", "--script", (dir / "two.gbs").string(), "--scene", "Demo"},
+       0,
+       "two.gbs: 2 commands passed",
        "gearbolt: the script's data folder is "},
   };
   for (const auto& c : cases) {
@@ -54,8 +70,10 @@ TEST_F(GameProcessTest, ExitStatusesAndWhatIsPrinted) {
     EXPECT_EQ(game.finish(), c.status) << c.args.back();
     EXPECT_THAT(game.out(), HasSubstr(c.out)) << c.args.back();
     const std::string wanted = c.err;
-    if (wanted.ends_with('\n') && wanted.starts_with("gearbolt:")) EXPECT_EQ(game.err(), wanted) << c.args.back();
-    else EXPECT_THAT(game.err(), HasSubstr(wanted)) << c.args.back();
+    if (wanted.ends_with('\n') && wanted.starts_with("gearbolt:"))
+      EXPECT_EQ(game.err(), wanted) << c.args.back();
+    else
+      EXPECT_THAT(game.err(), HasSubstr(wanted)) << c.args.back();
   }
 }
 
@@ -67,7 +85,8 @@ TEST_F(GameProcessTest, AScriptRunsWithItsOwnOptionsAndNeverTouchesThePlayersSav
     ASSERT_TRUE(game.started());
     EXPECT_EQ(game.finish(), 0) << game.out() << game.err();
     EXPECT_THAT(game.out(), ::testing::ContainsRegex("ads_reward.gbs: [0-9]+ commands passed"));
-    EXPECT_THAT(game.err(), HasSubstr("gearbolt: the script's data folder is " + dir.string() + "/gearbolt-script-"));
+    EXPECT_THAT(game.err(),
+                HasSubstr("gearbolt: the script's data folder is " + dir.string() + "/gearbolt-script-"));
   }
   EXPECT_FALSE(fs::exists(dir / "xdg" / "gearbolt"));
   EXPECT_FALSE(fs::exists(dir / "home" / ".local"));
@@ -83,7 +102,9 @@ TEST_F(GameProcessTest, AStopSignalEndsTheRunAtTheEndOfAFrameWithItsSummary) {
   } cases[] = {
       {{"--headless", "--trace", "--autoplay", "--seconds", "900000"}, SIGINT, 130, ", stopped by SIGINT\n"},
       {{"--headless", "--trace", "--seconds", "900000"}, SIGTERM, 143, ", stopped by SIGTERM\n"},
-      {{"--headless", "--trace", "--script", (dir / "long.gbs").string()}, SIGTERM, 143,
+      {{"--headless", "--trace", "--script", (dir / "long.gbs").string()},
+       SIGTERM,
+       143,
        "long.gbs: stopped by SIGTERM after 1 of 2 commands ("},
   };
   for (const auto& c : cases) {

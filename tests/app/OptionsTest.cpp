@@ -44,12 +44,37 @@ TEST_F(OptionsTest, EveryOptionTakesItsValueInBothSpellings) {
   const fs::path script = write("s.gbs", "frames 1\n");
   const fs::path device = fs::path(GB_SOURCE_DIR) / "content/devices/low_battery.json";
   const fs::path json = write("values.json", "{\"a\": 1}");
-  const Parsed p = parse({"--headless", "--data-dir=" + dir.string(), "--seed", "18446744073709551615", "--dt=0.02",
-                          "--seconds", "2.5", "--script", script.string(), "--scene=Demo", "--menu", "alternate",
-                          "--autoplay-episode=2", "--trace", "--device", device.string(), "--ads-config", json.string(),
-                          "--ads-main-thread", "--network=carrier", "--services-mode", "slow", "--remote-config",
-                          json.string(), "--size=800x600", "--safe-area", "0,30.5,800,569.5", "--screenshot-after",
-                          "1.5", "shot.png", "--fps=30"});
+  const Parsed p = parse({"--headless",
+                          "--data-dir=" + dir.string(),
+                          "--seed",
+                          "18446744073709551615",
+                          "--dt=0.02",
+                          "--seconds",
+                          "2.5",
+                          "--script",
+                          script.string(),
+                          "--scene=Demo",
+                          "--menu",
+                          "alternate",
+                          "--autoplay-episode=2",
+                          "--trace",
+                          "--device",
+                          device.string(),
+                          "--ads-config",
+                          json.string(),
+                          "--ads-main-thread",
+                          "--network=carrier",
+                          "--services-mode",
+                          "slow",
+                          "--remote-config",
+                          json.string(),
+                          "--size=800x600",
+                          "--safe-area",
+                          "0,30.5,800,569.5",
+                          "--screenshot-after",
+                          "1.5",
+                          "shot.png",
+                          "--fps=30"});
   ASSERT_EQ(p.status, app::kRunGame) << p.text;
   const app::Options& o = p.options;
   EXPECT_TRUE(o.headless && o.trace && o.autoplay && o.alternateMenu && o.adsCallbacksOnMainThread);
@@ -89,7 +114,8 @@ TEST_F(OptionsTest, HelpAndVersionPrintAndEnd) {
   for (const char* flag : {"--help", "-h"}) {
     const Parsed p = parse({flag});
     EXPECT_EQ(p.status, 0);
-    for (const char* option : {"--headless", "--frames N", "--services URL", "--screenshot-after SECONDS FILE", "--fps N"})
+    for (const char* option :
+         {"--headless", "--frames N", "--services URL", "--screenshot-after SECONDS FILE", "--fps N"})
       EXPECT_THAT(p.text, HasSubstr(option));
   }
   const Parsed v = parse({"--version"});
@@ -101,7 +127,8 @@ TEST_F(OptionsTest, AnUnusableCommandLineIsOneLineAndStatus2) {
   const fs::path big = write("big.json", "{\"a\": \"" + std::string(app::kMaxNamedFileBytes, 'x') + "\"}");
   const fs::path broken = write("broken.json", "{\"a\": ");
   const fs::path list = write("list.json", "[1, 2]");
-  const fs::path deep = write("deep.json", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+  const fs::path deep =
+      write("deep.json", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
   const fs::path json = write("values.json", "{}");
   const fs::path badDevice = write("device.json", "{\"batteryLevel\": \"full\"}");
   const fs::path noFile = dir / "missing.json";
@@ -112,7 +139,8 @@ TEST_F(OptionsTest, AnUnusableCommandLineIsOneLineAndStatus2) {
     std::string message;
   } cases[] = {
       // numbers
-      {{"--frames", "inf"}, "--frames: expected a whole number of frames from 0 to 1000000000, found \"inf\""},
+      {{"--frames", "inf"},
+       "--frames: expected a whole number of frames from 0 to 1000000000, found \"inf\""},
       {{"--frames", "1e300"}, "--frames: expected a whole number"},
       {{"--frames", "2.7"}, "--frames: expected a whole number"},
       {{"--frames", "-1"}, "--frames: expected a whole number"},
@@ -183,8 +211,10 @@ TEST_F(OptionsTest, AnUnusableCommandLineIsOneLineAndStatus2) {
       {{"stray"}, "not expected: stray"},
       {{"--frames"}, "--frames"},
       {{"--frames", "10", "--seconds", "1"}, "--frames excludes --seconds"},
-      {{"--services", "http://127.0.0.1:1", "--services-mode", "slow"}, "--services excludes --services-mode"},
-      {{"--services", "http://127.0.0.1:1", "--remote-config", json.string()}, "--services excludes --remote-config"},
+      {{"--services", "http://127.0.0.1:1", "--services-mode", "slow"},
+       "--services excludes --services-mode"},
+      {{"--services", "http://127.0.0.1:1", "--remote-config", json.string()},
+       "--services excludes --remote-config"},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.args);

@@ -1,11 +1,11 @@
 #pragma once
 // Test support for kill tests: a child process that reports each acknowledged step through a
 // pipe and is killed with SIGKILL in the middle of its work.
-#include <csignal>
-#include <cstddef>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstddef>
 
 namespace gbtest {
 

@@ -1,9 +1,9 @@
 #include "support/RuntimeFixture.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "engine/Engine.h"
 
@@ -17,7 +17,8 @@ std::filesystem::path freshTempDir(const std::string& hint) {
   if (name.empty()) {
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
       name = std::string(info->test_suite_name()) + "." + info->name();
-    else name = "test";
+    else
+      name = "test";
   }
   for (char& c : name)
     if (c == '/' || c == ' ') c = '_';

@@ -27,7 +27,8 @@ inline std::string readAll(const std::filesystem::path& file) {
 // display), with HOME, XDG_DATA_HOME and TMPDIR inside dir; killed on every way out.
 class SpawnedProcess {
  public:
-  SpawnedProcess(const std::string& exe, const std::vector<std::string>& args, const std::filesystem::path& dir)
+  SpawnedProcess(const std::string& exe, const std::vector<std::string>& args,
+                 const std::filesystem::path& dir)
       : stderrFile_(dir / "stderr.txt") {
     int fds[2];
     if (::pipe(fds) != 0) return;
@@ -35,15 +36,19 @@ class SpawnedProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> all{exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
-                                 "HOME=" + (dir / "home").string(), "XDG_DATA_HOME=" + (dir / "xdg").string(),
+    std::vector<std::string> env{"DISPLAY=",
+                                 "WAYLAND_DISPLAY=",
+                                 "SDL_AUDIODRIVER=dummy",
+                                 "HOME=" + (dir / "home").string(),
+                                 "XDG_DATA_HOME=" + (dir / "xdg").string(),
                                  "TMPDIR=" + dir.string()};
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;

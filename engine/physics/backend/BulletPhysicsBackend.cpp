@@ -1,7 +1,7 @@
 #include "engine/physics/backend/BulletPhysicsBackend.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@
 namespace eng {
 namespace {
 
-constexpr float kMinSize = 1e-4f;       // smallest half extent or radius given to the library
-constexpr float kTouchSlop = 0.005f;    // a solid contact this far apart still counts as touching
+constexpr float kMinSize = 1e-4f;     // smallest half extent or radius given to the library
+constexpr float kTouchSlop = 0.005f;  // a solid contact this far apart still counts as touching
 constexpr float kFriction = 0.6f;
 constexpr int kSensor = btBroadphaseProxy::SensorTrigger;
 constexpr int kAll = btBroadphaseProxy::AllFilter;
@@ -42,13 +42,23 @@ btVector3 halfExtentsOf(const ShapeDesc& s) {
 std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& s) {
   std::unique_ptr<btCollisionShape> shape;
   switch (s.kind) {
-    case ShapeKind::Box: shape = std::make_unique<btBoxShape>(halfExtentsOf(s)); break;
-    case ShapeKind::Sphere: shape = std::make_unique<btSphereShape>(radiusOf(s)); break;
+    case ShapeKind::Box:
+      shape = std::make_unique<btBoxShape>(halfExtentsOf(s));
+      break;
+    case ShapeKind::Sphere:
+      shape = std::make_unique<btSphereShape>(radiusOf(s));
+      break;
     case ShapeKind::Capsule:
       switch (std::clamp(s.axis, 0, 2)) {
-        case 0: shape = std::make_unique<btCapsuleShapeX>(radiusOf(s), cylinderOf(s)); break;
-        case 1: shape = std::make_unique<btCapsuleShape>(radiusOf(s), cylinderOf(s)); break;
-        default: shape = std::make_unique<btCapsuleShapeZ>(radiusOf(s), cylinderOf(s)); break;
+        case 0:
+          shape = std::make_unique<btCapsuleShapeX>(radiusOf(s), cylinderOf(s));
+          break;
+        case 1:
+          shape = std::make_unique<btCapsuleShape>(radiusOf(s), cylinderOf(s));
+          break;
+        default:
+          shape = std::make_unique<btCapsuleShapeZ>(radiusOf(s), cylinderOf(s));
+          break;
       }
       break;
   }
@@ -64,8 +74,10 @@ float volumeOf(const ShapeDesc& s) {
       const btVector3 h = halfExtentsOf(s);
       return 8 * h.x() * h.y() * h.z();
     }
-    case ShapeKind::Sphere: return 4.0f / 3.0f * kPi * r * r * r;
-    case ShapeKind::Capsule: return kPi * r * r * cylinderOf(s) + 4.0f / 3.0f * kPi * r * r * r;
+    case ShapeKind::Sphere:
+      return 4.0f / 3.0f * kPi * r * r * r;
+    case ShapeKind::Capsule:
+      return kPi * r * r * cylinderOf(s) + 4.0f / 3.0f * kPi * r * r * r;
   }
   return 0;
 }
@@ -77,7 +89,8 @@ bool inside(const ShapeDesc& s, const btVector3& p) {
       const btVector3 h = halfExtentsOf(s);
       return std::fabs(p.x()) < h.x() && std::fabs(p.y()) < h.y() && std::fabs(p.z()) < h.z();
     }
-    case ShapeKind::Sphere: return p.length() < radiusOf(s);
+    case ShapeKind::Sphere:
+      return p.length() < radiusOf(s);
     case ShapeKind::Capsule: {
       const int axis = std::clamp(s.axis, 0, 2);
       const float half = cylinderOf(s) / 2;
@@ -128,8 +141,8 @@ struct BulletPhysicsBackend::Impl {
     BodyId id = 0;
     BodyKind kind = BodyKind::Static;
     BodyParams params;
-    BodyPose pose;                 // as last set (the simulation's own for dynamic bodies)
-    btVector3 com{0, 0, 0};        // centre of mass in the pose frame (dynamic bodies)
+    BodyPose pose;           // as last set (the simulation's own for dynamic bodies)
+    btVector3 com{0, 0, 0};  // centre of mass in the pose frame (dynamic bodies)
     std::vector<ShapeDesc> solidShapes;
     std::vector<std::unique_ptr<btCollisionShape>> leaves;
     std::unique_ptr<btCompoundShape> solid;  // children placed relative to the centre of mass
@@ -166,7 +179,9 @@ struct BulletPhysicsBackend::Impl {
     return it == bodies.end() ? nullptr : it->second.get();
   }
 
-  Body* bodyOf(const btCollisionObject* object) const { return find(static_cast<BodyId>(object->getUserIndex())); }
+  Body* bodyOf(const btCollisionObject* object) const {
+    return find(static_cast<BodyId>(object->getUserIndex()));
+  }
 
   btTransform poseTransform(const Body& b) const {
     if (b.kind != BodyKind::Dynamic) return toBt(b.pose);
@@ -267,7 +282,8 @@ struct BulletPhysicsBackend::Impl {
       t.holder->addChildShape(shapeLocal(s), b.leaves.back().get());
       t.object = std::make_unique<btCollisionObject>();
       t.object->setCollisionShape(t.holder.get());
-      t.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+      t.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                  btCollisionObject::CF_STATIC_OBJECT);
       t.object->setUserIndex(static_cast<int>(b.id));
       t.object->setWorldTransform(poseT);
       t.object->setActivationState(ISLAND_SLEEPING);  // bounds are updated where it moves
@@ -302,7 +318,8 @@ struct BulletPhysicsBackend::Impl {
       float smallest = std::numeric_limits<float>::infinity();
       for (const ShapeDesc& s : b.solidShapes) {
         const btVector3 h = halfExtentsOf(s);
-        smallest = std::min(smallest, s.kind == ShapeKind::Box ? std::min({h.x(), h.y(), h.z()}) : radiusOf(s));
+        smallest =
+            std::min(smallest, s.kind == ShapeKind::Box ? std::min({h.x(), h.y(), h.z()}) : radiusOf(s));
       }
       b.rb->setCcdMotionThreshold(smallest);
       b.rb->setCcdSweptSphereRadius(smallest * 0.5f);
@@ -317,8 +334,10 @@ struct BulletPhysicsBackend::Impl {
   void wakeTouching(const Body& b) {
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      if (m->getBody0() == b.rb.get()) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
-      else if (m->getBody1() == b.rb.get()) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+      if (m->getBody0() == b.rb.get())
+        const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+      else if (m->getBody1() == b.rb.get())
+        const_cast<btCollisionObject*>(m->getBody0())->activate(true);
     }
   }
 
@@ -347,21 +366,33 @@ struct BulletPhysicsBackend::Impl {
     for (const Push& p : b.pending) {
       if (p.torque) {
         switch (p.mode) {
-          case ForceMode::Force: rb.applyTorque(p.value); break;
+          case ForceMode::Force:
+            rb.applyTorque(p.value);
+            break;
           case ForceMode::Acceleration:
             rb.setAngularVelocity(rb.getAngularVelocity() + p.value * dt * rb.getAngularFactor());
             break;
-          case ForceMode::Impulse: rb.applyTorqueImpulse(p.value); break;
+          case ForceMode::Impulse:
+            rb.applyTorqueImpulse(p.value);
+            break;
           case ForceMode::VelocityChange:
             rb.setAngularVelocity(rb.getAngularVelocity() + p.value * rb.getAngularFactor());
             break;
         }
       } else {
         switch (p.mode) {
-          case ForceMode::Force: rb.applyCentralForce(p.value); break;
-          case ForceMode::Acceleration: rb.applyCentralForce(p.value * mass); break;
-          case ForceMode::Impulse: rb.applyCentralImpulse(p.value); break;
-          case ForceMode::VelocityChange: rb.applyCentralImpulse(p.value * mass); break;
+          case ForceMode::Force:
+            rb.applyCentralForce(p.value);
+            break;
+          case ForceMode::Acceleration:
+            rb.applyCentralForce(p.value * mass);
+            break;
+          case ForceMode::Impulse:
+            rb.applyCentralImpulse(p.value);
+            break;
+          case ForceMode::VelocityChange:
+            rb.applyCentralImpulse(p.value * mass);
+            break;
         }
       }
     }
@@ -428,8 +459,10 @@ void BulletPhysicsBackend::setPose(BodyId body, const BodyPose& pose) {
     const btTransform at = t * btTransform(btQuaternion::getIdentity(), b->com);
     rb.setWorldTransform(at);
     rb.setInterpolationWorldTransform(at);
-    if (b->kind == BodyKind::Dynamic) rb.activate(true);
-    else impl_->wakeTouching(*b);
+    if (b->kind == BodyKind::Dynamic)
+      rb.activate(true);
+    else
+      impl_->wakeTouching(*b);
   }
   impl_->world.updateSingleAabb(&rb);
   impl_->placeTriggers(*b, t);
@@ -444,11 +477,13 @@ void BulletPhysicsBackend::setMotion(BodyId body, const BodyMotion& motion) {
 }
 
 void BulletPhysicsBackend::addForce(BodyId body, Vec3 force, ForceMode mode) {
-  if (Impl::Body* b = impl_->find(body); b && b->kind == BodyKind::Dynamic) b->pending.push_back({toBt(force), mode, false});
+  if (Impl::Body* b = impl_->find(body); b && b->kind == BodyKind::Dynamic)
+    b->pending.push_back({toBt(force), mode, false});
 }
 
 void BulletPhysicsBackend::addTorque(BodyId body, Vec3 torque, ForceMode mode) {
-  if (Impl::Body* b = impl_->find(body); b && b->kind == BodyKind::Dynamic) b->pending.push_back({toBt(torque), mode, true});
+  if (Impl::Body* b = impl_->find(body); b && b->kind == BodyKind::Dynamic)
+    b->pending.push_back({toBt(torque), mode, true});
 }
 
 void BulletPhysicsBackend::setGravity(Vec3 gravity) {
@@ -557,7 +592,8 @@ bool BulletPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistanc
   impl_->broadphase.getBroadphaseAabb(lo, hi);
   float reach = 0;
   for (int corner = 0; corner < 8; ++corner) {
-    const btVector3 c(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(), corner & 4 ? hi.z() : lo.z());
+    const btVector3 c(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
+                      corner & 4 ? hi.z() : lo.z());
     reach = std::max(reach, (c - from).length());
   }
   const float length = std::min(maxDistance, reach + 1);
@@ -576,7 +612,8 @@ bool BulletPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistanc
       const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
       const ShapeId id = childShapeId(r.m_collisionObject, index);
       auto it = impl->shapes.find(id);
-      if (id == 0 || it == impl->shapes.end() || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+      if (id == 0 || it == impl->shapes.end() || r.m_hitFraction > m_closestHitFraction)
+        return m_closestHitFraction;
       const Impl::ShapeInfo& info = it->second;
       const btTransform shapeWorld = impl->poseTransform(*info.body) * shapeLocal(info.desc);
       if (inside(info.desc, shapeWorld.invXform(origin))) return m_closestHitFraction;

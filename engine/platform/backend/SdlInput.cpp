@@ -12,40 +12,68 @@ namespace {
 std::optional<Key> keyOf(SDL_Keycode sym) {
   switch (sym) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
-    case SDLK_e: return Key::E;
-    case SDLK_f: return Key::F;
-    case SDLK_q: return Key::Q;
-    case SDLK_r: return Key::R;
-    case SDLK_p: return Key::P;
-    case SDLK_m: return Key::M;
-    case SDLK_F2: return Key::F2;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_w:
+      return Key::W;
+    case SDLK_a:
+      return Key::A;
+    case SDLK_s:
+      return Key::S;
+    case SDLK_d:
+      return Key::D;
+    case SDLK_e:
+      return Key::E;
+    case SDLK_f:
+      return Key::F;
+    case SDLK_q:
+      return Key::Q;
+    case SDLK_r:
+      return Key::R;
+    case SDLK_p:
+      return Key::P;
+    case SDLK_m:
+      return Key::M;
+    case SDLK_F2:
+      return Key::F2;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<Key> keyOfButton(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
-    case SDL_CONTROLLER_BUTTON_X: return Key::Q;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::E;
-    case SDL_CONTROLLER_BUTTON_B: return Key::R;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::F;
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Space;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::Q;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::E;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::R;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::F;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::Escape;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -117,10 +145,18 @@ void SdlInputState::apply(const SDL_Event& e) {
     case SDL_CONTROLLERAXISMOTION: {
       const float v = rawAxis(e.caxis.value);
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: left_.x = v; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: left_.y = v; break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: right_.x = v; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: right_.y = v; break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          left_.x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          left_.y = v;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          right_.x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          right_.y = v;
+          break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
           const bool on = v > 0.5f;
           if (on && !triggerFire_) {
@@ -132,7 +168,8 @@ void SdlInputState::apply(const SDL_Event& e) {
           triggerFire_ = on;
           break;
         }
-        default: break;
+        default:
+          break;
       }
       break;
     }
@@ -169,7 +206,8 @@ void SdlInputState::fill(InputFrame& frame, bool hidePointerPress) const {
   };
   const float keysX = (on(Key::D, Key::Right) ? 1.0f : 0.0f) - (on(Key::A, Key::Left) ? 1.0f : 0.0f);
   const float keysY = (on(Key::W, Key::Up) ? 1.0f : 0.0f) - (on(Key::S, Key::Down) ? 1.0f : 0.0f);
-  const bool keysMove = on(Key::D, Key::Right) || on(Key::A, Key::Left) || on(Key::W, Key::Up) || on(Key::S, Key::Down);
+  const bool keysMove =
+      on(Key::D, Key::Right) || on(Key::A, Key::Left) || on(Key::W, Key::Up) || on(Key::S, Key::Down);
   frame.axes["Horizontal"] = keysMove ? keysX : deadZoned(left_.x);
   frame.axes["Vertical"] = keysMove ? keysY : -deadZoned(left_.y);
   frame.axes["Mouse X"] = motion_.x * kMouseAxisPerPixel + deadZoned(right_.x) * kStickLookPerFrame;

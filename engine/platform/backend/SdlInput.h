@@ -67,7 +67,7 @@ class SdlInputState {
   bool triggerFire_ = false;
   std::set<Key> wentDown_;
   Vec2 pointer_;
-  Vec2 motion_;  // pixels moved this frame while the mouse axes follow motion
+  Vec2 motion_;           // pixels moved this frame while the mouse axes follow motion
   unsigned buttons_ = 0;  // SDL button mask
   bool leftDown_ = false;
   bool pointerChanged_ = false;  // the left button changed state in this frame

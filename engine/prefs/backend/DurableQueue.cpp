@@ -25,11 +25,9 @@ DurableQueue::DurableQueue(std::filesystem::path file) : file_(std::move(file)) 
     openMemory();
     return;
   }
-  static const RecoveryTexts kTexts{"queue", "an empty queue",
-                                    "its entries are kept in memory for this run"};
+  static const RecoveryTexts kTexts{"queue", "an empty queue", "its entries are kept in memory for this run"};
   persistent_ = openRecovering(
-      file_, db_, kTexts, [this](std::string& problem) { return openFile(problem); },
-      [this] { close(); });
+      file_, db_, kTexts, [this](std::string& problem) { return openFile(problem); }, [this] { close(); });
   if (!persistent_) openMemory();
 }
 
@@ -124,9 +122,8 @@ std::vector<DurableQueue::Entry> DurableQueue::peek(std::size_t n) const {
     if (rc != SQLITE_ROW) break;
     const void* bytes = sqlite3_column_blob(select_, 1);
     auto length = static_cast<std::size_t>(sqlite3_column_bytes(select_, 1));
-    entries.push_back(
-        {sqlite3_column_int64(select_, 0),
-         bytes ? std::string(static_cast<const char*>(bytes), length) : std::string()});
+    entries.push_back({sqlite3_column_int64(select_, 0),
+                       bytes ? std::string(static_cast<const char*>(bytes), length) : std::string()});
   }
   if (rc != SQLITE_DONE) logFailure("peek", rc);
   return entries;

@@ -35,11 +35,10 @@ std::string call(const char* op, std::string_view key) {
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty() || file_ == ":memory:") return;
-  static const RecoveryTexts kTexts{"prefs", "an empty store",
-                                    "preferences are kept in memory for this run"};
+  static const RecoveryTexts kTexts{"prefs", "an empty store", "preferences are kept in memory for this run"};
   persistent_ = openRecovering(
-      file_, db_, kTexts, [this](std::string& problem) { return openFile(problem); },
-      [this] { close(); }, &warning_);
+      file_, db_, kTexts, [this](std::string& problem) { return openFile(problem); }, [this] { close(); },
+      &warning_);
   if (!persistent_) {
     cache_.clear();
     return;
@@ -123,7 +122,9 @@ int PreferenceStore::loadCache() {
     Value value;
     value.type = sqlite3_column_int(all, 1);
     switch (value.type) {
-      case static_cast<int>(ValueType::Int): value.bits = static_cast<std::uint32_t>(sqlite3_column_int(all, 2)); break;
+      case static_cast<int>(ValueType::Int):
+        value.bits = static_cast<std::uint32_t>(sqlite3_column_int(all, 2));
+        break;
       case static_cast<int>(ValueType::Float):
         value.bits = static_cast<std::uint32_t>(sqlite3_column_int64(all, 2));
         break;
@@ -132,7 +133,8 @@ int PreferenceStore::loadCache() {
         if (text) value.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(all, 2)));
         break;
       }
-      default: break;
+      default:
+        break;
     }
     cache_.insert_or_assign(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(all, 0))),
                             std::move(value));
@@ -143,7 +145,7 @@ int PreferenceStore::loadCache() {
 
 void PreferenceStore::close() {
   if (checkpointer_) checkpointer_->detach(db_);  // the closing checkpoint syncs again
-  checkpointer_.reset();  // before the connection it works for
+  checkpointer_.reset();                          // before the connection it works for
   for (sqlite3_stmt** stmt : {&upsert_, &delete_, &deleteAll_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
@@ -153,8 +155,8 @@ void PreferenceStore::close() {
 }
 
 void PreferenceStore::logFailure(std::string_view what, int rc) const {
-  logLine("prefs: " + std::string(what) + " failed on " + file_.string() + ": " + describe(db_, rc) +
-          " [" + std::to_string(rc) + "]");
+  logLine("prefs: " + std::string(what) + " failed on " + file_.string() + ": " + describe(db_, rc) + " [" +
+          std::to_string(rc) + "]");
 }
 
 std::int64_t PreferenceStore::backgroundCheckpoints() const {
@@ -188,17 +190,23 @@ std::string PreferenceStore::getString(std::string_view key, std::string_view de
 
 bool PreferenceStore::hasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
 
-bool PreferenceStore::upsert(std::string_view key, ValueType type, std::uint32_t bits,
-                             std::string_view text, const char* op) {
+bool PreferenceStore::upsert(std::string_view key, ValueType type, std::uint32_t bits, std::string_view text,
+                             const char* op) {
   if (!persistent_) return true;
   ResetOnExit reset(upsert_);
   int rc = bindText(upsert_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
   if (rc == SQLITE_OK) {
     switch (type) {
-      case ValueType::Int: rc = sqlite3_bind_int(upsert_, 3, static_cast<int>(bits)); break;
-      case ValueType::Float: rc = sqlite3_bind_int64(upsert_, 3, bits); break;
-      case ValueType::String: rc = bindText(upsert_, 3, text); break;
+      case ValueType::Int:
+        rc = sqlite3_bind_int(upsert_, 3, static_cast<int>(bits));
+        break;
+      case ValueType::Float:
+        rc = sqlite3_bind_int64(upsert_, 3, bits);
+        break;
+      case ValueType::String:
+        rc = bindText(upsert_, 3, text);
+        break;
     }
   }
   if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);

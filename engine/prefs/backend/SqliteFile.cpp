@@ -39,8 +39,10 @@ bool isLocationOrTransient(int rc) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT: return true;
-    default: return false;
+    case SQLITE_INTERRUPT:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -63,8 +65,8 @@ void logLine(std::string text) {
 
 int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   if (!stmt) return SQLITE_MISUSE;
-  return sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), text.size(),
-                             SQLITE_STATIC, SQLITE_UTF8);
+  return sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                             SQLITE_UTF8);
 }
 
 ResetOnExit::~ResetOnExit() {
@@ -134,8 +136,7 @@ OpenResult openChecked(const fs::path& file, sqlite3*& db, std::string& problem)
 fs::path moveAside(const fs::path& file, std::error_code& ec) {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   fs::path base = withSuffix(
-      file,
-      ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+      file, ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
   fs::path aside = base;
   auto taken = [&](const fs::path& p) {
     std::error_code ignored;

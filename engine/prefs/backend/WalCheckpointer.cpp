@@ -12,8 +12,7 @@
 
 namespace eng::sqlitefile {
 
-WalCheckpointer::WalCheckpointer(const std::filesystem::path& file, std::string tag,
-                                 std::string& problem)
+WalCheckpointer::WalCheckpointer(const std::filesystem::path& file, std::string tag, std::string& problem)
     : log_(file.string() + "-wal"), tag_(std::move(tag)) {
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK) {
@@ -124,8 +123,8 @@ void WalCheckpointer::run() {
       // another checkpoint (a flush) is running; the next request tries again.
       const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
-        logLine(tag_ + ": a background checkpoint failed: " + describe(db_, rc) + " [" +
-                std::to_string(rc) + "]");
+        logLine(tag_ + ": a background checkpoint failed: " + describe(db_, rc) + " [" + std::to_string(rc) +
+                "]");
     } else {
       if (logFd_ < 0) logFd_ = ::open(log_.c_str(), O_RDONLY | O_CLOEXEC);
       if (logFd_ >= 0) ::fdatasync(logFd_);

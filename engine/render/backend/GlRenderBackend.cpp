@@ -154,7 +154,8 @@ struct Frustum {
       const int axis = sides[p][0];
       const float sign = static_cast<float>(sides[p][1]);
       std::array<float, 4>& plane = planes[p];
-      for (int c = 0; c < 4; ++c) plane[static_cast<size_t>(c)] = viewProj.at(3, c) + sign * viewProj.at(axis, c);
+      for (int c = 0; c < 4; ++c)
+        plane[static_cast<size_t>(c)] = viewProj.at(3, c) + sign * viewProj.at(axis, c);
       const float n = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
       if (n > 0)
         for (float& v : plane) v /= n;
@@ -269,7 +270,7 @@ struct GlRenderBackend::Impl {
   // Scratch kept between frames so that a steady scene allocates nothing per frame.
   std::vector<ItemTransform> transforms;
   std::vector<uint32_t> opaque;
-  std::vector<std::pair<float, uint32_t>> blended;  // (squared distance to the camera, item)
+  std::vector<std::pair<float, uint32_t>> blended;    // (squared distance to the camera, item)
   std::vector<std::pair<float, uint32_t>> nearFirst;  // a camera's visible opaque items: (depth, item)
   std::vector<std::pair<float, uint32_t>> farFirst;   // its visible blended items: (squared distance, item)
   std::vector<float> stripVertices;
@@ -282,8 +283,8 @@ struct GlRenderBackend::Impl {
     int age = 0;  // frames since it was drawn
     bool used = false;
   };
-  std::vector<CornerView> corners;  // by the camera's place among the frame's corner views
-  GLint target = 0;                 // the framebuffer drawFrame draws into
+  std::vector<CornerView> corners;                     // by the camera's place among the frame's corner views
+  GLint target = 0;                                    // the framebuffer drawFrame draws into
   std::vector<std::pair<GLint, GLsizei>> stripRanges;  // (first vertex, vertex count) per strip
 
   void uploadMeshes();
@@ -455,8 +456,8 @@ void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const Came
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
       }
       glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
-      glBlitFramebuffer(0, 0, rect.width, rect.height, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height,
-                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBlitFramebuffer(0, 0, rect.width, rect.height, rect.x, rect.y, rect.x + rect.width,
+                        rect.y + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
       glScissor(rect.x, rect.y, rect.width, rect.height);
       glEnable(GL_SCISSOR_TEST);
@@ -506,7 +507,8 @@ bool GlRenderBackend::Impl::sizeCorner(CornerView& c, int w, int h) {
   return complete;
 }
 
-void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj) {
+void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const CameraView& camera,
+                                     const Mat4& viewProj) {
   glUseProgram(program);
   glBindVertexArray(vao);
 
@@ -530,7 +532,8 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
     farFirst.clear();
     for (const auto& [unused, i] : blended) {
       const Vec3 d = frame.items[i].position - camera.position;
-      if (!frustum.outside(frame.items[i].position, transforms[i].radius)) farFirst.emplace_back(Vec3::dot(d, d), i);
+      if (!frustum.outside(frame.items[i].position, transforms[i].radius))
+        farFirst.emplace_back(Vec3::dot(d, d), i);
     }
     std::sort(farFirst.begin(), farFirst.end(), [](const auto& a, const auto& b) {
       return a.first != b.first ? a.first > b.first : a.second < b.second;

@@ -13,9 +13,9 @@
 // clears colour and depth of its rectangle; with no camera the target is cleared to black. Opaque
 // items draw in the frame's order, then those with alpha below 1 blend over them, farthest first,
 // without writing depth; alpha 0 draws nothing. Ribbons (StripItem) draw last, unlit in their
-// vertex colours, blended, testing depth without writing it, both faces. Material textures are not drawn (colour and emission only). A camera
-// with an unusable field of view or clip range is drawn with those held to a usable range, and
-// reported once in the log.
+// vertex colours, blended, testing depth without writing it, both faces. Material textures are not drawn
+// (colour and emission only). A camera with an unusable field of view or clip range is drawn with those held
+// to a usable range, and reported once in the log.
 //
 // GL state after drawFrame: no program and no vertex array bound; depth test, face culling,
 // blending and scissor test disabled; depth writes and all colour channels on; front face

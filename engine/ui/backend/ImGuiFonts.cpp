@@ -19,8 +19,8 @@ constexpr float kBakedSizes[] = {13, 17, 22, 29, 38, 50, 66, 88};
 
 // Basic Latin, Latin-1, and the typographic marks game texts use (dashes, quotes, bullet,
 // ellipsis, euro sign).
-constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201D, 0x2022, 0x2022,
-                                    0x2026, 0x2026, 0x20AC, 0x20AC, 0};
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201D, 0x2022,
+                                    0x2022, 0x2026, 0x2026, 0x20AC, 0x20AC, 0};
 
 bool readFile(const char* path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -88,7 +88,8 @@ void ImGuiFonts::load() {
     return;
   }
   const bool haveBold = readFile(kBoldPath, bold);
-  if (!haveBold) Log::write(std::string("UI text: ") + kBoldPath + " not found; bold text uses the regular face");
+  if (!haveBold)
+    Log::write(std::string("UI text: ") + kBoldPath + " not found; bold text uses the regular face");
   fileData_.push_back(std::move(regular));
   if (haveBold) fileData_.push_back(std::move(bold));
 
@@ -132,7 +133,8 @@ std::vector<ImGuiFonts::Line> ImGuiFonts::layout(const Rect& rect, std::string_v
   size_t start = 0;
   while (true) {
     const size_t nl = text.find('\n', start);
-    const std::string_view paragraph = text.substr(start, nl == std::string_view::npos ? text.npos : nl - start);
+    const std::string_view paragraph =
+        text.substr(start, nl == std::string_view::npos ? text.npos : nl - start);
     wrapParagraph(font, pixelSize, paragraph, rect.width, rows);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
@@ -140,27 +142,32 @@ std::vector<ImGuiFonts::Line> ImGuiFonts::layout(const Rect& rect, std::string_v
   const float lineHeight = pixelSize;
   const float blockHeight = lineHeight * static_cast<float>(rows.size());
   float y = rect.y;
-  if (vAlign == UiVAlign::Middle) y += (rect.height - blockHeight) / 2;
-  else if (vAlign == UiVAlign::Bottom) y += rect.height - blockHeight;
+  if (vAlign == UiVAlign::Middle)
+    y += (rect.height - blockHeight) / 2;
+  else if (vAlign == UiVAlign::Bottom)
+    y += rect.height - blockHeight;
   for (std::string_view row : rows) {
     const float w = textWidth(font, pixelSize, row.data(), row.data() + row.size());
     float x = rect.x;
-    if (hAlign == UiHAlign::Center) x += (rect.width - w) / 2;
-    else if (hAlign == UiHAlign::Right) x += rect.width - w;
+    if (hAlign == UiHAlign::Center)
+      x += (rect.width - w) / 2;
+    else if (hAlign == UiHAlign::Right)
+      x += rect.width - w;
     lines.push_back({row, std::round(x), std::round(y)});
     y += lineHeight;
   }
   return lines;
 }
 
-void ImGuiFonts::draw(ImDrawList& list, const Rect& rect, std::string_view text, float pixelSize, Color colour,
-                      UiHAlign hAlign, UiVAlign vAlign, bool bold) const {
+void ImGuiFonts::draw(ImDrawList& list, const Rect& rect, std::string_view text, float pixelSize,
+                      Color colour, UiHAlign hAlign, UiVAlign vAlign, bool bold) const {
   if (colour.a <= 0) return;
   const ImU32 col = imColor(colour);
   ImFont* font = pick(pixelSize, bold);
   for (const Line& line : layout(rect, text, pixelSize, hAlign, vAlign, bold))
     if (!line.text.empty())
-      list.AddText(font, pixelSize, ImVec2(line.x, line.y), col, line.text.data(), line.text.data() + line.text.size());
+      list.AddText(font, pixelSize, ImVec2(line.x, line.y), col, line.text.data(),
+                   line.text.data() + line.text.size());
 }
 
 }  // namespace eng

@@ -80,7 +80,9 @@ GLuint link(const char* fragmentSource) {
   return 0;
 }
 
-const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }  // NOLINT(performance-no-int-to-ptr)
+const void* byteOffset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}  // NOLINT(performance-no-int-to-ptr)
 
 }  // namespace
 
@@ -113,7 +115,8 @@ ImGuiGlDraw::ImGuiGlDraw(ImFontAtlas& atlas) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
   glBindTexture(GL_TEXTURE_2D, 0);
-  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_)));  // NOLINT(performance-no-int-to-ptr)
+  atlas.SetTexID(
+      reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_)));  // NOLINT(performance-no-int-to-ptr)
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -126,7 +129,8 @@ ImGuiGlDraw::ImGuiGlDraw(ImFontAtlas& atlas) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), byteOffset(offsetof(ImDrawVert, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), byteOffset(offsetof(ImDrawVert, col)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        byteOffset(offsetof(ImDrawVert, col)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -154,8 +158,8 @@ void ImGuiGlDraw::draw(const ImDrawData& data, int width, int height) {
   // Pixels to clip space, y down; the display's top-left corner may not be (0, 0).
   const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
-  const float projection[16] = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0,
-                                (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+  const float projection[16] = {
+      2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t), 0, 1};
   glUseProgram(flat_);
   glUniformMatrix4fv(flatProjection_, 1, GL_FALSE, projection);
   glUseProgram(textured_);
@@ -187,12 +191,18 @@ void ImGuiGlDraw::draw(const ImDrawData& data, int width, int height) {
       glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
                 static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
       const ImTextureID id = cmd.GetTexID();
-      const Mode want = id == opaqueFillTexture() ? Mode::Opaque : id == flatFillTexture() ? Mode::Flat : Mode::Textured;
+      const Mode want = id == opaqueFillTexture() ? Mode::Opaque
+                        : id == flatFillTexture() ? Mode::Flat
+                                                  : Mode::Textured;
       if (want != mode) {
-        if (want == Mode::Textured) glUseProgram(textured_);
-        else if (mode == Mode::Textured || mode == Mode::None) glUseProgram(flat_);
-        if (want == Mode::Opaque) glDisable(GL_BLEND);
-        else glEnable(GL_BLEND);
+        if (want == Mode::Textured)
+          glUseProgram(textured_);
+        else if (mode == Mode::Textured || mode == Mode::None)
+          glUseProgram(flat_);
+        if (want == Mode::Opaque)
+          glDisable(GL_BLEND);
+        else
+          glEnable(GL_BLEND);
         mode = want;
       }
       if (want == Mode::Textured && id != bound) {
@@ -200,7 +210,8 @@ void ImGuiGlDraw::draw(const ImDrawData& data, int width, int height) {
         bound = id;
       }
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType,
-                               byteOffset(cmd.IdxOffset * sizeof(ImDrawIdx)), static_cast<GLint>(cmd.VtxOffset));
+                               byteOffset(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                               static_cast<GLint>(cmd.VtxOffset));
     }
   }
   glBindVertexArray(0);

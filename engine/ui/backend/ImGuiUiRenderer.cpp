@@ -84,7 +84,8 @@ void ImGuiUiRenderer::draw(const std::vector<UiDrawItem>& items) {
         break;
       }
       case UiDrawKind::Text:
-        fonts_.draw(list, item.rect, item.text, item.fontSize, item.color, item.hAlign, item.vAlign, item.bold);
+        fonts_.draw(list, item.rect, item.text, item.fontSize, item.color, item.hAlign, item.vAlign,
+                    item.bold);
         break;
       case UiDrawKind::Slider:
         drawSlider(list, item);
@@ -93,8 +94,8 @@ void ImGuiUiRenderer::draw(const std::vector<UiDrawItem>& items) {
   }
 }
 
-void ImGuiGuiBackend::label(const Rect& rect, std::string_view text, float fontSize, Color colour, UiHAlign hAlign,
-                            UiVAlign vAlign) {
+void ImGuiGuiBackend::label(const Rect& rect, std::string_view text, float fontSize, Color colour,
+                            UiHAlign hAlign, UiVAlign vAlign) {
   if (!frame_.open) return;
   fonts_.draw(*ImGui::GetForegroundDrawList(), rect, text, fontSize, colour, hAlign, vAlign, false);
 }
@@ -111,13 +112,15 @@ bool ImGuiGuiBackend::button(const Rect& rect, std::string_view text) {
   const bool over = rect.contains(p.position);
   const bool mine = p.claimed && rect.contains(p.pressPosition);
   Color face{0.16f, 0.18f, 0.22f, 0.92f};
-  if (mine && p.down && over) face = {0.10f, 0.11f, 0.14f, 0.95f};
-  else if (over) face = {0.24f, 0.27f, 0.33f, 0.92f};
+  if (mine && p.down && over)
+    face = {0.10f, 0.11f, 0.14f, 0.95f};
+  else if (over)
+    face = {0.24f, 0.27f, 0.33f, 0.92f};
   ImDrawList& list = *ImGui::GetForegroundDrawList();
   fillRect(list, rect, face, 4);
   list.AddRect(topLeft(rect), bottomRight(rect), imColor({1, 1, 1, 0.35f}), 4);
-  fonts_.draw(list, rect, text, std::clamp(rect.height * 0.45f, 12.0f, 48.0f), Color::white(), UiHAlign::Center,
-              UiVAlign::Middle, false);
+  fonts_.draw(list, rect, text, std::clamp(rect.height * 0.45f, 12.0f, 48.0f), Color::white(),
+              UiHAlign::Center, UiVAlign::Middle, false);
   return mine && p.released && over;
 }
 

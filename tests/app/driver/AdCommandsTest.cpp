@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/driver/ScriptRunner.h"
+#include "app/driver/ScriptTestHost.h"
 #include "content/ads/AdDialogs.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -10,7 +11,6 @@
 #include "game/ads/AdController.h"
 #include "game/ads/AdInspector.h"
 #include "game/util/MainThreadDispatcher.h"
-#include "app/driver/ScriptTestHost.h"
 
 namespace {
 
@@ -51,7 +51,9 @@ TEST_F(AdCommandsTest, InspectorCommandAndF2ToggleTheOverlay) {
 
 TEST_F(AdCommandsTest, ExpectInspectorMatchesTheReportAndPrintsItWhenNot) {
   loadManager();
-  EXPECT_EQ(run("expect inspector \"isInternetAvaialble no\"\nexpect inspector counters: AdsCounterPanel off\n"), 0) << out;
+  EXPECT_EQ(
+      run("expect inspector \"isInternetAvaialble no\"\nexpect inspector counters: AdsCounterPanel off\n"), 0)
+      << out;
   EXPECT_EQ(run("expect inspector Banana\n"), 1);
   EXPECT_NE(out.find("expected the ad inspector's report to contain \"Banana\", found:\nAD INSPECTOR"),
             std::string::npos)
@@ -84,7 +86,8 @@ TEST_F(AdCommandsTest, DialogsCountDownAndTheConfirmationPanelCloses) {
 
   ads->RewardConfirmationText->text = "Watch a video?\nTo Get 500 Coins";
   ads->ShowRewardedAdWithOrWithoutConfirmatation(true);
-  EXPECT_EQ(run("expect active //RewardConfirmationPanel\nclick //Decline\nexpect inactive //RewardConfirmationPanel\n"),
+  EXPECT_EQ(run("expect active //RewardConfirmationPanel\nclick //Decline\nexpect inactive "
+                "//RewardConfirmationPanel\n"),
             0)
       << out;
   ads->ShowRewardedAdWithOrWithoutConfirmatation(true);

@@ -2,10 +2,10 @@
 
 #include <sstream>
 
+#include "app/driver/ScriptTestHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
-#include "app/driver/ScriptTestHost.h"
 
 namespace {
 

@@ -21,16 +21,19 @@ TEST_F(SoundTablesTest, EveryClipKnowsItsLengthAndIsSynthesizedOnlyWhenAskedFor)
   auto* manager = eng::SceneObject::create("Sound")->addComponent<gb::soundManager>();
   fillSoundTables(*manager);
   std::vector<gb::ClipPtr> clips;
-  for (const auto& group : manager->backgroundMusicClips) clips.insert(clips.end(), group.clips.begin(), group.clips.end());
+  for (const auto& group : manager->backgroundMusicClips)
+    clips.insert(clips.end(), group.clips.begin(), group.clips.end());
   ASSERT_EQ(clips.size(), 2u) << "two themes";
-  for (const auto& effect : manager->effectClips) clips.insert(clips.end(), effect.clips.begin(), effect.clips.end());
+  for (const auto& effect : manager->effectClips)
+    clips.insert(clips.end(), effect.clips.begin(), effect.clips.end());
   for (const auto& clip : clips) {
     SCOPED_TRACE(clip->name);
     EXPECT_GT(clip->length(), 0.0f);
     EXPECT_FALSE(clip->synthesized());
   }
   step(60);
-  for (const auto& clip : clips) EXPECT_FALSE(clip->synthesized()) << clip->name << " played on the null backend";
+  for (const auto& clip : clips)
+    EXPECT_FALSE(clip->synthesized()) << clip->name << " played on the null backend";
 
   for (const auto& clip : clips) {
     SCOPED_TRACE(clip->name);

@@ -42,7 +42,7 @@ class GuardTest : public gbtest::RuntimeTest {
       cam->target = &player->gameObject();
       player->camera = cam;
       SceneObject* g = levels::buildPatrol(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40},
-                                          levels::Patrol{1, 0.2f, 60}, 1, {1, 0, 0, 1}, 0.5f);
+                                           levels::Patrol{1, 0.2f, 60}, 1, {1, 0, 0, 1}, 0.5f);
       guard = g->getComponent<Guard>();
     });
     step();
@@ -102,12 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BeatCase{"Kicks", 6.5f, [](auto& p) { p.kick(); }, 0.55, 3},
                       BeatCase{"Punches", 6.5f, [](auto& p) { p.punch(); }, 0.4, 4},
                       BeatCase{"Shots", 3, [](auto& p) { p.fire(); }, 0.2, 6},
-                      BeatCase{"ARocket", 2,
-                               [](auto& p) {
-                                 SceneObject* rocket = eng::instantiate(eng::Resources::loadPrefab(kRocketPrefab));
-                                 rocket->transform().setPosition(p.transform().position() + Vec3{0, 1.2f, 1.5f});
-                               },
-                               1.0, 1}),
+                      BeatCase{
+                          "ARocket", 2,
+                          [](auto& p) {
+                            SceneObject* rocket = eng::instantiate(eng::Resources::loadPrefab(kRocketPrefab));
+                            rocket->transform().setPosition(p.transform().position() + Vec3{0, 1.2f, 1.5f});
+                          },
+                          1.0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

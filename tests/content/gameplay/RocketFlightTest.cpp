@@ -58,7 +58,9 @@ class RocketFlightTest : public gbtest::RuntimeTest {
     return shake;
   }
   std::vector<RocketFlight*> rockets() { return rt().world().findObjectsOfType<RocketFlight>(); }
-  std::vector<gb::HitParticles_Enabler*> blasts() { return rt().world().findObjectsOfType<gb::HitParticles_Enabler>(); }
+  std::vector<gb::HitParticles_Enabler*> blasts() {
+    return rt().world().findObjectsOfType<gb::HitParticles_Enabler>();
+  }
 
   services::controller::ThirdPersonPlayer* player = nullptr;
   gb::LauncherMechanics_Handler* launcher = nullptr;
@@ -70,8 +72,8 @@ TEST_F(RocketFlightTest, ARocketFromTheLauncherBringsARoadBlockDownWithABlastAnd
   build([&] {
     SceneObject* stretch = SceneObject::create("Stretch1");
     block = levels::buildRoadblock(stretch, {0, 0, 0}, {0, 0, 40}, 0.5f, 1, {1, 0.2f, 0.1f, 1});
-    near = lens("NearCamera", {0, 3, -7});   // ~27 m from the wall
-    far = lens("FarCamera", {0, 3, -25});    // ~45 m from the wall
+    near = lens("NearCamera", {0, 3, -7});  // ~27 m from the wall
+    far = lens("FarCamera", {0, 3, -25});   // ~45 m from the wall
   });
   SceneObject* wall = block->findChild(levels::kRoadblockWall);
   SceneObject* rubble = block->findChild("Rubble");
@@ -123,7 +125,10 @@ class RocketAtAWallTest : public RocketFlightTest, public ::testing::WithParamIn
 TEST_P(RocketAtAWallTest, TheWallInFrontComesDown) {
   const WallCase c = GetParam();
   SceneObject* block = nullptr;
-  build([&] { block = levels::buildRoadblock(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40}, c.wallZ / 40, 1, {1, 0.2f, 0.1f, 1}); });
+  build([&] {
+    block = levels::buildRoadblock(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40}, c.wallZ / 40, 1,
+                                   {1, 0.2f, 0.1f, 1});
+  });
   runFor(0.2);  // standing on the ground
   if (c.lift > 0) {
     player->getComponent<eng::Rigidbody>()->isKinematic = true;  // held up there
@@ -138,7 +143,8 @@ TEST_P(RocketAtAWallTest, TheWallInFrontComesDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, RocketAtAWallTest,
-                         ::testing::Values(WallCase{"RightAtTheRobot", 0.7f, 0}, WallCase{"BetweenRobotAndPort", 1.8f, 0},
+                         ::testing::Values(WallCase{"RightAtTheRobot", 0.7f, 0},
+                                           WallCase{"BetweenRobotAndPort", 1.8f, 0},
                                            WallCase{"FiredInMidAir", 10, 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -14,8 +14,8 @@
 #include "content/gameplay/PulseHazard.h"
 #include "content/gameplay/RocketFlight.h"
 #include "content/gameplay/Sweeper.h"
-#include "engine/core/Random.h"
 #include "content/gameplay/WeaponEffects.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -134,7 +134,8 @@ TEST_F(LevelsTest, TheRunsSeedDecidesWhereTheMovingThingsStart) {
     const Survey s = load(2, 3);
     step();
     std::vector<float> at;
-    for (auto* m : s.root->getComponentsInChildren<Sweeper>(true)) at.push_back(m->transform().position().x + m->transform().position().z);
+    for (auto* m : s.root->getComponentsInChildren<Sweeper>(true))
+      at.push_back(m->transform().position().x + m->transform().position().z);
     for (auto* c : s.root->getComponentsInChildren<gb::WaypointVehicle>(true))
       at.push_back(c->transform().position().x + c->transform().position().z);
     return at;
@@ -160,7 +161,8 @@ TEST_F(LevelsTest, EveryLevelFadesInShowsAHintAndCleansUpAfterItself) {
       if (!hints || !label || hints->hint_data.empty()) {
         ADD_FAILURE() << "no StoryCanvas/DialogueBox/HintText with Hint_Populate_Data over hints and a label";
       } else {
-        EXPECT_NE(label->text.find(hints->hint_data[0]), std::string::npos) << "the first hint stands under the story";
+        EXPECT_NE(label->text.find(hints->hint_data[0]), std::string::npos)
+            << "the first hint stands under the story";
       }
       EXPECT_NE(s.root->findChild("StoryCanvas/DialogueBox/StoryText"), nullptr);
       EXPECT_GT(s.routeLength, 0);
@@ -207,13 +209,14 @@ TEST_F(LevelsTest, EveryLevelStartsTheRobotOnItsStartFacingTheFirstLeg) {
       leg.y = 0;
       const Vec3 facing = player->transform().forward();
       EXPECT_GT(Vec3::dot(facing, leg.normalized()), 0.99f)
-          << "faces (" << facing.x << ", " << facing.z << "), heading " << player->heading() << ", the first leg runs ("
-          << leg.normalized().x << ", " << leg.normalized().z << ")";
+          << "faces (" << facing.x << ", " << facing.z << "), heading " << player->heading()
+          << ", the first leg runs (" << leg.normalized().x << ", " << leg.normalized().z << ")";
       SceneObject* camera = eng::Scenes::find("//PlayerCamera");
       ASSERT_NE(camera, nullptr);
       Vec3 back = p - camera->transform().position();
       back.y = 0;
-      EXPECT_GT(Vec3::dot(back.normalized(), leg.normalized()), 0.9f) << "the camera looks along the leg from behind";
+      EXPECT_GT(Vec3::dot(back.normalized(), leg.normalized()), 0.9f)
+          << "the camera looks along the leg from behind";
     }
 }
 
@@ -229,7 +232,8 @@ TEST_F(LevelsTest, LaterLevelsOfAnEpisodeAreNeitherShorterNorQuieterThanEarlierO
       ASSERT_NE(s.root, nullptr);
       EXPECT_GE(s.routeLength, before.routeLength - 0.01f);
       EXPECT_GE(s.cars + s.hazards, before.cars + before.hazards)
-          << s.cars << " cars + " << s.hazards << " hazards against " << before.cars << " + " << before.hazards;
+          << s.cars << " cars + " << s.hazards << " hazards against " << before.cars << " + "
+          << before.hazards;
       EXPECT_GT(s.cars, 0);
       EXPECT_GT(s.hazards, 0);
       before = s;
@@ -245,19 +249,44 @@ TEST_F(LevelsTest, TheGameplayContentPlacesEveryGameplayComponent) {
     const char* name;
     bool (*on)(const SceneObject&);
   };
-#define GB_KIND(T) Kind{#T, [](const SceneObject& o) { return o.getComponent<gb::T>() != nullptr; }}
+#define GB_KIND(T)                                                              \
+  Kind {                                                                        \
+    #T, [](const SceneObject& o) { return o.getComponent<gb::T>() != nullptr; } \
+  }
   const std::vector<Kind> kinds = {
-      GB_KIND(FinalDestination),     GB_KIND(LEvelFail),          GB_KIND(CutSceneCollision),
-      GB_KIND(WomanFalling),         GB_KIND(Fight_Tutorial),     GB_KIND(Tutorial_Show_Enabler),
-      GB_KIND(Typewriter),           GB_KIND(DialogueBoxHandler), GB_KIND(Hint_Populate_Data),
-      GB_KIND(LauncherMechanics_Handler), GB_KIND(ShellRemover_Handler), GB_KIND(HitParticles_Enabler),
-      GB_KIND(CustomEvents),         GB_KIND(DisableObject),      GB_KIND(DisableMe),
-      GB_KIND(HideObject),           GB_KIND(MoveTowards),        GB_KIND(RotateObj),
-      GB_KIND(Rotate),               GB_KIND(SimpleRotate),       GB_KIND(Minmap),
-      GB_KIND(PlayerController),     GB_KIND(BrightUp),           GB_KIND(ShakeCamera),
-      GB_KIND(TrailEffectManager),   GB_KIND(Quit),               GB_KIND(GCCollector),
-      GB_KIND(WaypointVehicle),      GB_KIND(GamePlayHud),        GB_KIND(LevelHandler),
-      GB_KIND(LevelLoader),          GB_KIND(Reference),          GB_KIND(ThirdPersonOrbitCam),
+      GB_KIND(FinalDestination),
+      GB_KIND(LEvelFail),
+      GB_KIND(CutSceneCollision),
+      GB_KIND(WomanFalling),
+      GB_KIND(Fight_Tutorial),
+      GB_KIND(Tutorial_Show_Enabler),
+      GB_KIND(Typewriter),
+      GB_KIND(DialogueBoxHandler),
+      GB_KIND(Hint_Populate_Data),
+      GB_KIND(LauncherMechanics_Handler),
+      GB_KIND(ShellRemover_Handler),
+      GB_KIND(HitParticles_Enabler),
+      GB_KIND(CustomEvents),
+      GB_KIND(DisableObject),
+      GB_KIND(DisableMe),
+      GB_KIND(HideObject),
+      GB_KIND(MoveTowards),
+      GB_KIND(RotateObj),
+      GB_KIND(Rotate),
+      GB_KIND(SimpleRotate),
+      GB_KIND(Minmap),
+      GB_KIND(PlayerController),
+      GB_KIND(BrightUp),
+      GB_KIND(ShakeCamera),
+      GB_KIND(TrailEffectManager),
+      GB_KIND(Quit),
+      GB_KIND(GCCollector),
+      GB_KIND(WaypointVehicle),
+      GB_KIND(GamePlayHud),
+      GB_KIND(LevelHandler),
+      GB_KIND(LevelLoader),
+      GB_KIND(Reference),
+      GB_KIND(ThirdPersonOrbitCam),
   };
 #undef GB_KIND
   std::set<std::string> found;
@@ -332,7 +361,8 @@ TEST_F(LevelsTest, TheHudsRocketButtonBringsALevelsRoadBlockDown) {
   SceneObject* lens = eng::Scenes::find("//CameraShake");
   ASSERT_NE(lens, nullptr);
   EXPECT_TRUE(lens->getComponent<gb::ShakeCamera>()->isShakeRunning)
-      << "the player camera shakes; it stands " << (lens->transform().position() - blasts[0]->transform().position()).magnitude()
+      << "the player camera shakes; it stands "
+      << (lens->transform().position() - blasts[0]->transform().position()).magnitude()
       << " m from the blast";
 }
 

@@ -62,7 +62,8 @@ TEST_F(SetPiecesTest, APasserByOnHerOwnStandsForTenSecondsThenCollapses) {
   EXPECT_LT(distance(root->transform().position(), b.position), 1e-4f) << "she falls where she stood";
 }
 
-TEST_F(SetPiecesTest, APasserByWaitsForTheRobotAtHerCueThenWalksIntoTheManholeAndFallsASecondAfterSteppingOnIt) {
+TEST_F(SetPiecesTest,
+       APasserByWaitsForTheRobotAtHerCueThenWalksIntoTheManholeAndFallsASecondAfterSteppingOnIt) {
   Bystander b;
   b.fall = Bystander::Fall::IntoManhole;
   b.position = {0, 0, 0};
@@ -135,7 +136,8 @@ TEST_F(SetPiecesTest, ADroneShuttlesBetweenItsTwoEnds) {
     EXPECT_NEAR(p.y, 8, 1e-3f);
   }
   ASSERT_GE(visits.size(), 4u);
-  EXPECT_EQ(std::string(visits.begin(), visits.begin() + 4), "ABAB") << "leaves A, reaches B, back at A, at B again";
+  EXPECT_EQ(std::string(visits.begin(), visits.begin() + 4), "ABAB")
+      << "leaves A, reaches B, back at A, at B again";
   EXPECT_GT(lowestX, -1.0f) << "never overshoots EndA";
   EXPECT_LT(highestX, 21.0f) << "never overshoots EndB";
 }

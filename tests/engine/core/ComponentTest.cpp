@@ -61,8 +61,8 @@ TEST_F(LifecycleTest, HooksRunAwakeEnableStartUpdateThenLateUpdate) {
   });
   EXPECT_THAT(take(), ElementsAre("A.awake", "A.onEnable", "B.awake", "B.onEnable"));
   step();
-  EXPECT_THAT(take(), ElementsAre("A.start", "B.start", "A.update", "B.update", "A.lateUpdate",
-                                  "B.lateUpdate"));
+  EXPECT_THAT(take(),
+              ElementsAre("A.start", "B.start", "A.update", "B.update", "A.lateUpdate", "B.lateUpdate"));
   step();
   EXPECT_THAT(take(), ElementsAre("A.update", "B.update", "A.lateUpdate", "B.lateUpdate"));
 }
@@ -70,9 +70,8 @@ TEST_F(LifecycleTest, HooksRunAwakeEnableStartUpdateThenLateUpdate) {
 // Fields set by a builder after addComponent are in place when awake runs; objects made by a
 // prefab inside a scene builder wait for the outermost builder.
 TEST_F(LifecycleTest, AwakeWaitsForTheBuilderToReturn) {
-  rt().resources().registerPrefab("Pickup", [this](SceneObject& root) {
-    root.addComponent<Recorder>(&trace, "P")->builderValue = 5;
-  });
+  rt().resources().registerPrefab(
+      "Pickup", [this](SceneObject& root) { root.addComponent<Recorder>(&trace, "P")->builderValue = 5; });
   Recorder* sceneMade = nullptr;
   Recorder* prefabMade = nullptr;
   loadScene("S", [&] {
@@ -159,8 +158,7 @@ TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectFirstBecomesActive) {
   parent->setActive(true);
   own->setActive(true);
   built->setActive(true);
-  EXPECT_THAT(take(), ElementsAre("C.awake", "C.onEnable", "O.awake", "O.onEnable", "B.awake",
-                                  "B.onEnable"));
+  EXPECT_THAT(take(), ElementsAre("C.awake", "C.onEnable", "O.awake", "O.onEnable", "B.awake", "B.onEnable"));
   step();
   // Starts run in wake order; per-frame hooks in the order the components were added.
   EXPECT_THAT(take(), ElementsAre("C.start", "O.start", "B.start", "B.update", "C.update", "O.update",
@@ -231,8 +229,8 @@ TEST_F(LifecycleTest, DisablingAComponentStopsItsHooksUntilReEnabled) {
                                   "A.update", "A.lateUpdate"));
   b->setEnabled(true);
   step();
-  EXPECT_THAT(take(), ElementsAre("B.onEnable", "B.start", "A.update", "B.update", "A.lateUpdate",
-                                  "B.lateUpdate"));
+  EXPECT_THAT(take(),
+              ElementsAre("B.onEnable", "B.start", "A.update", "B.update", "A.lateUpdate", "B.lateUpdate"));
 }
 
 TEST_F(LifecycleTest, OnDestroyRunsOnlyForComponentsThatWereAwake) {
@@ -254,8 +252,8 @@ TEST_F(LifecycleTest, OnDestroyRunsOnlyForComponentsThatWereAwake) {
   eng::destroy(never);
   EXPECT_THAT(take(), IsEmpty()) << "destruction is deferred to the end of the frame";
   step();
-  EXPECT_THAT(take(), ElementsAre("A.onDisable", "A.onDestroy", "Child.onDisable", "Child.onDestroy",
-                                  "D.onDestroy"));
+  EXPECT_THAT(take(),
+              ElementsAre("A.onDisable", "A.onDestroy", "Child.onDisable", "Child.onDestroy", "D.onDestroy"));
 }
 
 // Counts fixed steps once started and checks the delta time a fixed step sees.
@@ -352,23 +350,45 @@ TEST_F(LifecycleTest, ChangesMadeDuringAPhaseApplyToTheRestOfItAsTheyAlwaysDid) 
     std::function<void(Scene&)> act;    // from A's update
     Trace frame1, frame2;
   } cases[] = {
-      {"a later one disabled", {}, [](Scene& s) { s.b->setEnabled(false); }, {"P", "A", "C"}, {"P", "A", "C"}},
-      {"a later one enabled", [](Scene& s) { s.c->setEnabled(false); }, [](Scene& s) { s.c->setEnabled(true); },
-       {"P", "A", "B", "C"}, {"P", "A", "B", "C"}},
-      {"an earlier one enabled", [](Scene& s) { s.p->setEnabled(false); }, [](Scene& s) { s.p->setEnabled(true); },
-       {"A", "B", "C"}, {"P", "A", "B", "C"}},
-      {"off and on again", {}, [](Scene& s) {
+      {"a later one disabled",
+       {},
+       [](Scene& s) { s.b->setEnabled(false); },
+       {"P", "A", "C"},
+       {"P", "A", "C"}},
+      {"a later one enabled",
+       [](Scene& s) { s.c->setEnabled(false); },
+       [](Scene& s) { s.c->setEnabled(true); },
+       {"P", "A", "B", "C"},
+       {"P", "A", "B", "C"}},
+      {"an earlier one enabled",
+       [](Scene& s) { s.p->setEnabled(false); },
+       [](Scene& s) { s.p->setEnabled(true); },
+       {"A", "B", "C"},
+       {"P", "A", "B", "C"}},
+      {"off and on again",
+       {},
+       [](Scene& s) {
          s.b->setEnabled(false);
          s.b->setEnabled(true);
-       }, {"P", "A", "B", "C"}, {"P", "A", "B", "C"}},
-      {"itself off and on", {}, [](Scene& s) {
+       },
+       {"P", "A", "B", "C"},
+       {"P", "A", "B", "C"}},
+      {"itself off and on",
+       {},
+       [](Scene& s) {
          s.a->setEnabled(false);
          s.a->setEnabled(true);
-       }, {"P", "A", "B", "C"}, {"P", "A", "B", "C"}},
-      {"objects switched", [](Scene& s) { s.c->gameObject().setActive(false); }, [](Scene& s) {
+       },
+       {"P", "A", "B", "C"},
+       {"P", "A", "B", "C"}},
+      {"objects switched",
+       [](Scene& s) { s.c->gameObject().setActive(false); },
+       [](Scene& s) {
          s.b->gameObject().setActive(false);
          s.c->gameObject().setActive(true);
-       }, {"P", "A", "C"}, {"P", "A", "C"}},
+       },
+       {"P", "A", "C"},
+       {"P", "A", "C"}},
       {"a later one destroyed", {}, [](Scene& s) { eng::destroy(s.b); }, {"P", "A", "C"}, {"P", "A", "C"}},
   };
   for (const auto& c : cases) {

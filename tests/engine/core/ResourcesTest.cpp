@@ -81,8 +81,8 @@ TEST_F(ResourcesTest, InstantiateUnderAParentKeepsTheLocalPose) {
 
   // At a given world pose.
   const Quat q = Quat::euler(0, 0, 45);
-  SceneObject* placed = eng::instantiate(eng::Resources::loadPrefab("Weapons/Rocket"), Vec3{0, 5, 0}, q,
-                                         launcher);
+  SceneObject* placed =
+      eng::instantiate(eng::Resources::loadPrefab("Weapons/Rocket"), Vec3{0, 5, 0}, q, launcher);
   EXPECT_EQ(placed->parent(), launcher);
   expectNear(placed->transform().position(), Vec3{0, 5, 0});
   EXPECT_LT(Quat::angle(placed->transform().rotation(), q), 0.01f);

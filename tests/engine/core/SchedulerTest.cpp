@@ -87,8 +87,10 @@ class Runner : public eng::Component {
   }
   // Ends its own sequences before its first wait, one way or the other.
   Sequence endOwnerThenTick(bool deactivate) {
-    if (deactivate) gameObject().setActive(false);
-    else stopAllSequences();
+    if (deactivate)
+      gameObject().setActive(false);
+    else
+      stopAllSequences();
     while (true) {
       co_await NextFrame{};
       ++ticks;
@@ -96,8 +98,10 @@ class Runner : public eng::Component {
   }
   // Waits for `seconds` (scaled or real), notes `name`, then does it again after `again` seconds.
   Sequence note(std::string name, float seconds, bool real, float again) {
-    if (real) co_await eng::WaitRealtime{seconds};
-    else co_await eng::WaitSeconds{seconds};
+    if (real)
+      co_await eng::WaitRealtime{seconds};
+    else
+      co_await eng::WaitSeconds{seconds};
     trace.push_back(name);
     if (again < 0) co_return;
     co_await eng::WaitSeconds{again};
@@ -184,8 +188,8 @@ TEST_F(SequenceTest, TimedWaitsDueInOnePhaseResumeInStartOrderAndIdleOnesAreNotP
     bool real;
     float again;  // < 0: ends after the first wait
   } starts[] = {
-      {"a 0.5", 0.5f, false, -1}, {"b 0.1", 0.1f, true, 0},   {"c 0.25", 0.25f, false, 5},
-      {"d 0", 0, false, -1},      {"e 2", 2, true, -1},       {"f 0.1", 0.1f, false, 0.25f},
+      {"a 0.5", 0.5f, false, -1}, {"b 0.1", 0.1f, true, 0}, {"c 0.25", 0.25f, false, 5},
+      {"d 0", 0, false, -1},      {"e 2", 2, true, -1},     {"f 0.1", 0.1f, false, 0.25f},
   };
   for (const auto& c : starts) r->startSequence(r->note(c.name, c.seconds, c.real, c.again));
   EXPECT_EQ(rt().scheduler().polledCount(), 0u) << "timed waits are not looked at each frame";
@@ -252,8 +256,8 @@ TEST_F(SequenceTest, AnExceptionOfASubStepReachesTheAwaitingSequence) {
   Runner* uncaught = runner("Lets");
   SequenceHandle h = uncaught->startSequence(uncaught->parent(true, false));
   runFor(1);
-  EXPECT_THAT(caught->trace, ElementsAre("parent begins", "child begins", "caught child failed",
-                                         "parent ends at frame 30"));
+  EXPECT_THAT(caught->trace,
+              ElementsAre("parent begins", "child begins", "caught child failed", "parent ends at frame 30"));
   EXPECT_THAT(uncaught->trace, ElementsAre("parent begins", "child begins"));
   EXPECT_FALSE(h.running());
   EXPECT_TRUE(log.contains("Exception in a sequence of 'Lets': child failed"));
@@ -289,11 +293,21 @@ TEST_F(SequenceTest, EndsForGoodWhenItsOwnerIsDeactivatedOrDestroyed) {
     step(2);
     ASSERT_EQ(ticks, 3);
     switch (how) {
-      case End::DeactivateObject: r->gameObject().setActive(false); break;
-      case End::DeactivateParent: parent->setActive(false); break;
-      case End::DestroyObject: eng::destroy(&r->gameObject()); break;
-      case End::DestroyParent: eng::destroy(parent.get()); break;
-      case End::DestroyComponent: eng::destroy(r); break;
+      case End::DeactivateObject:
+        r->gameObject().setActive(false);
+        break;
+      case End::DeactivateParent:
+        parent->setActive(false);
+        break;
+      case End::DestroyObject:
+        eng::destroy(&r->gameObject());
+        break;
+      case End::DestroyParent:
+        eng::destroy(parent.get());
+        break;
+      case End::DestroyComponent:
+        eng::destroy(r);
+        break;
     }
     EXPECT_FALSE(h.running());
     step();

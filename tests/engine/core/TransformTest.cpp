@@ -80,16 +80,30 @@ class TransformTest : public gbtest::RuntimeTest {
 TEST_F(TransformTest, WorldValuesFollowEveryKindOfChange) {
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
       {"leaf's own field", [&] { at(4).localPosition.x += 0.75f; }},
-      {"root's field", [&] { at(0).localPosition = {4, 5, 6}; }},
+      {"root's field",
+       [&] {
+         at(0).localPosition = {4, 5, 6};
+       }},
       {"middle rotation", [&] { at(2).localRotation = Quat::euler(0, 45, 30); }},
-      {"middle scale", [&] { at(1).localScale = {3, 0.5f, 1}; }},
-      {"zero scale", [&] { at(3).localScale = {0, 1, 1}; }},
-      {"negative zero", [&] { at(3).localPosition = {-0.0f, 0, 0}; }},
-      {"world setters", [&] {
+      {"middle scale",
+       [&] {
+         at(1).localScale = {3, 0.5f, 1};
+       }},
+      {"zero scale",
+       [&] {
+         at(3).localScale = {0, 1, 1};
+       }},
+      {"negative zero",
+       [&] {
+         at(3).localPosition = {-0.0f, 0, 0};
+       }},
+      {"world setters",
+       [&] {
          at(3).setPosition({9, 9, 9});
          at(2).setRotation(Quat::euler(5, 6, 7));
        }},
-      {"translate and rotate", [&] {
+      {"translate and rotate",
+       [&] {
          at(4).translate({0, 1, 0});
          at(1).rotate({0, 30, 0}, true);
        }},

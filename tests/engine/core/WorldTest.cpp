@@ -191,13 +191,13 @@ TEST_F(LookupTest, FindByPath) {
     const char* query;
     const char* foundPath;  // nullptr: nothing
   };
-  for (Case c : {Case{"Root", "Root"}, Case{"Root/Mid/Leaf", "Root/Mid/Leaf"},
-                 Case{"Root/Other", "Root/Other"}, Case{"Root/Twin", "Root/Twin"},
-                 Case{"Keep/Inner", "Keep/Inner"}, Case{"//Leaf", "Root/Mid/Leaf"},
-                 Case{"//Twin", "Root/Mid/Twin"},  // the first active one
-                 Case{"//Ghost", "Root/Ghost"},    // none active: the first one
-                 Case{"//Inner", "Keep/Inner"}, Case{"Mid", nullptr}, Case{"Root/Nope", nullptr},
-                 Case{"//Nope", nullptr}, Case{"Nope", nullptr}}) {
+  for (Case c :
+       {Case{"Root", "Root"}, Case{"Root/Mid/Leaf", "Root/Mid/Leaf"}, Case{"Root/Other", "Root/Other"},
+        Case{"Root/Twin", "Root/Twin"}, Case{"Keep/Inner", "Keep/Inner"}, Case{"//Leaf", "Root/Mid/Leaf"},
+        Case{"//Twin", "Root/Mid/Twin"},  // the first active one
+        Case{"//Ghost", "Root/Ghost"},    // none active: the first one
+        Case{"//Inner", "Keep/Inner"}, Case{"Mid", nullptr}, Case{"Root/Nope", nullptr},
+        Case{"//Nope", nullptr}, Case{"Nope", nullptr}}) {
     SCOPED_TRACE(c.query);
     SceneObject* found = Scenes::find(c.query);
     if (!c.foundPath) {

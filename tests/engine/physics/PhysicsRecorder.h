@@ -16,14 +16,18 @@ class PhysicsRecorder final : public eng::Component {
  public:
   std::vector<std::string> calls;
   eng::Collision lastHit;
-  void onTriggerEnter(eng::Collider& other) override { calls.push_back("enter " + other.gameObject().name()); }
+  void onTriggerEnter(eng::Collider& other) override {
+    calls.push_back("enter " + other.gameObject().name());
+  }
   void onTriggerStay(eng::Collider& other) override { calls.push_back("stay " + other.gameObject().name()); }
   void onTriggerExit(eng::Collider& other) override { calls.push_back("exit " + other.gameObject().name()); }
   void onCollisionEnter(const eng::Collision& c) override {
     calls.push_back("hit " + c.gameObject().name());
     lastHit = c;
   }
-  int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+  int count(const std::string& call) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+  }
 };
 
 }  // namespace gbtest

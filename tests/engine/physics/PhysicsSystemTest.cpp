@@ -13,10 +13,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/NullPhysicsBackend.h"
+#include "engine/physics/PhysicsRecorder.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/RuntimeFixture.h"
-#include "engine/physics/PhysicsRecorder.h"
 
 namespace {
 
@@ -91,17 +91,23 @@ TEST_F(PhysicsTest, TriggerExitsOnceHoweverTheOtherLeaves) {
     const char* how;
     std::function<void(SceneObject*)> leave;
   } cases[] = {
-      {"moved away", [](SceneObject* o) { o->transform().localPosition = {9, 0, 0}; }},
+      {"moved away",
+       [](SceneObject* o) {
+         o->transform().localPosition = {9, 0, 0};
+       }},
       {"deactivated", [](SceneObject* o) { o->setActive(false); }},
       {"destroyed", [](SceneObject* o) { eng::destroy(o); }},
-      {"collider disabled", [](SceneObject* o) { o->getComponent<eng::SphereCollider>()->setEnabled(false); }},
+      {"collider disabled",
+       [](SceneObject* o) { o->getComponent<eng::SphereCollider>()->setEnabled(false); }},
       {"collider destroyed", [](SceneObject* o) { eng::destroy(o->getComponent<eng::SphereCollider>()); }},
-      {"deactivated, then destroyed", [](SceneObject* o) {
+      {"deactivated, then destroyed",
+       [](SceneObject* o) {
          o->setActive(false);
          eng::destroy(o);
        }},
       // Removed at the end of a frame that has no physics step: the exit comes at removal.
-      {"destroyed between steps", [this](SceneObject* o) {
+      {"destroyed between steps",
+       [this](SceneObject* o) {
          eng::destroy(o);
          step(1, 0.001);
          EXPECT_EQ(zoneLog->count("exit Ball"), 1);
@@ -184,7 +190,9 @@ class CountingBackend final : public eng::PhysicsBackend {
   eng::BodyMotion motion(eng::BodyId b) const override { return inner.motion(b); }
   void triggerOverlaps(std::vector<eng::ShapePair>& out) override { inner.triggerOverlaps(out); }
   void contacts(std::vector<eng::ContactReport>& out) override { inner.contacts(out); }
-  bool raycast(Vec3 o, Vec3 d, float m, bool t, eng::RayHitReport& h) override { return inner.raycast(o, d, m, t, h); }
+  bool raycast(Vec3 o, Vec3 d, float m, bool t, eng::RayHitReport& h) override {
+    return inner.raycast(o, d, m, t, h);
+  }
   void clear() override { inner.clear(); }
 };
 
@@ -287,7 +295,8 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestColliderAlongTheRay) {
     EXPECT_NEAR(hit.distance, c.distance, 1e-3);
     const Vec3 expected = c.origin + c.direction.normalized() * c.distance;
     EXPECT_NEAR((hit.point - expected).magnitude(), 0, 1e-3);
-    EXPECT_NEAR(Vec3::dot(hit.normal, c.direction.normalized()), -1, 1e-3) << "these rays meet the surface head-on";
+    EXPECT_NEAR(Vec3::dot(hit.normal, c.direction.normalized()), -1, 1e-3)
+        << "these rays meet the surface head-on";
   }
 
   box->transform().localPosition = {0, 50, 0};  // seen at once, without waiting for a step
@@ -313,27 +322,49 @@ TEST_F(PhysicsTest, RaycastSeesEveryChangeMadeSinceTheLastStep) {
     float distance;
   } cases[] = {
       {"nothing", [](Scene&) {}, "Box", 4.5f},
-      {"the box's size field", [](Scene& s) { s.boxCollider->size = {1, 1, 4}; }, "Box", 3},
-      {"the box's center field", [](Scene& s) { s.boxCollider->center = {0, 0, -2}; }, "Box", 2.5f},
-      {"its holder moved", [](Scene& s) { s.holder->transform().localPosition = {0, 9, 0}; }, "Sphere", 9},
-      {"its holder scaled", [](Scene& s) { s.holder->transform().localScale = {1, 1, 0.5f}; }, "Box", 2.25f},
+      {"the box's size field",
+       [](Scene& s) {
+         s.boxCollider->size = {1, 1, 4};
+       },
+       "Box", 3},
+      {"the box's center field",
+       [](Scene& s) {
+         s.boxCollider->center = {0, 0, -2};
+       },
+       "Box", 2.5f},
+      {"its holder moved",
+       [](Scene& s) {
+         s.holder->transform().localPosition = {0, 9, 0};
+       },
+       "Sphere", 9},
+      {"its holder scaled",
+       [](Scene& s) {
+         s.holder->transform().localScale = {1, 1, 0.5f};
+       },
+       "Box", 2.25f},
       {"the collider disabled", [](Scene& s) { s.boxCollider->setEnabled(false); }, "Sphere", 9},
       {"the box deactivated", [](Scene& s) { s.box->setActive(false); }, "Sphere", 9},
       {"the box being destroyed", [](Scene& s) { eng::destroy(s.box); }, "Sphere", 9},
-      {"reparented to a far parent", [](Scene& s) {
+      {"reparented to a far parent",
+       [](Scene& s) {
          SceneObject* far = SceneObject::create("Far", s.root);
          far->transform().localPosition = {20, 0, 0};
          s.box->setParent(far, false);
-       }, "Sphere", 9},
-      {"a collider added nearer", [](Scene& s) {
+       },
+       "Sphere", 9},
+      {"a collider added nearer",
+       [](Scene& s) {
          SceneObject* o = SceneObject::create("Near", s.root);
          o->transform().localPosition = {0, 0, 2};
          o->addComponent<eng::SphereCollider>();
-       }, "Near", 1.5f},
-      {"the sphere's radius, the box gone", [](Scene& s) {
+       },
+       "Near", 1.5f},
+      {"the sphere's radius, the box gone",
+       [](Scene& s) {
          s.box->setActive(false);
          s.sphere->radius = 3;
-       }, "Sphere", 7},
+       },
+       "Sphere", 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

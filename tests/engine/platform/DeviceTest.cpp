@@ -99,7 +99,8 @@ TEST_F(DeviceInfoTest, LoadedFileIsWhatGameCodeReadsAndOutlivesARestart) {
 
 TEST_F(DeviceInfoTest, PartialFileKeepsTheHostsOtherValues) {
   const DeviceInfo host = device();
-  const auto path = writeFile("partial.json", R"({"batteryLevel": -0.5, "systemMemorySize": 1500, "colour": "red"})");
+  const auto path =
+      writeFile("partial.json", R"({"batteryLevel": -0.5, "systemMemorySize": 1500, "colour": "red"})");
   ASSERT_TRUE(eng::loadDeviceFile(rt(), path));
   EXPECT_EQ(SystemInfo::batteryLevel(), -1.0f) << "any negative level reads as unknown";
   EXPECT_EQ(SystemInfo::systemMemorySize(), 1500);
@@ -121,7 +122,8 @@ TEST_F(DeviceInfoTest, BadFileLogsOneLineAndChangesNothing) {
       {"deep.json", R"({"deviceName": )" + deep + "}", "is not valid JSON"},
       {"huge.json", R"({"deviceName": ")" + std::string(1 << 20, 'x') + "\"}", "is not valid JSON"},
       {"big-memory.json", R"({"systemMemorySize": 1e30})", "\"systemMemorySize\" must be a whole number"},
-      {"huge-memory.json", R"({"systemMemorySize": 18446744073709551615})", "\"systemMemorySize\" must be more than 0"},
+      {"huge-memory.json", R"({"systemMemorySize": 18446744073709551615})",
+       "\"systemMemorySize\" must be more than 0"},
       {"garbage.json", "{\"operatingSystem\": ", "is not valid JSON"},
       {"empty.json", "", "is not valid JSON"},
       {"array.json", R"([{"systemMemorySize": 1024}])", "is not a JSON object"},
@@ -131,7 +133,8 @@ TEST_F(DeviceInfoTest, BadFileLogsOneLineAndChangesNothing) {
       {"battery.json", R"({"batteryLevel": 8})", "\"batteryLevel\" must be at most 1"},
       {"null-os.json", R"({"operatingSystem": null})", "\"operatingSystem\" must be a string"},
       // A fault after good members: the good ones are not applied either.
-      {"late-fault.json", R"({"batteryLevel": 0.5, "systemMemorySize": -3})", "\"systemMemorySize\" must be more than 0"},
+      {"late-fault.json", R"({"batteryLevel": 0.5, "systemMemorySize": -3})",
+       "\"systemMemorySize\" must be more than 0"},
   };
   const DeviceInfo host = device();
   for (const Case& c : cases) {

@@ -9,11 +9,8 @@ using ::testing::HasSubstr;
 
 TEST(LoopbackUrl, AcceptsOnlyAddressesOnThisMachine) {
   const char* accepted[] = {
-      "http://127.0.0.1:8080",
-      "http://127.0.0.1",
-      "http://127.255.3.4:1/",
-      "http://localhost:49152",
-      "http://[::1]:8080",
+      "http://127.0.0.1:8080",  "http://127.0.0.1",  "http://127.255.3.4:1/",
+      "http://localhost:49152", "http://[::1]:8080",
       "HTTP://127.0.0.1:80",  // the scheme is case-blind
   };
   for (const char* url : accepted) EXPECT_EQ(eng::loopbackUrlFault(url), "") << url;
@@ -47,7 +44,8 @@ TEST(LoopbackUrl, AcceptsOnlyAddressesOnThisMachine) {
       {"", "not a valid URL"},
   };
   for (const auto& c : refused) EXPECT_THAT(eng::loopbackUrlFault(c.url), HasSubstr(c.why)) << c.url;
-  EXPECT_THAT(eng::loopbackUrlFault(std::string_view("http://127.0.0.1\0@192.0.2.1", 27)), HasSubstr("not a URL"));
+  EXPECT_THAT(eng::loopbackUrlFault(std::string_view("http://127.0.0.1\0@192.0.2.1", 27)),
+              HasSubstr("not a URL"));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // and the device's reachability.
 #include <gmock/gmock.h>
 #include <httplib.h>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,14 +65,15 @@ class LocalServer {
       res.set_header(eng::kSimulatedDelayHeader, req.matches[1].str());
       res.set_content("delayed " + req.matches[1].str(), "text/plain");
     });
-    server_.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    server_.Get("/to-hello",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///etc/hostname");
     });
     server_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("ftp://127.0.0.1:9/x");
     });
-    server_.set_tcp_nodelay(true);  // no 40 ms wait between a reply's header and body writes
+    server_.set_tcp_nodelay(true);                  // no 40 ms wait between a reply's header and body writes
     port_ = server_.bind_to_any_port("127.0.0.1");  // listening from here on: requests queue
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -83,7 +84,9 @@ class LocalServer {
     thread_.join();
   }
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   void release() {
     {
@@ -270,7 +273,8 @@ TEST_F(WebThreads, SimulatedAnswersAreHandedOverAtTheirDueTimeInTheOrderTheyFall
       {"/delay/0.3", 5, 0.4, ""},
       {"/hello", 5, 0.1, ""},
       {"/delay/10", 0.5f, 0.5, "Request timeout"},  // announced beyond the time-out
-      {"/delay/0.1", 0.0625f, 0.0625, "Request timeout"},  // the time-out before the round trip: no answer needed
+      {"/delay/0.1", 0.0625f, 0.0625,
+       "Request timeout"},  // the time-out before the round trip: no answer needed
   };
   std::vector<std::shared_ptr<WebRequest>> requests;
   for (const auto& c : cases) requests.push_back(Web::get(server.url(c.path), c.timeout));
@@ -361,8 +365,9 @@ TEST_F(WebTest, RefusedConnectionIsConnectionError) {
 }
 
 TEST_F(WebTest, OnlyHttpUrlsAreFetched) {
-  for (const char* url : {"file:///etc/passwd", "FILE:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/",
-                          "dict://127.0.0.1/", "127.0.0.1:80/x", "", "httpx://127.0.0.1/", "javascript:x"}) {
+  for (const char* url :
+       {"file:///etc/passwd", "FILE:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/",
+        "dict://127.0.0.1/", "127.0.0.1:80/x", "", "httpx://127.0.0.1/", "javascript:x"}) {
     SCOPED_TRACE(url);
     auto request = Web::get(url, 1);
     EXPECT_TRUE(request->isDone()) << "refused at once";

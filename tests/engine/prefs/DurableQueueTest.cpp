@@ -49,9 +49,7 @@ std::vector<std::string> payloads(const std::vector<DurableQueue::Entry>& entrie
 
 class DurableQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = gbtest::freshTempDir();
-  }
+  void SetUp() override { dir_ = gbtest::freshTempDir(); }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
@@ -149,8 +147,10 @@ TEST_F(DurableQueueTest, AcknowledgedAppendsAndRemovalsSurviveKill) {
     // show (an append as a newest entry more, a removal as the oldest entry less), no other.
     std::vector<int64_t> missing, extra;
     for (const auto& [id, payload] : expected)
-      if (!found.count(id)) missing.push_back(id);
-      else EXPECT_EQ(found[id], payload) << "entry " << id;
+      if (!found.count(id))
+        missing.push_back(id);
+      else
+        EXPECT_EQ(found[id], payload) << "entry " << id;
     for (const auto& [id, payload] : found)
       if (!expected.count(id)) extra.push_back(id);
     EXPECT_LE(missing.size() + extra.size(), 1u)

@@ -75,18 +75,14 @@ fs::path plus(fs::path path, std::string_view suffix) {
 
 class PreferenceStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = gbtest::freshTempDir();
-  }
+  void SetUp() override { dir_ = gbtest::freshTempDir(); }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
 
   fs::path file() const { return dir_ / "prefs.db"; }
-  std::unique_ptr<PreferenceStore> open() const {
-    return std::make_unique<PreferenceStore>(file());
-  }
+  std::unique_ptr<PreferenceStore> open() const { return std::make_unique<PreferenceStore>(file()); }
 
   fs::path dir_;
 };
@@ -123,14 +119,17 @@ TEST_F(PreferenceStoreTest, NumbersRoundTripExactlyAcrossReopen) {
   const int ints[] = {0, 1, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
   using F = std::numeric_limits<float>;
   // Zeroes, subnormals, extremes, infinities and NaNs (quiet, and signalling with a payload).
-  const float floats[] = {0.0f, -0.0f, 1.0f, 0.1f, -3.14159274f, F::denorm_min(), F::min(),
-                          F::max(), F::lowest(), F::epsilon(), F::infinity(), -F::infinity(),
+  const float floats[] = {0.0f,           -0.0f,
+                          1.0f,           0.1f,
+                          -3.14159274f,   F::denorm_min(),
+                          F::min(),       F::max(),
+                          F::lowest(),    F::epsilon(),
+                          F::infinity(),  -F::infinity(),
                           F::quiet_NaN(), std::bit_cast<float>(0x7fa00001u)};
   {
     auto store = open();
     for (int v : ints) store->setInt("i" + std::to_string(v), v);
-    for (float v : floats)
-      store->setFloat("f" + std::to_string(std::bit_cast<std::uint32_t>(v)), v);
+    for (float v : floats) store->setFloat("f" + std::to_string(std::bit_cast<std::uint32_t>(v)), v);
   }
   auto store = open();
   for (int v : ints) EXPECT_EQ(store->getInt("i" + std::to_string(v), 12345), v);
@@ -223,8 +222,6 @@ TEST_F(PreferenceStoreTest, FlushPutsEveryWriteIntoTheMainFile) {
   EXPECT_EQ(store->getInt("score", 0), 8);
 }
 
-
-
 TEST_F(PreferenceStoreTest, AcknowledgedWritesSurviveKill) {
   std::map<std::string, int> acknowledged;
   auto key = [](int round, int i) { return "r" + std::to_string(round) + "-" + std::to_string(i); };
@@ -260,8 +257,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideWithOneLogLine) {
     const char* oldKey;  // written before the damage; must be gone afterwards
   };
   const Case cases[] = {
-      {"short text", [](const fs::path& f) { writeBytes(f, "these are not the prefs\n"); },
-       nullptr},
+      {"short text", [](const fs::path& f) { writeBytes(f, "these are not the prefs\n"); }, nullptr},
       {"garbage with sidecars",
        [](const fs::path& f) {
          writeBytes(f, garbage(8192));
@@ -387,8 +383,8 @@ TEST_F(PreferenceStoreTest, WhatCannotBeUsedIsMovedAsideOrTheStoreRunsInMemory) 
          return d / "plain-file" / "prefs.db";
        },
        Outcome::InMemory},
-      {"a location nothing can be created in", [](const fs::path&) { return fs::path("/proc/gearbolt-test/prefs.db"); },
-       Outcome::InMemory},
+      {"a location nothing can be created in",
+       [](const fs::path&) { return fs::path("/proc/gearbolt-test/prefs.db"); }, Outcome::InMemory},
       {"a directory that cannot be moved aside", [](const fs::path&) { return fs::path("/proc/self/fd"); },
        Outcome::InMemory},
   };
@@ -455,12 +451,11 @@ TEST_F(PreferenceStoreTest, ArbitraryBytesNeverStopTheStoreFromWorking) {
 }
 
 TEST_F(PreferenceStoreTest, MovingAsideNeverOverwritesAnEarlierDamagedFile) {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   // Earlier damaged files named for this second and the next.
-  for (auto s : {seconds, seconds + 1})
-    writeBytes(plus(file(), ".damaged-" + std::to_string(s)), "earlier");
+  for (auto s : {seconds, seconds + 1}) writeBytes(plus(file(), ".damaged-" + std::to_string(s)), "earlier");
   LogCapture log;
   writeBytes(file(), "garbage 1");
   PreferenceStore(file()).setInt("x", 1);

@@ -27,7 +27,8 @@ TEST(SqliteFile, AStoreWithRowsOutOfKeyOrderIsMovedAsideAndWritesReadBack) {
   }
   EXPECT_TRUE(log.contains("is damaged"));
   int aside = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) aside += entry.path().filename().string().starts_with("prefs.db.damaged-");
+  for (const auto& entry : fs::directory_iterator(dir))
+    aside += entry.path().filename().string().starts_with("prefs.db.damaged-");
   EXPECT_EQ(aside, 1);
   eng::PreferenceStore reopened(file);
   EXPECT_EQ(reopened.getInt("Coins", 0), 500);

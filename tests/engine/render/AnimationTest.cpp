@@ -73,7 +73,8 @@ TEST_F(AnimationTest, WrapModesMapTimeIntoTheClip) {
     WrapMode mode;
     float sampled;  // after 1.25 s of a 1 s clip
     bool playing;
-  } cases[] = {{WrapMode::Loop, 0.25f, true}, {WrapMode::PingPong, 0.75f, true}, {WrapMode::ClampForever, 1, true}};
+  } cases[] = {
+      {WrapMode::Loop, 0.25f, true}, {WrapMode::PingPong, 0.75f, true}, {WrapMode::ClampForever, 1, true}};
   for (const auto& c : cases) {
     Animation* a = animation();
     a->addClip(clip("Walk", 1, c.mode));

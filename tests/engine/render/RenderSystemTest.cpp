@@ -158,19 +158,27 @@ TEST_F(RenderSystemTest, EachFrameDescribesTheSceneAsItIsAfterEveryKindOfChange)
   b->material.texture = "stone";
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
       {"nothing", [] {}},
-      {"the parent moves", [&] { rig->transform().localPosition = {0, 5, 0}; }},
-      {"the parent turns and grows", [&] {
+      {"the parent moves",
+       [&] {
+         rig->transform().localPosition = {0, 5, 0};
+       }},
+      {"the parent turns and grows",
+       [&] {
          rig->transform().setEulerAngles({0, 45, 0});
          rig->transform().localScale = {2, 1, 1};
        }},
       {"a child moves", [&] { b->transform().localPosition.z += 3; }},
-      {"a material changes", [&] { a->material.color = {0, 1, 0, 1}; }},
+      {"a material changes",
+       [&] {
+         a->material.color = {0, 1, 0, 1};
+       }},
       {"a texture changes", [&] { b->material.texture = "brick"; }},
       {"a mesh changes", [&] { c->mesh = MeshKind::Plane; }},
       {"the first is hidden", [&] { a->setEnabled(false); }},
       {"it is shown again", [&] { a->setEnabled(true); }},
       {"the middle one's object is off", [&] { b->gameObject().setActive(false); }},
-      {"a reparenting", [&] {
+      {"a reparenting",
+       [&] {
          b->gameObject().setActive(true);
          c->gameObject().setParent(rig);
        }},

@@ -31,10 +31,13 @@ class UiDriverTest : public UiTest {
       ui::makeText(menu, "Label", ui::Place::at({0, 0}, {10, 10}, {200, 40}), "Coins: 500");
       volume = ui::makeSlider(menu, "Volume", ui::Place::at({1, 0}, {-10, 10}, {400, 40}), 0, 1, 0.5f);
       volume->onValueChanged.addListener([&](float v) { volumeEvents.push_back(v); });
-      auto* turntable = ui::makePanel(menu, "Turntable", ui::Place::at({0, 1}, {0, 0}, {300, 300}), Color::clear());
+      auto* turntable =
+          ui::makePanel(menu, "Turntable", ui::Place::at({0, 1}, {0, 0}, {300, 300}), Color::clear());
       probe = turntable->gameObject().addComponent<DragProbe>();
       auto* hidden = ui::makePanel(menu, "Hidden", ui::Place::fill(), Color::white());
-      ui::makeButton(hidden, "Inner", ui::Place::center({100, 100}), "IN")->onClick.addListener([&] { ++clicks; });
+      ui::makeButton(hidden, "Inner", ui::Place::center({100, 100}), "IN")->onClick.addListener([&] {
+        ++clicks;
+      });
       hidden->gameObject().setActive(false);
     });
   }
@@ -56,7 +59,8 @@ TEST_F(UiDriverTest, UiDriverClickFiresOnceOrSaysWhyNot) {
       {"Canvas/Menu/Play", ""},
       {"//Play", ""},
       {"Canvas/Menu/Nope", "no object at path 'Canvas/Menu/Nope'"},
-      {"Canvas/Menu/Hidden/Inner", "'Canvas/Menu/Hidden/Inner' is inactive in the hierarchy ('Canvas/Menu/Hidden' is hidden)"},
+      {"Canvas/Menu/Hidden/Inner",
+       "'Canvas/Menu/Hidden/Inner' is inactive in the hierarchy ('Canvas/Menu/Hidden' is hidden)"},
       {"Canvas/Menu/Hidden", "'Canvas/Menu/Hidden' is inactive in the hierarchy (it is hidden itself)"},
       {"Canvas/Menu/Label", "no button on 'Canvas/Menu/Label'"},
       {"Canvas/Menu/Locked", "the button on 'Canvas/Menu/Locked' is not interactable"},
@@ -102,8 +106,10 @@ TEST_F(UiDriverTest, UiDriverSlidersAndDrags) {
   EXPECT_FLOAT_EQ(volume->value(), 0.8f);
 
   volume->interactable = false;
-  EXPECT_EQ(ui::setSlider("Canvas/Menu/Volume", 0).error, "the slider on 'Canvas/Menu/Volume' is not interactable");
-  EXPECT_EQ(ui::drag("Canvas/Menu/Volume", 10).error, "the slider on 'Canvas/Menu/Volume' is not interactable");
+  EXPECT_EQ(ui::setSlider("Canvas/Menu/Volume", 0).error,
+            "the slider on 'Canvas/Menu/Volume' is not interactable");
+  EXPECT_EQ(ui::drag("Canvas/Menu/Volume", 10).error,
+            "the slider on 'Canvas/Menu/Volume' is not interactable");
   EXPECT_EQ(ui::setSlider("Canvas/Menu/Label", 0).error, "no slider on 'Canvas/Menu/Label'");
   EXPECT_FLOAT_EQ(volume->value(), 0.8f);
 

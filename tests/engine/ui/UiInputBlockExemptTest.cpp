@@ -19,9 +19,8 @@ TEST_F(UiTest, UiInputBlockLeavesExemptCanvasesTheirInput) {
     ui::makeButton(canvas, "Play", ui::Place::fill(), "PLAY")->onClick.addListener([&] { ++game; });
     auto* overlay = ui::makeCanvas("Overlay", 100);
     overlay->exemptFromInputBlock = true;
-    ui::makeButton(overlay, "Close", ui::Place::at({0, 0}, {0, 0}, {100, 100}), "X")->onClick.addListener([&] {
-      ++close;
-    });
+    ui::makeButton(overlay, "Close", ui::Place::at({0, 0}, {0, 0}, {100, 100}), "X")
+        ->onClick.addListener([&] { ++close; });
     // A canvas below an exempt one starts a tree of its own, and is not exempt.
     auto* inner = ui::makeCanvas("Inner", 100, overlay);
     ui::makeButton(inner, "Other", ui::Place::at({1, 1}, {0, 0}, {100, 100}), "O")->onClick.addListener([&] {

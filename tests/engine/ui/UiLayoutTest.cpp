@@ -26,11 +26,16 @@ struct LayoutCase {
 const LayoutCase kCases[] = {
     {"centred, moved", ui::Place::center({200, 100}, {10, 20}), {550, 330, 200, 100}, {1065, 495, 300, 150}},
     {"top-left corner", ui::Place::at({0, 0}, {20, 30}, {100, 50}), {20, 30, 100, 50}, {30, 45, 150, 75}},
-    {"bottom-right corner", ui::Place::at({1, 1}, {-20, -30}, {100, 50}), {1160, 640, 100, 50}, {2220, 960, 150, 75}},
+    {"bottom-right corner",
+     ui::Place::at({1, 1}, {-20, -30}, {100, 50}),
+     {1160, 640, 100, 50},
+     {2220, 960, 150, 75}},
     {"stretched, inset", ui::Place::fill(10), {10, 10, 1260, 700}, {15, 15, 2370, 1050}},
     {"uneven insets", ui::Place::fill(10, 20, 30, 40), {10, 20, 1240, 660}, {15, 30, 2340, 990}},
     {"top bar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}}, {0, 0, 1280, 80}, {0, 0, 2400, 120}},
-    {"pivot off the anchor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 40}}, {640, 320, 100, 40},
+    {"pivot off the anchor",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 40}},
+     {640, 320, 100, 40},
      {1200, 480, 150, 60}},
 };
 
@@ -68,8 +73,8 @@ TEST_F(UiTest, UiLayoutFitKeepsTheWholeReferenceOnNarrowAndWideScreens) {
     eng::Rect expected;  // a 200x100 box in the top-right corner, 20 units in
   };
   const Case cases[] = {
-      {eng::UiScaleMatch::Fit, 800, 600, {800 - 137.5f, 12.5f, 125, 62.5f}},     // 4:3: by width
-      {eng::UiScaleMatch::Fit, 2560, 1080, {2560 - 330, 30, 300, 150}},          // 21:9: by height
+      {eng::UiScaleMatch::Fit, 800, 600, {800 - 137.5f, 12.5f, 125, 62.5f}},  // 4:3: by width
+      {eng::UiScaleMatch::Fit, 2560, 1080, {2560 - 330, 30, 300, 150}},       // 21:9: by height
       {eng::UiScaleMatch::Height, 800, 600, {800 - 183.33333f, 16.666666f, 166.66667f, 83.333336f}},
   };
   for (const Case& c : cases) {
@@ -77,7 +82,8 @@ TEST_F(UiTest, UiLayoutFitKeepsTheWholeReferenceOnNarrowAndWideScreens) {
     loadScene("Layout", [&] {
       auto* canvas = ui::makeCanvas("Canvas");
       canvas->match = c.match;
-      r = ui::place(*eng::SceneObject::create("W", &canvas->gameObject()), ui::Place::at({1, 0}, {-20, 20}, {200, 100}));
+      r = ui::place(*eng::SceneObject::create("W", &canvas->gameObject()),
+                    ui::Place::at({1, 0}, {-20, 20}, {200, 100}));
     });
     screen(c.width, c.height);
     expectRect(r->screenRect(), c.expected, std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -112,8 +118,10 @@ TEST_F(UiTest, UiLayoutTransformMovesAndScalesTheRectAndItsChildren) {
   eng::UiRect* inner = nullptr;
   loadScene("Layout", [&] {
     auto* canvas = ui::makeCanvas("Canvas");
-    box = ui::place(*eng::SceneObject::create("Box", &canvas->gameObject()), ui::Place::at({0, 0}, {20, 30}, {100, 50}));
-    inner = ui::place(*eng::SceneObject::create("Inner", &box->gameObject()), ui::Place::at({0, 0}, {10, 10}, {10, 10}));
+    box = ui::place(*eng::SceneObject::create("Box", &canvas->gameObject()),
+                    ui::Place::at({0, 0}, {20, 30}, {100, 50}));
+    inner = ui::place(*eng::SceneObject::create("Inner", &box->gameObject()),
+                      ui::Place::at({0, 0}, {10, 10}, {10, 10}));
   });
   screen(1920, 1080);  // 1.5 pixels per unit
   box->transform().localPosition = {10, -10, 99};

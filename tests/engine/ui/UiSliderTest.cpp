@@ -42,8 +42,10 @@ TEST_F(UiTest, UiSliderClampsRoundsAndFiresOnlyOnChange) {
     s->onValueChanged.addListener([&](float v) { events.push_back(v); });
     s->setValue(c.set);
     EXPECT_FLOAT_EQ(s->value(), c.expected) << c.name;
-    if (c.fires) EXPECT_EQ(events, std::vector<float>{c.expected}) << c.name;
-    else EXPECT_TRUE(events.empty()) << c.name;
+    if (c.fires)
+      EXPECT_EQ(events, std::vector<float>{c.expected}) << c.name;
+    else
+      EXPECT_TRUE(events.empty()) << c.name;
     s->onValueChanged.clear();
   }
   EXPECT_TRUE(log.contains("Slider 'not a number is ignored' was given a value that is not a number"));

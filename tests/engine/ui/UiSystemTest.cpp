@@ -7,8 +7,8 @@ namespace {
 
 using eng::Color;
 using eng::SceneObject;
-using eng::Vec2;
 using eng::UiDrawKind;
+using eng::Vec2;
 namespace ui = eng::ui;
 
 std::string nameAt(eng::UiSystem& system, Vec2 p) {
@@ -26,7 +26,9 @@ TEST_F(UiTest, UiHitTestPicksTheTopmostLiveRaycastTarget) {
     ui::makePanel(main, "Mid", ui::Place::center({400, 400}), Color::white());
     ui::makePanel(main, "Glass", ui::Place::center({200, 200}), Color::white())->raycastTarget = false;
     ui::makeText(main, "Caption", ui::Place::center({200, 200}), "over the middle");  // labels don't catch
-    ui::makePanel(main, "Hidden", ui::Place::center({100, 100}), Color::white())->gameObject().setActive(false);
+    ui::makePanel(main, "Hidden", ui::Place::center({100, 100}), Color::white())
+        ->gameObject()
+        .setActive(false);
     ui::makePanel(main, "Off", ui::Place::center({50, 50}), Color::white())->setEnabled(false);
     // A canvas later in the hierarchy but with a lower order lies below Main everywhere.
     auto* under = ui::makeCanvas("Under", -1);
@@ -61,7 +63,9 @@ TEST_F(UiTest, UiPointerClickNeedsPressAndReleaseOverTheSameButton) {
   const Vec2 on{640, 360}, onLabel{600, 360}, off{100, 100}, other{640, 600};
   const Gesture gestures[] = {
       {"press and release", {{on, true}, {on, false}}, 1},
-      {"held for frames, released on the label", {{on, true}, {on, true}, {onLabel, true}, {onLabel, false}}, 1},
+      {"held for frames, released on the label",
+       {{on, true}, {on, true}, {onLabel, true}, {onLabel, false}},
+       1},
       {"left and came back", {{on, true}, {off, true}, {on, true}, {on, false}}, 1},
       {"released off the button", {{on, true}, {off, false}}, 0},
       {"released on another button", {{on, true}, {other, false}}, 0},
@@ -72,7 +76,9 @@ TEST_F(UiTest, UiPointerClickNeedsPressAndReleaseOverTheSameButton) {
     int clicks = 0, otherClicks = 0;
     loadScene("Menu", [&] {
       auto* canvas = ui::makeCanvas("Canvas");
-      ui::makeButton(canvas, "Play", ui::Place::center({300, 100}), "PLAY")->onClick.addListener([&] { ++clicks; });
+      ui::makeButton(canvas, "Play", ui::Place::center({300, 100}), "PLAY")->onClick.addListener([&] {
+        ++clicks;
+      });
       ui::makeButton(canvas, "Other", ui::Place::center({300, 100}, {0, 240}), "OTHER")
           ->onClick.addListener([&] { ++otherClicks; });
     });
@@ -171,11 +177,13 @@ TEST_F(UiTest, UiPointerDragReachesOnDragHooksWithTheDelta) {
   DragProbe* broken = nullptr;
   loadScene("Garage", [&] {
     auto* canvas = ui::makeCanvas("Canvas");
-    auto* turntable = ui::makePanel(canvas, "Turntable", ui::Place::at({0, 0}, {0, 0}, {600, 720}), Color::clear());
+    auto* turntable =
+        ui::makePanel(canvas, "Turntable", ui::Place::at({0, 0}, {0, 0}, {600, 720}), Color::clear());
     probe = turntable->gameObject().addComponent<DragProbe>();
     broken = turntable->gameObject().addComponent<DragProbe>();
     broken->throws = true;
-    ui::makePanel(turntable, "Decor", ui::Place::center({100, 100}), Color::white());  // no handler of its own
+    ui::makePanel(turntable, "Decor", ui::Place::center({100, 100}),
+                  Color::white());  // no handler of its own
   });
   pointerFrame({300, 360}, true);  // on Decor: the drag goes to the nearest handler up
   pointerFrame({330, 360}, true);
@@ -224,8 +232,8 @@ TEST_F(UiTest, UiDrawListFollowsCanvasAndHierarchyOrderWithDisabledTint) {
     locked->gameObject().getComponentInChildren<eng::UiText>()->color = Color::black();
     ui::makePanel(locked, "Marker", ui::Place::fill(), {0, 1, 0, 1});
     ui::makeSlider(a, "A3", ui::Place::center({400, 40}), 0, 4, 1);
-    ui::makeText(a, "A4", ui::Place::center({400, 100}), "Hello\nWorld", 20, Color::white(), eng::UiHAlign::Right,
-                 eng::UiVAlign::Bottom)
+    ui::makeText(a, "A4", ui::Place::center({400, 100}), "Hello\nWorld", 20, Color::white(),
+                 eng::UiHAlign::Right, eng::UiVAlign::Bottom)
         ->bold = true;
     ui::makePanel(a, "A5", ui::Place::fill(), Color::white())->gameObject().setActive(false);
     ui::makePanel(a, "A6", ui::Place::fill(), Color::white())->setEnabled(false);

@@ -75,7 +75,9 @@ TEST_F(WindowFrontEndTest, OpenInstallsTheWindowsBackendsAndFillsThePlatform) {
 }
 
 class WindowSafeAreaTest : public WindowFrontEndTest {
-  void configure(eng::WindowOptions& options) override { options.safeArea = eng::Rect{44, 0, kW - 88, kH - 20}; }
+  void configure(eng::WindowOptions& options) override {
+    options.safeArea = eng::Rect{44, 0, kW - 88, kH - 20};
+  }
 };
 
 TEST_F(WindowSafeAreaTest, TheSimulatedNotchStaysThroughAResize) {
@@ -98,8 +100,9 @@ TEST_F(WindowFrontEndTest, AResizeReachesThePlatformTheUiAndTheFrame) {
   // The canvas matches the height: 640 / 360 pixels per unit, and the frame has the new size.
   const eng::Rect panel = drawnRect("Canvas/Panel");
   EXPECT_NEAR(panel.height, 100 * 640.0f / 360, 0.01);
-  EXPECT_TRUE(near(at(static_cast<int>(panel.x + panel.width / 2), static_cast<int>(panel.y + panel.height / 2)),
-                   toRgb(kTeal)));
+  EXPECT_TRUE(
+      near(at(static_cast<int>(panel.x + panel.width / 2), static_cast<int>(panel.y + panel.height / 2)),
+           toRgb(kTeal)));
   eng::Color c;
   EXPECT_TRUE(window->pixel(359, 639, c));
   EXPECT_FALSE(window->pixel(360, 100, c));
@@ -115,7 +118,10 @@ TEST_F(WindowFrontEndTest, ScreenshotWritesThePresentedFrameAsPng) {
   ASSERT_NE(png, nullptr);
   EXPECT_EQ(w, kW);
   EXPECT_EQ(h, kH);
-  auto pngAt = [&](int x, int y) { const unsigned char* p = png + (y * w + x) * 3; return Rgb{p[0], p[1], p[2]}; };
+  auto pngAt = [&](int x, int y) {
+    const unsigned char* p = png + (y * w + x) * 3;
+    return Rgb{p[0], p[1], p[2]};
+  };
   // Top-left origin in both; the panel's pixels in the file are the window's.
   for (auto [x, y] : {std::pair{150, 75}, std::pair{10, 10}, std::pair{299, 149}, std::pair{300, 150}})
     EXPECT_EQ(pngAt(x, y), at(x, y)) << x << "," << y;
@@ -212,9 +218,9 @@ struct AxisCase {
 
 TEST_F(WindowFrontEndTest, KeysMoveTheAxesWhileHeld) {
   const AxisCase cases[] = {
-      {SDLK_d, "Horizontal", 1},  {SDLK_RIGHT, "Horizontal", 1}, {SDLK_a, "Horizontal", -1},
-      {SDLK_LEFT, "Horizontal", -1}, {SDLK_w, "Vertical", 1},    {SDLK_UP, "Vertical", 1},
-      {SDLK_s, "Vertical", -1},   {SDLK_DOWN, "Vertical", -1},
+      {SDLK_d, "Horizontal", 1},     {SDLK_RIGHT, "Horizontal", 1}, {SDLK_a, "Horizontal", -1},
+      {SDLK_LEFT, "Horizontal", -1}, {SDLK_w, "Vertical", 1},       {SDLK_UP, "Vertical", 1},
+      {SDLK_s, "Vertical", -1},      {SDLK_DOWN, "Vertical", -1},
   };
   for (const AxisCase& c : cases) {
     SCOPED_TRACE(SDL_GetKeyName(c.key));
@@ -324,8 +330,9 @@ TEST_F(WindowFrontEndTest, ControllerSticksMoveAndLookPastTheirDeadZone) {
   EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);
   EXPECT_FLOAT_EQ(input().axis("Mouse X"), -eng::SdlInputState::kStickLookPerFrame);
   frame();
-  EXPECT_FLOAT_EQ(input().axis("Mouse X"), -eng::SdlInputState::kStickLookPerFrame);  // every frame it is held
-  key(SDLK_a, true);  // a key moving wins over the stick
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"),
+                  -eng::SdlInputState::kStickLookPerFrame);  // every frame it is held
+  key(SDLK_a, true);                                         // a key moving wins over the stick
   frame();
   EXPECT_EQ(input().axis("Horizontal"), -1);
   EXPECT_EQ(input().axis("Vertical"), 0);
@@ -351,7 +358,9 @@ TEST_F(WindowFrontEndTest, ControllerSticksMoveAndLookPastTheirDeadZone) {
 // ---- window events
 
 TEST_F(WindowFrontEndTest, F11AndAltEnterToggleFullscreenAndTheChoiceIsKept) {
-  auto fullscreen = [] { return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  auto fullscreen = [] {
+    return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  };
   ASSERT_FALSE(fullscreen());
   key(SDLK_F11, true);
   key(SDLK_F11, false);
@@ -424,7 +433,8 @@ TEST_F(WindowFrontEndTest, ClosingTheFrontEndPutsTheNullBackendsBack) {
   EXPECT_FALSE(eng::Gui::button({0, 0, kW, kH}, "anything"));
   // And a window opens again on the same runtime.
   std::string error;
-  window = eng::WindowFrontEnd::open(rt(), eng::WindowOptions{.width = 320, .height = 200, .vsync = false}, error);
+  window =
+      eng::WindowFrontEnd::open(rt(), eng::WindowOptions{.width = 320, .height = 200, .vsync = false}, error);
   ASSERT_TRUE(window) << error;
   frame();
   EXPECT_EQ(platform().width, 320);

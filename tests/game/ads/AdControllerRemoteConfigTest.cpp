@@ -46,8 +46,8 @@ class AdRemoteConfigThreads : public AdControllerThreads {
       a.remoteConfigJsonVariablsName = "DeviceSettingsJson";
       a.jsonDefaultValue = kSceneProfile;
     });
-    for (int frame = 0; frame < 600 && !log.contains("------ ADS INITIALIZING") && !log.contains("still pending");
-         ++frame) {
+    for (int frame = 0;
+         frame < 600 && !log.contains("------ ADS INITIALIZING") && !log.contains("still pending"); ++frame) {
       rt().system<eng::WebSystem>().waitForActivity(20);
       services::ads::waitForIdle(10s);
       step();
@@ -89,7 +89,8 @@ TEST_F(AdRemoteConfigThreads, AKeyContainedInTheSettingNameWinsWhenItComesFirst)
   log.clear();
   std::map<std::string, std::string> raised;
   int key = 0;
-  AdController::onRemoteConfigSuccess->add(&key, [&](const std::map<std::string, std::string>& v) { raised = v; });
+  AdController::onRemoteConfigSuccess->add(&key,
+                                           [&](const std::map<std::string, std::string>& v) { raised = v; });
   start();
   EXPECT_EQ(ads->jsonDefaultValue, kRemoteProfile);
   EXPECT_EQ(raised.size(), 2u);

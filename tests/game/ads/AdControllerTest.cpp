@@ -108,7 +108,8 @@ struct DispatchCase {
   const char* expect;  // "counter", "confirm", "noad", "none"
 };
 
-class ShowAdDispatchThreads : public AdControllerThreads, public ::testing::WithParamInterface<DispatchCase> {};
+class ShowAdDispatchThreads : public AdControllerThreads,
+                              public ::testing::WithParamInterface<DispatchCase> {};
 
 TEST_P(ShowAdDispatchThreads, PicksTheKindOrItsFallback) {
   const DispatchCase& c = GetParam();
@@ -283,7 +284,8 @@ TEST_F(AdControllerThreads, PaidEventsReachRevenueOnlyWhenSubscribed) {
 TEST_F(AdControllerThreads, EachPaidEventIsCountedUnderItsKindsName) {
   installAds();
   makeManager([](AdController& a) { a.sendAdPaidEvents = true; });
-  gb::TessikAnalysisManager::Instance.get()->analyticsType = gb::TessikAnalysisManager::AnalyticsType::SERVICE;
+  gb::TessikAnalysisManager::Instance.get()->analyticsType =
+      gb::TessikAnalysisManager::AnalyticsType::SERVICE;
   const struct {
     void (AdController::*callback)(const sads::AdValue&);
     const char* kind;
@@ -353,7 +355,8 @@ TEST_F(AdControllerThreads, AppOpenAdOlderThanFourHoursIsReloadedInsteadOfShown)
   const std::weak_ptr<sads::AppOpenAd> stale = ads->openAd;
   log.clear();
   ads->ShowAd(AdType::OPEN_AD);
-  EXPECT_TRUE(log.contains("------ OPEN AD EXPIRED: loaded more than 4 hours ago, loading a new one -------"));
+  EXPECT_TRUE(
+      log.contains("------ OPEN AD EXPIRED: loaded more than 4 hours ago, loading a new one -------"));
   EXPECT_EQ(logCount("---------- REQUESTING OPEN ADS ----------"), 1);
   ASSERT_TRUE(runUntil([&] { return ads->IsAdAvailable(); }));
   EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None);
@@ -393,7 +396,8 @@ TEST_P(AppOpenAfterCloseThreads, SkipsExactlyOneReturnWhateverTheOrderOfFocusAnd
   ASSERT_FALSE(rt().focused());
 
   sads::closeFullScreen();
-  ASSERT_TRUE(runUntil([&] { return rt().focused() && log.contains("(------ CLOSED INTERSTITIAL AD ------"); }));
+  ASSERT_TRUE(
+      runUntil([&] { return rt().focused() && log.contains("(------ CLOSED INTERSTITIAL AD ------"); }));
   settle();
   EXPECT_EQ(sads::fullScreenFormat(), sads::FullScreenFormat::None) << "the return after the close";
   EXPECT_EQ(logCount("=============== GAME UNPAUSED ==================="), 1);

@@ -11,7 +11,9 @@ namespace {
 using AdType = gb::AdController::AdType;
 using AdInspectorTest = AdControllerThreads;
 
-bool has(const std::string& report, const std::string& part) { return report.find(part) != std::string::npos; }
+bool has(const std::string& report, const std::string& part) {
+  return report.find(part) != std::string::npos;
+}
 
 TEST_F(AdInspectorTest, WithoutAManagerSaysSo) { EXPECT_EQ(gb::AdInspector::report(), "No ad manager\n"); }
 

@@ -46,22 +46,54 @@ void shownAt(AdPacing& p, std::vector<double> times) {
 INSTANTIATE_TEST_SUITE_P(
     Limits, AdPacingCases,
     ::testing::Values(
-        PacingCase{"NoLimitsAnythingGoes", {}, true, [](AdPacing& p) { shownAt(p, {1, 2, 3, 4}); }, 4.1, nullptr},
-        PacingCase{"GraceInTheFirstSession", {0, 0, 30, 0}, true, {}, 29.9, "first-session grace: 0.1 s left"},
+        PacingCase{"NoLimitsAnythingGoes",
+                   {},
+                   true,
+                   [](AdPacing& p) {
+                     shownAt(p, {1, 2, 3, 4});
+                   },
+                   4.1,
+                   nullptr},
+        PacingCase{
+            "GraceInTheFirstSession", {0, 0, 30, 0}, true, {}, 29.9, "first-session grace: 0.1 s left"},
         PacingCase{"GraceOver", {0, 0, 30, 0}, true, {}, 30, nullptr},
         PacingCase{"NoGraceInALaterSession", {0, 0, 30, 0}, false, {}, 1, nullptr},
-        PacingCase{"IntervalSinceTheLastShown", {45, 0, 0, 0}, false, [](AdPacing& p) { shownAt(p, {10, 50}); },
-                   94, "minimum interval: 1.0 s left"},
+        PacingCase{"IntervalSinceTheLastShown",
+                   {45, 0, 0, 0},
+                   false,
+                   [](AdPacing& p) {
+                     shownAt(p, {10, 50});
+                   },
+                   94,
+                   "minimum interval: 1.0 s left"},
         PacingCase{"IntervalOver", {45, 0, 0, 0}, false, [](AdPacing& p) { shownAt(p, {50}); }, 95, nullptr},
-        PacingCase{"SessionCapReached", {0, 2, 0, 0}, false, [](AdPacing& p) { shownAt(p, {1, 2}); }, 500,
+        PacingCase{"SessionCapReached",
+                   {0, 2, 0, 0},
+                   false,
+                   [](AdPacing& p) {
+                     shownAt(p, {1, 2});
+                   },
+                   500,
                    "session cap of 2 reached"},
         PacingCase{"UnderTheCap", {0, 2, 0, 0}, false, [](AdPacing& p) { shownAt(p, {1}); }, 500, nullptr},
-        PacingCase{"AfterARewardedAd", {0, 0, 0, 20}, false, [](AdPacing& p) { p.rewardedClosed(100); }, 110,
+        PacingCase{"AfterARewardedAd",
+                   {0, 0, 0, 20},
+                   false,
+                   [](AdPacing& p) { p.rewardedClosed(100); },
+                   110,
                    "after a rewarded ad: 10.0 s left"},
-        PacingCase{"LongAfterARewardedAd", {0, 0, 0, 20}, false, [](AdPacing& p) { p.rewardedClosed(100); }, 120,
+        PacingCase{"LongAfterARewardedAd",
+                   {0, 0, 0, 20},
+                   false,
+                   [](AdPacing& p) { p.rewardedClosed(100); },
+                   120,
                    nullptr},
-        PacingCase{"ARewardedAdIsNoFullScreenShowing", {45, 1, 0, 0}, false,
-                   [](AdPacing& p) { p.rewardedClosed(5); }, 6, nullptr}),
+        PacingCase{"ARewardedAdIsNoFullScreenShowing",
+                   {45, 1, 0, 0},
+                   false,
+                   [](AdPacing& p) { p.rewardedClosed(5); },
+                   6,
+                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdPacing, ANewSessionForgetsTheLastOne) {

@@ -25,8 +25,10 @@ class AdWidgetTest : public gbtest::CrossPromoTest {
     w->isCustomWidget = !custom.empty();
     w->customAds = std::move(custom);
     w->renderImage = eng::ui::makePanel(object, "renderImage", eng::ui::Place::fill(), eng::Color::clear());
-    w->adLogo = eng::ui::makePanel(object, "adLogo", eng::ui::Place::at({0, 0}, {}, {40, 20}), eng::Color::white());
-    w->downloadButton = eng::ui::makePanel(object, "downloadButton", eng::ui::Place::at({1, 1}, {}, {80, 30}), eng::Color::white());
+    w->adLogo =
+        eng::ui::makePanel(object, "adLogo", eng::ui::Place::at({0, 0}, {}, {40, 20}), eng::Color::white());
+    w->downloadButton = eng::ui::makePanel(object, "downloadButton", eng::ui::Place::at({1, 1}, {}, {80, 30}),
+                                           eng::Color::white());
     w->clickableButton = eng::ui::makeButton(object, "clickableButton", eng::ui::Place::fill(), "");
     for (eng::Component* c : std::vector<eng::Component*>{w->renderImage.get(), w->adLogo.get(),
                                                           w->downloadButton.get(), w->clickableButton.get()})

@@ -121,8 +121,10 @@ TEST_F(AdsEventsTest, TriggerContactsCountOnlyForTheExactTag) {
     step(2, kStep);
     v.object->transform().localPosition = {9, 0, 0};
     step(2, kStep);
-    if (v.counts) EXPECT_THAT(fired, ElementsAre("TriggerEnter", "TriggerExit"));
-    else EXPECT_THAT(fired, IsEmpty());
+    if (v.counts)
+      EXPECT_THAT(fired, ElementsAre("TriggerEnter", "TriggerExit"));
+    else
+      EXPECT_THAT(fired, IsEmpty());
   }
 }
 

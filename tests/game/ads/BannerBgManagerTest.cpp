@@ -117,8 +117,9 @@ class BannerBgManagerTest : public gbtest::AdsTest {
   }
   int safeAreaLines() const {
     const auto lines = log.lines();
-    return int(std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.find("New safe area applied") != std::string::npos; }));
+    return int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("New safe area applied") != std::string::npos;
+    }));
   }
 
   std::shared_ptr<GuiRecord> gui = std::make_shared<GuiRecord>();
@@ -186,7 +187,8 @@ TEST_F(BannerBgManagerTest, FramesAreFilledWithBordersAndDrawnPixelForPixel) {
 
   const BannerImage& banner = *painter->bannerTexture;
   const int w = banner.width(), h = banner.height();
-  for (auto [x, y] : {std::pair{0, 0}, {2, 40}, {w - 1, h - 1}, {w - 3, 40}, {300, 2}, {300, h - 3}, {w - 1, 0}})
+  for (auto [x, y] :
+       {std::pair{0, 0}, {2, 40}, {w - 1, h - 1}, {w - 3, 40}, {300, 2}, {300, h - 3}, {w - 1, 0}})
     EXPECT_EQ(banner.getPixel(x, y), kBorder) << x << "," << y;
   for (auto [x, y] : {std::pair{3, 3}, {w - 4, h - 4}, {300, 40}, {3, h - 4}})
     EXPECT_EQ(banner.getPixel(x, y), kFill) << x << "," << y;
@@ -210,7 +212,8 @@ TEST_F(BannerBgManagerTest, FramesAreFilledWithBordersAndDrawnPixelForPixel) {
     const BannerImage rebuilt = rasterise(*image);
     int wrong = 0;
     for (int y = 0; y < image->height(); ++y)
-      for (int x = 0; x < image->width(); ++x) wrong += rebuilt.getPixel(x, y) == image->getPixel(x, y) ? 0 : 1;
+      for (int x = 0; x < image->width(); ++x)
+        wrong += rebuilt.getPixel(x, y) == image->getPixel(x, y) ? 0 : 1;
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(image->patches().size(), 5u) << "a frame is a fill and its border strips";
   }
@@ -275,12 +278,12 @@ struct SizeCase {
 TEST_F(BannerBgManagerTest, SetSizeFallsBackToPlaceholdersWhileTheViewReportsNoSize) {
   make();
   const SizeCase cases[] = {
-      {"banner", &BannerBgManager::SetBannerSize, &BannerBgManager::bannerWidht, &BannerBgManager::bannerHeight,
-       &BannerBgManager::bannerTexture, 1280, 580, 60},
+      {"banner", &BannerBgManager::SetBannerSize, &BannerBgManager::bannerWidht,
+       &BannerBgManager::bannerHeight, &BannerBgManager::bannerTexture, 1280, 580, 60},
       {"adaptive", &BannerBgManager::SetAdaptivBannerSize, &BannerBgManager::adaptiveBannerWidht,
        &BannerBgManager::adaptiveBannerHeight, &BannerBgManager::adaptiveTexture, 1280, 1280, 40},
-      {"native", &BannerBgManager::SetNativeSize, &BannerBgManager::nativeWidht, &BannerBgManager::nativeHeight,
-       &BannerBgManager::nativeTexture, 1280, 540, 460},
+      {"native", &BannerBgManager::SetNativeSize, &BannerBgManager::nativeWidht,
+       &BannerBgManager::nativeHeight, &BannerBgManager::nativeTexture, 1280, 540, 460},
   };
   // No SDK: a view never loads and reports 0 x 0.
   const auto unloaded = ads::BannerView::create("u/banner", ads::AdSize::banner(), Pos::Bottom);
@@ -328,7 +331,8 @@ TEST_F(BannerBgManagerTest, SetSizeTakesALoadedViewsPixelSize) {
 TEST_F(BannerBgManagerTest, EachSafeAreaChangeIsAppliedAndLoggedOnce) {
   make(/*logging=*/true);
   EXPECT_EQ(safeAreaLines(), 1) << "applied when the painter wakes";
-  EXPECT_TRUE(log.contains("New safe area applied to AdController: x=0, y=0, w=1280, h=720 on full extents w=1280, h=720"));
+  EXPECT_TRUE(log.contains(
+      "New safe area applied to AdController: x=0, y=0, w=1280, h=720 on full extents w=1280, h=720"));
   EXPECT_FALSE(painter->ConformX || painter->ConformY);
   step(5);
   EXPECT_EQ(safeAreaLines(), 1);
@@ -354,7 +358,8 @@ TEST_F(BannerBgManagerTest, EachSafeAreaChangeIsAppliedAndLoggedOnce) {
   painter->ConformX = true;
   platform().setSafeArea({40, 24, 1180.5f, 696});
   step();
-  EXPECT_TRUE(log.contains("New safe area applied to AdController: x=40, y=0, w=1180.5, h=1080 on full extents w=1920, h=1080"));
+  EXPECT_TRUE(log.contains(
+      "New safe area applied to AdController: x=40, y=0, w=1180.5, h=1080 on full extents w=1920, h=1080"));
 
   painter->Logging = false;
   platform().setSafeArea({0, 0, 1920, 1080});

@@ -117,8 +117,10 @@ TEST_F(CrossPromoManagerTest, ThePromotionIsMadeBesideTheAdManagersObject) {
 }
 
 TEST_F(CrossPromoManagerTest, FetchAppendsTheCardsOfTheFolderListAndSkipsMissingOnes) {
-  rt().resources().registerRecord<CrossPromoCard>("Cross Promotions/Cards/One", gbtest::testCard("One", "one"));
-  rt().resources().registerRecord<CrossPromoCard>("Cross Promotions/Cards/Two", gbtest::testCard("Two", "two"));
+  rt().resources().registerRecord<CrossPromoCard>("Cross Promotions/Cards/One",
+                                                  gbtest::testCard("One", "one"));
+  rt().resources().registerRecord<CrossPromoCard>("Cross Promotions/Cards/Two",
+                                                  gbtest::testCard("Two", "two"));
   rt().resources().registerRecord(kCrossPromoCardsFolder, CrossPromoCardFolder{{"Two", "Gone", "One"}});
   make({gbtest::testCard("Scene", "scene")});
   manager->FetchCrossPromos();

@@ -20,7 +20,8 @@
 
 namespace gbtest {
 
-inline gb::CrossPromoCard testCard(const std::string& title, const std::string& bundle, eng::Color promo = {0.2f, 0.4f, 0.8f, 1}) {
+inline gb::CrossPromoCard testCard(const std::string& title, const std::string& bundle,
+                                   eng::Color promo = {0.2f, 0.4f, 0.8f, 1}) {
   auto card = std::make_shared<gb::CrossPromoCreater>();
   card->game_Title = title;
   card->game_Discription = title + " is fun";
@@ -79,17 +80,22 @@ class CrossPromoTest : public AnalyticsTest {
     auto* card = eng::ui::makePanel(&root, "crossPromoObj", Place::center({840, 540}), eng::Color::black());
     d->crossPromoObj = card->gameObject().getComponent<eng::UiRect>();
     d->crossPromoBG = eng::ui::makePanel(card, "crossPromoBG", Place::fill(), eng::Color::clear());
-    d->img_BG = eng::ui::makePanel(card, "img_BG", Place::at({0, 0}, {0, 0}, {400, 400}), eng::Color::clear());
+    d->img_BG =
+        eng::ui::makePanel(card, "img_BG", Place::at({0, 0}, {0, 0}, {400, 400}), eng::Color::clear());
     eng::ui::makeText(d->img_BG.get(), "Caption", Place::fill(), "");
-    d->img_Icon = eng::ui::makePanel(card, "img_Icon", Place::at({1, 0}, {0, 0}, {100, 100}), eng::Color::clear());
+    d->img_Icon =
+        eng::ui::makePanel(card, "img_Icon", Place::at({1, 0}, {0, 0}, {100, 100}), eng::Color::clear());
     d->txt_Title = eng::ui::makeText(card, "txt_Title", Place::at({1, 0}, {0, 100}, {300, 40}), "");
-    d->txt_Discription = eng::ui::makeText(card, "txt_Discription", Place::at({1, 0}, {0, 150}, {300, 80}), "");
+    d->txt_Discription =
+        eng::ui::makeText(card, "txt_Discription", Place::at({1, 0}, {0, 150}, {300, 80}), "");
     d->btn_Get = eng::ui::makeButton(card, "btn_Get", Place::at({1, 1}, {0, 0}, {300, 70}), "GET");
     d->btn_Cross = eng::ui::makeButton(card, "btn_Cross", Place::at({1, 0}, {0, 0}, {60, 60}), "");
     d->crossImage = eng::ui::makePanel(d->btn_Cross.get(), "crossImage", Place::fill(), eng::Color::white());
-    d->btn_cross_Menu = eng::ui::makeButton(card, "btn_cross_Menu", Place::at({1, 1}, {0, 0}, {300, 40}), "No");
+    d->btn_cross_Menu =
+        eng::ui::makeButton(card, "btn_cross_Menu", Place::at({1, 1}, {0, 0}, {300, 40}), "No");
     d->closeText = eng::ui::makeText(card, "closeText", Place::at({1, 0}, {-70, 0}, {100, 40}), "Close");
-    auto* gift = eng::ui::makePanel(card, "giftIcon", Place::at({1, 0}, {-200, 0}, {50, 50}), eng::Color::white());
+    auto* gift =
+        eng::ui::makePanel(card, "giftIcon", Place::at({1, 0}, {-200, 0}, {50, 50}), eng::Color::white());
     d->giftIcon = &gift->gameObject();
     d->rewardedTimer = eng::ui::makeText(card, "rewardedTimer", Place::at({1, 0}, {-140, 0}, {150, 40}), "");
     card->gameObject().setActive(false);

@@ -113,7 +113,8 @@ TEST_F(CrossPromotionDialogTest, CardSitsBesideABottomCornerBannerInLandscapeEls
     make({gbtest::testCard("Sky Courier", "com.t.sky")});
     platform().orientation = c.orientation;
     ads->nativebannerPosition = c.banner;
-    ads->nativeBannerView = services::ads::BannerView::create("u/native", services::ads::AdSize::mediumRectangle(), c.banner);
+    ads->nativeBannerView =
+        services::ads::BannerView::create("u/native", services::ads::AdSize::mediumRectangle(), c.banner);
     const auto& banner = ads->nativeBannerView;
     SCOPED_TRACE(std::to_string(int(c.orientation)) + "/" + std::to_string(int(c.banner)));
 

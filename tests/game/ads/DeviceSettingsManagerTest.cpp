@@ -37,10 +37,14 @@ std::string readFile(const std::filesystem::path& path) {
 
 // The eight show switches of AdConstants, in AdsControl order.
 std::array<bool, 8> switches() {
-  return {AdConstants::showBannerAd,       AdConstants::showAdaptiveBannerAd,
-          AdConstants::showNativeBannerAd, AdConstants::showStaticAd,
-          AdConstants::showInterstitialAd, AdConstants::showRewardedAd,
-          AdConstants::showRewardedInterstitialAd, AdConstants::showAppOpenAd};
+  return {AdConstants::showBannerAd,
+          AdConstants::showAdaptiveBannerAd,
+          AdConstants::showNativeBannerAd,
+          AdConstants::showStaticAd,
+          AdConstants::showInterstitialAd,
+          AdConstants::showRewardedAd,
+          AdConstants::showRewardedInterstitialAd,
+          AdConstants::showAppOpenAd};
 }
 constexpr std::array<bool, 8> kAllOn{true, true, true, true, true, true, true, true};
 
@@ -101,21 +105,76 @@ TEST_F(DeviceSettingsTest, AndroidCheckMatchesVersionsThenFallsBackToAnyEntries)
     AndroidOS current;
   };
   const Case cases[] = {
-      {"matched, low memory", "Android OS 10 / API-29", 1536, 1024, 0.8f,
-       {"LOW_RAM_OS_Android OS 10_RAM_1536"}, true, false, kLowEndSet, AndroidOS::Android_10},
-      {"not matched: only Any is tested", "Android OS 11 / API-30", 1536, 1024, 0.8f,
-       {"LOW_RAM_OS_Any_RAM_1536"}, false, true, kLimitSet, AndroidOS::Any},
-      {"matched without a low condition: Any is tested too", "Android OS 10 / API-29", 2500, 1024, 0.8f,
-       {"LOW_RAM_OS_Any_RAM_2500"}, false, true, kLimitSet, AndroidOS::Any},
-      {"low graphics memory, at the threshold", "Android OS 10", 4096, 512, 0.8f,
-       {"LOW_GRAPHICS_OS_Android OS 10_GRAPHICS_MEMORY_512"}, false, true, kLimitSet, AndroidOS::Android_10},
-      {"battery 0.15 under 20 %", "Android OS 10", 4096, 1024, 0.15f,
-       {"LOW_BATTERY_OS_Android OS 10_BATTERY_0.15"}, true, true, kLimitSet, AndroidOS::Android_10},
-      {"battery the device cannot tell", "Android OS 10", 4096, 1024, -1.0f,
-       {"LOW_BATTERY_OS_Android OS 10_BATTERY_-1"}, true, true, kLimitSet, AndroidOS::Android_10},
-      {"the later test overrides the flags", "Android OS 10", 1024, 256, 0.9f,
-       {"LOW_RAM_OS_Android OS 10_RAM_1024", "LOW_GRAPHICS_OS_Android OS 10_GRAPHICS_MEMORY_256"}, false, true,
-       kLimitSet, AndroidOS::Android_10},
+      {"matched, low memory",
+       "Android OS 10 / API-29",
+       1536,
+       1024,
+       0.8f,
+       {"LOW_RAM_OS_Android OS 10_RAM_1536"},
+       true,
+       false,
+       kLowEndSet,
+       AndroidOS::Android_10},
+      {"not matched: only Any is tested",
+       "Android OS 11 / API-30",
+       1536,
+       1024,
+       0.8f,
+       {"LOW_RAM_OS_Any_RAM_1536"},
+       false,
+       true,
+       kLimitSet,
+       AndroidOS::Any},
+      {"matched without a low condition: Any is tested too",
+       "Android OS 10 / API-29",
+       2500,
+       1024,
+       0.8f,
+       {"LOW_RAM_OS_Any_RAM_2500"},
+       false,
+       true,
+       kLimitSet,
+       AndroidOS::Any},
+      {"low graphics memory, at the threshold",
+       "Android OS 10",
+       4096,
+       512,
+       0.8f,
+       {"LOW_GRAPHICS_OS_Android OS 10_GRAPHICS_MEMORY_512"},
+       false,
+       true,
+       kLimitSet,
+       AndroidOS::Android_10},
+      {"battery 0.15 under 20 %",
+       "Android OS 10",
+       4096,
+       1024,
+       0.15f,
+       {"LOW_BATTERY_OS_Android OS 10_BATTERY_0.15"},
+       true,
+       true,
+       kLimitSet,
+       AndroidOS::Android_10},
+      {"battery the device cannot tell",
+       "Android OS 10",
+       4096,
+       1024,
+       -1.0f,
+       {"LOW_BATTERY_OS_Android OS 10_BATTERY_-1"},
+       true,
+       true,
+       kLimitSet,
+       AndroidOS::Android_10},
+      {"the later test overrides the flags",
+       "Android OS 10",
+       1024,
+       256,
+       0.9f,
+       {"LOW_RAM_OS_Android OS 10_RAM_1024", "LOW_GRAPHICS_OS_Android OS 10_GRAPHICS_MEMORY_256"},
+       false,
+       true,
+       kLimitSet,
+       AndroidOS::Android_10},
       {"nothing low anywhere", "Android OS 10", 4096, 1024, 0.9f, {}, false, false, kAllOn, AndroidOS::Any},
   };
   for (const Case& c : cases) {
@@ -135,10 +194,12 @@ TEST_F(DeviceSettingsTest, AndroidCheckMatchesVersionsThenFallsBackToAnyEntries)
               std::string(c.os).starts_with("Android OS 10"));
     // Each test that fired wrote its line under the entry's label.
     const std::string label = c.current == AndroidOS::Any ? "Any" : "Android OS 10";
-    for (const auto& [kind, prefix] : {std::pair{"Ram", "LOW_RAM"}, {"Graphics", "LOW_GRAPHICS"}, {"Battery", "LOW_BATTERY"}}) {
+    for (const auto& [kind, prefix] :
+         {std::pair{"Ram", "LOW_RAM"}, {"Graphics", "LOW_GRAPHICS"}, {"Battery", "LOW_BATTERY"}}) {
       const bool fired = std::any_of(c.labels.begin(), c.labels.end(),
                                      [prefix](const std::string& l) { return l.starts_with(prefix); });
-      EXPECT_EQ(log.contains("========== " + label + " Has low " + kind + " than threshold ============="), fired)
+      EXPECT_EQ(log.contains("========== " + label + " Has low " + kind + " than threshold ============="),
+                fired)
           << kind;
     }
     if (!c.labels.empty()) {
@@ -223,7 +284,8 @@ TEST_F(DeviceSettingsTest, BadProfilesAreLoggedAndApplyNothing) {
       {R"({"platform": "Windows", "androidSettings": [{"os": "Any"}]})", "\"Windows\" names no platform"},
       {R"({"androidSettings": [{"os": "Any"}]})", "\"platform\" is missing"},
       {R"({"platform": "Android", "androidSettings": [{"os": "Any",
-          "deviceHardware": {"threshold_SystemMemory": "lots"}}]})", "no profile applied"},
+          "deviceHardware": {"threshold_SystemMemory": "lots"}}]})",
+       "no profile applied"},
       {R"({"platform": "Android", "androidSettings": {"os": "Any"}})", "\"androidSettings\" is not an array"},
   };
   for (const Case& c : cases) {
@@ -246,7 +308,7 @@ TEST_F(DeviceSettingsTest, BadProfilesAreLoggedAndApplyNothing) {
           "onlowGraphicsMemorySettings": {"lowEndDevice": true}, "onLowBatterySettings": {"lowEndDevice": true}}},
       {"os": "Android_13", "deviceHardware": {"onLowMemorySettings": {"limitAds": true},
           "onlowGraphicsMemorySettings": {"limitAds": true}, "onLowBatterySettings": {"limitAds": true}}}],)") +
-                              kControls + "}"));
+                               kControls + "}"));
   EXPECT_TRUE(log.contains("androidSettings[1] skipped, its \"os\" \"Android_13\" names no version"));
   ASSERT_EQ(manager->deviceSettings.androidSettings.size(), 1u);
   EXPECT_TRUE(AdConstants::isLowEndDevice);
@@ -272,7 +334,8 @@ TEST_F(DeviceSettingsTest, OutOfRangeThresholdsAreLoggedAndKeepTheirDefaults) {
     SCOPED_TRACE(std::string(c.hardware) + " / " + c.battery);
     log.clear();
     const std::string profile = std::string(R"({"platform": "Android", "androidSettings": [{"os": "Any",
-        "threshold_BatteryLevel": )") + c.battery + R"(, "deviceHardware": {)" + c.hardware + "}}]}";
+        "threshold_BatteryLevel": )") +
+                                c.battery + R"(, "deviceHardware": {)" + c.hardware + "}}]}";
     ASSERT_TRUE(manager->GetJsonText(profile));
     EXPECT_TRUE(log.contains("is out of range"));
     ASSERT_EQ(manager->deviceSettings.androidSettings.size(), 1u);
@@ -320,7 +383,9 @@ TEST_F(DeviceSettingsTest, ContentProfileSortsTheSampleDevices) {
     std::vector<std::string> labels;
   };
   const Case cases[] = {
-      {"low_ram_android8.json", true, false,
+      {"low_ram_android8.json",
+       true,
+       false,
        {"LOW_RAM_OS_Android OS 8.1_RAM_972", "LOW_GRAPHICS_OS_Android OS 8.1_GRAPHICS_MEMORY_256"}},
       {"midrange_android10.json", false, false, {}},
       {"low_battery.json", false, true, {"LOW_BATTERY_OS_Android OS 11_BATTERY_0.08"}},

@@ -41,16 +41,19 @@ class NativeAndroidRateDialogListenerTest : public gbtest::RuntimeTest {
       dialog->passiveStar = AdPicture::of(kUnlit);
       dialog->title = eng::ui::makeText(root, "Title", eng::ui::Place::at({0.5f, 0}, {}, {400, 40}), "");
       for (int i = 0; i < 5; ++i) {
-        eng::UiButton* star = eng::ui::makeButton(root, std::to_string(i), eng::ui::Place::at({0, 0}, {i * 60.f, 60}, {50, 50}),
-                                                  std::to_string(i + 1), kUnlit);
+        eng::UiButton* star =
+            eng::ui::makeButton(root, std::to_string(i), eng::ui::Place::at({0, 0}, {i * 60.f, 60}, {50, 50}),
+                                std::to_string(i + 1), kUnlit);
         star->onClick.add(dialog, &NativeAndroidRateDialogListener::starsClicked, &star->gameObject());
         dialog->stars.push_back(star->gameObject().getComponent<eng::UiImage>());
       }
       dialog->finalPanel = eng::SceneObject::create("finalPanel", root);
       dialog->finalPanel->setActive(false);
-      dialog->rateButton = eng::ui::makeButton(root, "rateButton", eng::ui::Place::at({0, 1}, {}, {100, 50}), "RATE");
+      dialog->rateButton =
+          eng::ui::makeButton(root, "rateButton", eng::ui::Place::at({0, 1}, {}, {100, 50}), "RATE");
       dialog->rateButton->onClick.add(dialog, &NativeAndroidRateDialogListener::rateInStoreClicked);
-      dialog->exitButton = eng::ui::makeButton(root, "exitButton", eng::ui::Place::at({1, 1}, {}, {100, 50}), "LATER");
+      dialog->exitButton =
+          eng::ui::makeButton(root, "exitButton", eng::ui::Place::at({1, 1}, {}, {100, 50}), "LATER");
       dialog->exitButton->onClick.add(dialog, &NativeAndroidRateDialogListener::laterBtnClicked);
     });
     step();  // the dialog's first frame

@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "engine/core/Resources.h"
 #include "content/ads/AdUnits.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "game/ads/AdControllerTestSupport.h"

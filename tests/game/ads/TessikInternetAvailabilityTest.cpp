@@ -107,7 +107,8 @@ TEST_F(InternetCheckThreads, CheckFailsWhenEveryProbeFailsAndALaterCheckProbesAg
 
   ASSERT_TRUE(answered(2));
   runFor(3);
-  EXPECT_THAT(results, ElementsAre(ConnectionResult::NetorkCardDisabled, ConnectionResult::CannotReachWebsite));
+  EXPECT_THAT(results,
+              ElementsAre(ConnectionResult::NetorkCardDisabled, ConnectionResult::CannotReachWebsite));
   EXPECT_TRUE(log.contains("=============== Failed Internet at " + refused() + " ==============="));
   EXPECT_TRUE(log.contains("=============== Failed Internet at " + probe() + " ==============="));
   EXPECT_FALSE(AdConstants::isInternetAvaialble);
@@ -135,7 +136,8 @@ TEST_F(InternetCheckThreads, NoSiteToProbeFailsAtOnce) {
     EXPECT_FALSE(AdConstants::isInternetBeingChecked);
     EXPECT_FALSE(AdConstants::isInternetAvaialble);
     check();
-    EXPECT_THAT(results, ElementsAre(ConnectionResult::CannotReachWebsite, ConnectionResult::CannotReachWebsite))
+    EXPECT_THAT(results,
+                ElementsAre(ConnectionResult::CannotReachWebsite, ConnectionResult::CannotReachWebsite))
         << "a failed check leaves the next one free to run";
   }
 }

@@ -21,14 +21,18 @@ class VideoAdWidgetTest : public gbtest::CrossPromoTest {
     eng::ui::makeCanvas("Canvas", 0, object);
     auto* w = object->addComponent<VideoAdWidget>();
     w->videoplayer = object->addComponent<PromoVideoPlayer>();
-    w->adAread = &eng::ui::makePanel(object, "adAread", eng::ui::Place::fill(), eng::Color::white())->gameObject();
-    w->videoArea = &eng::ui::makePanel(object, "videoArea", eng::ui::Place::fill(), eng::Color::black())->gameObject();
-    w->videoplayer->screen = eng::ui::makePanel(w->videoArea.get(), "screen", eng::ui::Place::fill(), eng::Color::clear());
+    w->adAread =
+        &eng::ui::makePanel(object, "adAread", eng::ui::Place::fill(), eng::Color::white())->gameObject();
+    w->videoArea =
+        &eng::ui::makePanel(object, "videoArea", eng::ui::Place::fill(), eng::Color::black())->gameObject();
+    w->videoplayer->screen =
+        eng::ui::makePanel(w->videoArea.get(), "screen", eng::ui::Place::fill(), eng::Color::clear());
     w->clickableButton = eng::ui::makeButton(object, "clickableButton", eng::ui::Place::fill(), "");
     for (eng::SceneObject* o : {w->adAread.get(), w->videoArea.get(), &w->clickableButton->gameObject()})
       o->setActive(false);
     for (const auto& [id, length] : clips)
-      w->customAds.push_back({PromoVideoClip{id + ".clip", length, AdPicture::of({0.3f, 0.3f, 0.3f, 1}, id)}, id, ""});
+      w->customAds.push_back(
+          {PromoVideoClip{id + ".clip", length, AdPicture::of({0.3f, 0.3f, 0.3f, 1}, id)}, id, ""});
     return w;
   }
 };
@@ -64,7 +68,8 @@ TEST_F(VideoAdWidgetTest, EachClipPlaysToItsEndThenTheNextGameNotInstalledPlays)
 
   InstalledPackages::packages = Strings{"a", "b", "c"};
   runFor(3.5);
-  EXPECT_EQ(rt().world().findByPath("//VideoAdWidget"), nullptr) << "every game installed: the widget removed itself";
+  EXPECT_EQ(rt().world().findByPath("//VideoAdWidget"), nullptr)
+      << "every game installed: the widget removed itself";
 }
 
 }  // namespace

@@ -35,13 +35,12 @@ TEST_F(PaidAdAnalyticsTest, EngineBackendSendsEachPaidEventAndStoresNothing) {
   pay(*m, "INTERSTITIAL", 4000);
   pay(*m, "INTERSTITIAL", 7000);
   m->PaidAdAnalytics("BANNER", ResponseInfo{}, AdValue{12, "", PrecisionType::Precise});
-  EXPECT_EQ(described(),
-            (Strings{"paid_ad_impressions[currency=USD,network=SimAdapter,precision=Estimated,"
-                     "valueMicros=4000](engine)",
-                     "paid_ad_impressions[currency=USD,network=SimAdapter,precision=Estimated,"
-                     "valueMicros=7000](engine)",
-                     "paid_ad_impressions[currency=,network=,precision=Precise,"
-                     "valueMicros=12](engine)"}));
+  EXPECT_EQ(described(), (Strings{"paid_ad_impressions[currency=USD,network=SimAdapter,precision=Estimated,"
+                                  "valueMicros=4000](engine)",
+                                  "paid_ad_impressions[currency=USD,network=SimAdapter,precision=Estimated,"
+                                  "valueMicros=7000](engine)",
+                                  "paid_ad_impressions[currency=,network=,precision=Precise,"
+                                  "valueMicros=12](engine)"}));
   EXPECT_FALSE(eng::Prefs::hasKey(keys::troasKey("INTERSTITIAL")));
   EXPECT_FALSE(eng::Prefs::hasKey(keys::troasKey("BANNER")));
 }
@@ -73,8 +72,9 @@ TEST_F(PaidAdAnalyticsTest, ServiceBackendAccumulatesPerKindAndReportsFromOneCen
   // Exactly one cent on an empty accumulator goes at once; the sums persist across runs.
   pay(*m, "STATIC", 10000);
   EXPECT_EQ(described().size(), 2u);
-  EXPECT_EQ(described().back(), "paid_ad_impressions_new[value=0.01,currency=USD,"
-                                "precision=Estimated,network=SimAdapter](service)");
+  EXPECT_EQ(described().back(),
+            "paid_ad_impressions_new[value=0.01,currency=USD,"
+            "precision=Estimated,network=SimAdapter](service)");
   EXPECT_EQ(stored("STATIC"), "0");
   restart();
   m = make(T::SERVICE);
@@ -118,12 +118,10 @@ TEST_F(PaidAdAnalyticsTest, StoredTextInEitherDecimalFormatIsReadAndUnreadableCo
     bool readable;
     std::string after;  // stored afterwards
   } cases[] = {
-      {"0,004", 1000, true, "0.005"},        // a device format with a decimal comma
-      {" +4e-3 ", 1000, true, "0.005"},
-      {"0.0099", 100, true, "0"},            // reaches one cent: reported, reset
-      {"abc", 2000, false, "0.002"},
-      {"", 2000, false, "0.002"},
-      {"1.234,5", 2000, false, "0.002"},     // grouped: not one of the two formats
+      {"0,004", 1000, true, "0.005"},                                 // a device format with a decimal comma
+      {" +4e-3 ", 1000, true, "0.005"},  {"0.0099", 100, true, "0"},  // reaches one cent: reported, reset
+      {"abc", 2000, false, "0.002"},     {"", 2000, false, "0.002"},
+      {"1.234,5", 2000, false, "0.002"},  // grouped: not one of the two formats
       {"0.004x", 2000, false, "0.002"},
   };
   for (const auto& c : cases) {

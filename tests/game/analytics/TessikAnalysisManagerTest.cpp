@@ -25,8 +25,7 @@ TEST_F(TessikAnalysisManagerTest, InstanceIsTheLastCreatedAndSurvivesSceneLoads)
   EXPECT_FALSE(TessikAnalysisManager::Instance.get());
   TessikAnalysisManager* first = make(T::ENGINE);
   EXPECT_EQ(TessikAnalysisManager::Instance.get().get(), first);
-  TessikAnalysisManager* second =
-      eng::SceneObject::create("Second")->addComponent<TessikAnalysisManager>();
+  TessikAnalysisManager* second = eng::SceneObject::create("Second")->addComponent<TessikAnalysisManager>();
   EXPECT_EQ(TessikAnalysisManager::Instance.get().get(), second);
   loadScene("Next", [] {});
   step();
@@ -41,17 +40,23 @@ TEST_F(TessikAnalysisManagerTest, ByTypeOperationsSendTheNamesAndParametersOfThe
     Strings engine, service;
   };
   const std::vector<Case> cases = {
-      {[](auto& m) { m.miniEvents("Intro"); }, {"Mini_Events[Events=Intro](engine)"},
+      {[](auto& m) { m.miniEvents("Intro"); },
+       {"Mini_Events[Events=Intro](engine)"},
        {"Mini_Events[Events=Intro](service)"}},
-      {[](auto& m) { m.LevelStartAnalysis("3"); }, {"level_start[level_index=3](engine)"},
+      {[](auto& m) { m.LevelStartAnalysis("3"); },
+       {"level_start[level_index=3](engine)"},
        {"Levels[Started=3](service)"}},
-      {[](auto& m) { m.LevelCompleteAnalysis("3"); }, {"level_complete[level_index=3](engine)"},
+      {[](auto& m) { m.LevelCompleteAnalysis("3"); },
+       {"level_complete[level_index=3](engine)"},
        {"Levels[Completed=3](service)"}},
-      {[](auto& m) { m.LevelWinAnalysis("4"); }, {"level_Win[level_index=4](engine)"},
+      {[](auto& m) { m.LevelWinAnalysis("4"); },
+       {"level_Win[level_index=4](engine)"},
        {"Levels[Win=4](service)"}},
-      {[](auto& m) { m.LevelLoseAnalysis(""); }, {"level_Lose[level_index=](engine)"},
+      {[](auto& m) { m.LevelLoseAnalysis(""); },
+       {"level_Lose[level_index=](engine)"},
        {"Levels[Lose=](service)"}},
-      {[](auto& m) { m.DeviceSettings("LOW_DEVICE"); }, {"Device_Settings[Type=LOW_DEVICE](engine)"},
+      {[](auto& m) { m.DeviceSettings("LOW_DEVICE"); },
+       {"Device_Settings[Type=LOW_DEVICE](engine)"},
        {"Device_Settings[Device_Type=LOW_DEVICE](service)"}},
   };
   for (T type : {T::ENGINE, T::SERVICE, T::SOCIAL, T::NONE}) {
@@ -82,8 +87,7 @@ TEST_F(TessikAnalysisManagerTest, AdAnalysisSendsByTypeThenTheGameVersionOncePer
        {"Ads_Analysis[" + ver + "=INTERSTITIAL](engine)", gameVersion,
         "Ads_Analysis[" + ver + "=REWARDED](engine)"}},
       {T::SERVICE,
-       {"Ads_Analysis[Ads=INTERSTITIAL](service)", gameVersion,
-        "Ads_Analysis[Ads=REWARDED](service)"}},
+       {"Ads_Analysis[Ads=INTERSTITIAL](service)", gameVersion, "Ads_Analysis[Ads=REWARDED](service)"}},
       {T::NONE, {gameVersion}},
       {T::SOCIAL, {gameVersion}},
   };
@@ -118,7 +122,7 @@ TEST_F(TessikAnalysisManagerTest, FixedBackendEventsIgnoreTheChoice) {
 
 TEST_F(TessikAnalysisManagerTest, ServiceFailuresAreLoggedAndTheGameVersionIsRetried) {
   TessikAnalysisManager* m = make(T::SERVICE);
-  m->CustomEvent("Mode_1 Selected");  // a blank is not allowed in an event name
+  m->CustomEvent("Mode_1 Selected");     // a blank is not allowed in an event name
   m->miniEvents(std::string(101, 'x'));  // text value too long
   EXPECT_TRUE(described().empty());
   int exceptions = 0;

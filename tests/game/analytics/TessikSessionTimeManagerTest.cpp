@@ -15,10 +15,9 @@ namespace {
 using Method = TessikSessionTimeManager::SessionTimeMethods;
 using Strings = std::vector<std::string>;
 
-const Strings kAll = {"Session_2_Minutes",  "Session_5_Minutes",  "Session_10_Minutes",
-                      "Session_15_Minutes", "Session_20_Minutes", "Session_25_Minutes",
-                      "Session_30_Minutes", "Session_35_Minutes", "Session_40_Minutes",
-                      "Session_45_Minutes", "Session_50_Plus"};
+const Strings kAll = {"Session_2_Minutes",  "Session_5_Minutes",  "Session_10_Minutes", "Session_15_Minutes",
+                      "Session_20_Minutes", "Session_25_Minutes", "Session_30_Minutes", "Session_35_Minutes",
+                      "Session_40_Minutes", "Session_45_Minutes", "Session_50_Plus"};
 
 class TessikSessionTimeManagerTest : public gbtest::AnalyticsTest {
  protected:
@@ -132,9 +131,9 @@ TEST_F(TessikSessionTimeManagerTest, TheLastMinuteMarkShapesTheThresholds) {
     for (const auto& line : log.lines()) exceptions += line.rfind("Exception: ", 0) == 0;
     EXPECT_EQ(exceptions, c.exceptions ? 2 : 0);
   }
-  EXPECT_EQ(TessikSessionTimeManager::thresholdName(
-                static_cast<TessikSessionTimeManager::SessionThreshold>(12)),
-            "12");
+  EXPECT_EQ(
+      TessikSessionTimeManager::thresholdName(static_cast<TessikSessionTimeManager::SessionThreshold>(12)),
+      "12");
 }
 
 }  // namespace

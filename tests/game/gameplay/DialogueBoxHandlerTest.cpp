@@ -37,9 +37,8 @@ TEST_F(DialogueBoxHandlerTest, PausesTheMusicChildWhileOpenAndEnableMusicPlaysIt
 
 TEST_F(DialogueBoxHandlerTest, WithoutASoundManagerLogsAndCarriesOn) {
   DialogueBoxHandler* dialogue = nullptr;
-  loadScene("GamePlay 3-New", [&] {
-    dialogue = eng::SceneObject::create("DialogueBox")->addComponent<DialogueBoxHandler>();
-  });
+  loadScene("GamePlay 3-New",
+            [&] { dialogue = eng::SceneObject::create("DialogueBox")->addComponent<DialogueBoxHandler>(); });
   step();
   dialogue->EnableMusic();
   EXPECT_TRUE(log.contains("DialogueBoxHandler: no sound manager"));

@@ -10,11 +10,11 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
+#include "game/gameplay/GamePlayHudTestSupport.h"
+#include "game/state/MenuFlags.h"
 #include "game/state/PlayerPrefsKeys.h"
 #include "game/state/currentSceneChangeDetails.h"
-#include "game/gameplay/GamePlayHudTestSupport.h"
 #include "services/remote_config/RemoteConfigSystem.h"
-#include "game/state/MenuFlags.h"
 #include "support/RuntimeFixture.h"
 
 namespace gb {
@@ -109,8 +109,8 @@ TEST_F(GamePlayHudTest, RestartHomeAndNextLeaveThroughSplashWithTheirTargetAndOw
        "GamePlay 3-New", 3, 1.0f},
       {"restart another scene", "GamePlay 3- ShoppingMall", [](GamePlayHud& h) { h.OnRestartPressed(); },
        "RestartButtonAdActive", "GamePlay 3- ShoppingMall", 3, 1.0f},
-      {"home", "GamePlay 3-New", [](GamePlayHud& h) { h.OnHomePressed(); }, "HomeButtonAdActive", "MainMenu", 3,
-       1.0f},
+      {"home", "GamePlay 3-New", [](GamePlayHud& h) { h.OnHomePressed(); }, "HomeButtonAdActive", "MainMenu",
+       3, 1.0f},
       {"next", "GamePlay 3-New", [](GamePlayHud& h) { h.OnNextPressed(); }, "NextLevelButtonAdActive",
        "GamePlay 3-New", 4, 0.0001f},
   };
@@ -200,7 +200,8 @@ TEST_F(GamePlayHudTest, TheWinStartedTwicePaysTwice) {
   hud->ShowLevelCompleteDialog();
   step();
   EXPECT_EQ(coins(), 2000);
-  EXPECT_EQ(eng::Prefs::getInt(k::clearLevelsModeKey(1), 0), 1) << "the second pass finds level 0 no longer furthest";
+  EXPECT_EQ(eng::Prefs::getInt(k::clearLevelsModeKey(1), 0), 1)
+      << "the second pass finds level 0 no longer furthest";
 }
 
 TEST_F(GamePlayHudTest, TheDoubledRewardPaysOncePerRequest) {
@@ -289,8 +290,10 @@ TEST_P(GamePlayHudOutcomeTest, TheFirstOutcomeStandsAndTheOtherNeverStarts) {
   GamePlayHud* hud = loadHud();
   int decided = 0;
   hud->OutcomeDecided.add(hud, [&decided] { ++decided; });
-  const auto first = GetParam().winFirst ? &GamePlayHud::ShowLevelCompleteDialog : &GamePlayHud::ShowFailedDialog;
-  const auto other = GetParam().winFirst ? &GamePlayHud::ShowFailedDialog : &GamePlayHud::ShowLevelCompleteDialog;
+  const auto first =
+      GetParam().winFirst ? &GamePlayHud::ShowLevelCompleteDialog : &GamePlayHud::ShowFailedDialog;
+  const auto other =
+      GetParam().winFirst ? &GamePlayHud::ShowFailedDialog : &GamePlayHud::ShowLevelCompleteDialog;
   (hud->*first)();
   EXPECT_EQ(decided, 1);
   runFor(0.5);
@@ -306,7 +309,8 @@ TEST_P(GamePlayHudOutcomeTest, TheFirstOutcomeStandsAndTheOtherNeverStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, GamePlayHudOutcomeTest,
-                         ::testing::Values(OutcomeCase{"WonThenHit", true}, OutcomeCase{"FailedThenAtTheGoal", false}),
+                         ::testing::Values(OutcomeCase{"WonThenHit", true},
+                                           OutcomeCase{"FailedThenAtTheGoal", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST_F(Hint_Populate_DataTest, ThreeHintsAlternateTheFirstTwoEveryTwoSeconds) {
 
 TEST_F(Hint_Populate_DataTest, FewerThanThreeHintsShowTheFirstOnceAndStop) {
   Hint_Populate_Data::enableHints = true;
-  for (const std::vector<std::string>& hints :
-       {std::vector<std::string>{}, std::vector<std::string>{"Only"}, std::vector<std::string>{"First", "Second"}}) {
+  for (const std::vector<std::string>& hints : {std::vector<std::string>{}, std::vector<std::string>{"Only"},
+                                                std::vector<std::string>{"First", "Second"}}) {
     SCOPED_TRACE(hints.size());
     log.clear();
     build(hints);  // returning at all shows the rotation does not redraw the same hint for ever

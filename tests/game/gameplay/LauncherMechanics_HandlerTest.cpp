@@ -22,7 +22,8 @@ class LauncherMechanics_HandlerTest : public gbtest::RuntimeTest {
 
   void install(eng::Runtime& runtime) override {
     runtime.resources().registerPrefab(
-        "Rocket", [](eng::SceneObject& root) { root.addComponent<RocketBody>(); }, {7, 7, 7}, kTemplateRotation);
+        "Rocket", [](eng::SceneObject& root) { root.addComponent<RocketBody>(); }, {7, 7, 7},
+        kTemplateRotation);
   }
   void SetUp() override {
     RuntimeTest::SetUp();

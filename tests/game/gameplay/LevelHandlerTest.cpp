@@ -25,7 +25,8 @@ class LevelHandlerTest : public gbtest::RuntimeTest {
         reference = eng::SceneObject::create("ReferenceCamera");
         reference->addComponent<Reference>();
       }
-      camera = eng::SceneObject::create("ThirdPersonCamera")->addComponent<services::controller::ThirdPersonCamera>();
+      camera = eng::SceneObject::create("ThirdPersonCamera")
+                   ->addComponent<services::controller::ThirdPersonCamera>();
       handler = eng::SceneObject::create("LevelHandler")->addComponent<LevelHandler>();
       handler->thirdPersonCamera = camera;
     });

@@ -26,7 +26,8 @@ class LevelLoaderTest : public gbtest::RuntimeTest {
     add("Assets/All_Environment", {0, -1, 0});
     add("Assets/ShopData");
     for (int mode = 1; mode <= 3; ++mode)
-      for (int n = 1; n <= 5; ++n) add("Mode" + std::to_string(mode) + "/Level0" + std::to_string(n), {1, 2, 3});
+      for (int n = 1; n <= 5; ++n)
+        add("Mode" + std::to_string(mode) + "/Level0" + std::to_string(n), {1, 2, 3});
   }
 
   void add(const std::string& name, eng::Vec3 at = {}) {
@@ -109,12 +110,14 @@ class LevelLoaderAdsThreads : public gbtest::AdControllerThreads {
   int internetChecks() const { return logCount("Internet Available") + logCount("Internet Not Available"); }
 };
 
-TEST_F(LevelLoaderAdsThreads, TheFirstFramePutsTheStandardBannerUpAndTheNativeDownAndChecksTheInternetOnLevelFour) {
+TEST_F(LevelLoaderAdsThreads,
+       TheFirstFramePutsTheStandardBannerUpAndTheNativeDownAndChecksTheInternetOnLevelFour) {
   installAds();
   makeManager();
   startUp();
   ads->showNativeBannerAd();
-  ASSERT_TRUE(runUntil([] { return services::ads::bannerShown(services::ads::BannerKind::MediumRectangle); }));
+  ASSERT_TRUE(
+      runUntil([] { return services::ads::bannerShown(services::ads::BannerKind::MediumRectangle); }));
 
   loadWith(0);
   const int before = internetChecks();

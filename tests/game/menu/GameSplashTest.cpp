@@ -10,7 +10,9 @@ namespace {
 
 class GameSplashTest : public gbtest::RuntimeTest {
  protected:
-  void install(eng::Runtime& runtime) override { runtime.world().registerScene("Main_Menu", [] {}); }
+  void install(eng::Runtime& runtime) override {
+    runtime.world().registerScene("Main_Menu", [] {});
+  }
 };
 
 TEST_F(GameSplashTest, AsksForTheVideoThenLoadsTheMenuAfterAHundredthOfASecond) {

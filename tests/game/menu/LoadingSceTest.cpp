@@ -24,7 +24,8 @@ class LoadingSceTest : public gbtest::RuntimeTest, public ::testing::WithParamIn
   void install(eng::Runtime& runtime) override {
     for (const char* name : {"MainMenu", "GamePlay 3-New", "GamePlay 3- ShoppingMall"})
       runtime.world().registerScene(name, [] {});
-    runtime.world().registerScene("Splash", [] { eng::SceneObject::create("LoadingSce")->addComponent<LoadingSce>(); });
+    runtime.world().registerScene("Splash",
+                                  [] { eng::SceneObject::create("LoadingSce")->addComponent<LoadingSce>(); });
   }
 };
 

@@ -77,10 +77,10 @@ TEST_F(MenuControllerTest, LevelButtonsStartTheirLevelThroughSplashUnlessTheyOff
     int selected;
   };
   const Row rows[] = {
-      {2, 1, false, true, 1},   // a cleared level starts that level
-      {2, 2, true, true, 2},    // the current level, with an interstitial owed
-      {2, 3, true, false, 2},   // the reward-video offer: nothing starts (no ad manager here)
-      {0, 0, false, true, 0},   // level 0 always starts
+      {2, 1, false, true, 1},  // a cleared level starts that level
+      {2, 2, true, true, 2},   // the current level, with an interstitial owed
+      {2, 3, true, false, 2},  // the reward-video offer: nothing starts (no ad manager here)
+      {0, 0, false, true, 0},  // level 0 always starts
       {4, 0, false, true, 0},
   };
   for (const Row& row : rows) {

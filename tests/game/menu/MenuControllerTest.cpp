@@ -78,16 +78,23 @@ TEST_F(MenuControllerTest, BackActionTable) {
     const char* to;
   };
   const Row rows[] = {
-      {"main", 1, "exit"},        {"main", 0, "main"},   {"vehicle", 1, "main"}, {"level", 1, "episode"},
-      {"settings", 1, "main"},    {"episode", 1, "vehicle"}, {"exit", 1, "main"}, {"", 1, ""},
+      {"main", 1, "exit"},
+      {"main", 0, "main"},
+      {"vehicle", 1, "main"},
+      {"level", 1, "episode"},
+      {"settings", 1, "main"},
+      {"episode", 1, "vehicle"},
+      {"exit", 1, "main"},
+      {"", 1, ""},
       {"main vehicle", 1, "vehicle exit"},  // the main panel's row is tested first
   };
   const std::pair<std::string, eng::Ref<eng::SceneObject>> panels[] = {
-      {"main", m->mainPnl},   {"vehicle", m->VahicleSelectPnl}, {"episode", m->EpisodeSelectionPanel},
-      {"level", m->LevelSelectPnl}, {"settings", m->settingPnl}, {"exit", m->ExitPanel}};
+      {"main", m->mainPnl},         {"vehicle", m->VahicleSelectPnl}, {"episode", m->EpisodeSelectionPanel},
+      {"level", m->LevelSelectPnl}, {"settings", m->settingPnl},      {"exit", m->ExitPanel}};
   for (const Row& row : rows) {
     const std::string from = std::string(" ") + row.from + " ";
-    for (const auto& [name, panel] : panels) panel->setActive(from.find(" " + name + " ") != std::string::npos);
+    for (const auto& [name, panel] : panels)
+      panel->setActive(from.find(" " + name + " ") != std::string::npos);
     eng::Prefs::setInt(k::kWasFirstTime, row.wasFirstTime);
     m->exitBtnAction();
     EXPECT_EQ(shownPanels(*m), row.to) << "back from '" << row.from << "'";

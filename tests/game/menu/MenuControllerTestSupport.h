@@ -63,7 +63,8 @@ inline void buildMenuObjects(gb::MenuController& menu) {
   menu.vahiclePricesValue = {0, 500, 1500, 3000};
 
   for (int i = 0; i < 5; ++i) {
-    SceneObject* button = SceneObject::create("selectLevelBtn" + std::to_string(i), menu.LevelSelectPnl.get());
+    SceneObject* button =
+        SceneObject::create("selectLevelBtn" + std::to_string(i), menu.LevelSelectPnl.get());
     menu.levels.push_back(button->addComponent<eng::UiButton>());
     for (const char* marker : {"locked", "cleared", "current", "rewardVideo"}) {
       if (i == 0 && std::string(marker) == "rewardVideo") break;
@@ -71,7 +72,8 @@ inline void buildMenuObjects(gb::MenuController& menu) {
     }
   }
 
-  menu.volumeSlider = SceneObject::create("volumeSlider", menu.settingPnl.get())->addComponent<eng::UiSlider>();
+  menu.volumeSlider =
+      SceneObject::create("volumeSlider", menu.settingPnl.get())->addComponent<eng::UiSlider>();
   menu.musicSlider = SceneObject::create("musicSlider", menu.settingPnl.get())->addComponent<eng::UiSlider>();
 }
 
@@ -120,9 +122,14 @@ class MenuControllerTest : public RuntimeTest {
   static std::string shownPanels(const gb::MenuController& m) {
     std::string out;
     const std::pair<const char*, const eng::Ref<eng::SceneObject>*> panels[] = {
-        {"splash", &m.SplashLoadingPanel}, {"loading", &m.LoadingPanel}, {"main", &m.mainPnl},
-        {"vehicle", &m.VahicleSelectPnl},  {"episode", &m.EpisodeSelectionPanel},
-        {"level", &m.LevelSelectPnl},      {"settings", &m.settingPnl}, {"exit", &m.ExitPanel}};
+        {"splash", &m.SplashLoadingPanel},
+        {"loading", &m.LoadingPanel},
+        {"main", &m.mainPnl},
+        {"vehicle", &m.VahicleSelectPnl},
+        {"episode", &m.EpisodeSelectionPanel},
+        {"level", &m.LevelSelectPnl},
+        {"settings", &m.settingPnl},
+        {"exit", &m.ExitPanel}};
     for (const auto& [name, ref] : panels) {
       if (!shown(*ref)) continue;
       if (!out.empty()) out += ' ';

@@ -29,7 +29,8 @@ class MenusScriptHandlerTest : public gbtest::RuntimeTest {
   void install(eng::Runtime& runtime) override {
     for (const char* name : {"MainMenu", "GamePlay 3-New", "GamePlay 3- ShoppingMall"})
       runtime.world().registerScene(name, [] {});
-    runtime.world().registerScene("Splash", [] { SceneObject::create("LoadingSce")->addComponent<LoadingSce>(); });
+    runtime.world().registerScene("Splash",
+                                  [] { SceneObject::create("LoadingSce")->addComponent<LoadingSce>(); });
   }
 
   static SceneObject* panel(const char* name, bool active) {
@@ -48,7 +49,8 @@ class MenusScriptHandlerTest : public gbtest::RuntimeTest {
       menu->level_selection = panel("level_selection", false);
       menu->SettingDialog = panel("SettingDialog", false);
       menu->RateUSDialog = panel("RateUSDialog", true);
-      for (int i = 0; i < 3; ++i) menu->characters.push_back(panel(("Character" + std::to_string(i)).c_str(), true));
+      for (int i = 0; i < 3; ++i)
+        menu->characters.push_back(panel(("Character" + std::to_string(i)).c_str(), true));
       menu->charPrice = {0, 500, 1500};
       menu->SelectCharButton = panel("SelectCharButton", true)->addComponent<eng::UiButton>();
       menu->BuyCharButton = panel("BuyCharButton", false)->addComponent<eng::UiButton>();
@@ -81,7 +83,9 @@ class MenusScriptHandlerTest : public gbtest::RuntimeTest {
 
   static bool active(const eng::Ref<SceneObject>& o) { return o->activeSelf(); }
   static bool active(const eng::Ref<eng::UiButton>& b) { return b->gameObject().activeSelf(); }
-  static bool marker(const eng::Ref<eng::UiButton>& b, int i) { return b->gameObject().children()[i]->activeSelf(); }
+  static bool marker(const eng::Ref<eng::UiButton>& b, int i) {
+    return b->gameObject().children()[i]->activeSelf();
+  }
   std::vector<int> shownCharacters() const {
     std::vector<int> shown;
     for (size_t i = 0; i < menu->characters.size(); ++i)
@@ -231,7 +235,8 @@ struct PlayCase {
   const char* expect;
 };
 
-class MenusScriptHandlerPlayTest : public MenusScriptHandlerTest, public ::testing::WithParamInterface<PlayCase> {};
+class MenusScriptHandlerPlayTest : public MenusScriptHandlerTest,
+                                   public ::testing::WithParamInterface<PlayCase> {};
 
 TEST_P(MenusScriptHandlerPlayTest, ALevelStartsThroughTheAlternateTransition) {
   const PlayCase& c = GetParam();

@@ -43,9 +43,11 @@ TEST_F(SmoothFollowMainMenuTest, CirclesThreeTargetsInTurnEveryFiveSecondsAndGli
     const float yaw = camera->transform().eulerAngles().y;
     const float y = camera->transform().position().y;
     step();
-    largestTurn = std::max(largestTurn, std::abs(eng::math::deltaAngle(yaw, camera->transform().eulerAngles().y)));
+    largestTurn =
+        std::max(largestTurn, std::abs(eng::math::deltaAngle(yaw, camera->transform().eulerAngles().y)));
     largestRise = std::max(largestRise, std::abs(camera->transform().position().y - y));
-    if (order.empty() || order.back() != follow->currentTargetIndex()) order.push_back(follow->currentTargetIndex());
+    if (order.empty() || order.back() != follow->currentTargetIndex())
+      order.push_back(follow->currentTargetIndex());
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0}));
   // Targets differ by 90° (180° back to the first) and 10 height units (20 back).

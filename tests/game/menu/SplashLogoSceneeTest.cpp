@@ -10,7 +10,9 @@ namespace {
 
 class SplashLogoSceneeTest : public gbtest::RuntimeTest {
  protected:
-  void install(eng::Runtime& runtime) override { runtime.world().registerScene("MainMenu", [] {}); }
+  void install(eng::Runtime& runtime) override {
+    runtime.world().registerScene("MainMenu", [] {});
+  }
 };
 
 TEST_F(SplashLogoSceneeTest, TheLogoStaysSevenSecondsThenTheMainMenuLoads) {

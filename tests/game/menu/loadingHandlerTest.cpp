@@ -128,7 +128,8 @@ TEST_F(LoadingHandlerAdsThreads, AnOwedInterstitialIsAskedForOnceAtTheStartAndTh
   rt().world().loadNow("Splash");
   EXPECT_FALSE(Flags::ShowAd) << "cleared as the interstitial is asked for";
   EXPECT_TRUE(ads->AdsCounterPanel->activeSelf()) << "the interstitial goes through the pre-ad counter";
-  ASSERT_TRUE(runUntil([] { return services::ads::bannerShown(services::ads::BannerKind::MediumRectangle); }));
+  ASSERT_TRUE(
+      runUntil([] { return services::ads::bannerShown(services::ads::BannerKind::MediumRectangle); }));
 
   ads->AdsCounterPanel->setActive(false);  // the counter's end is not part of this test
   runFor(loadingHandler::kWaitSeconds);

@@ -100,7 +100,8 @@ TEST_F(GameStateTest, ARestartResetsEveryFlagWhileEveryStoredKeyKeepsItsValue) {
 
   restart();
   expectEveryFlagAtItsInitialValue();
-  for (const IntKey& k : kIntKeys) EXPECT_EQ(eng::Prefs::getInt(k.key, k.defaultValue), k.written) << k.spelling;
+  for (const IntKey& k : kIntKeys)
+    EXPECT_EQ(eng::Prefs::getInt(k.key, k.defaultValue), k.written) << k.spelling;
   EXPECT_EQ(eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault), 0.25f);
   EXPECT_EQ(eng::Prefs::getFloat(keys::kGameVolume, keys::kGameVolumeDefault), 0.5f);
   EXPECT_EQ(eng::Prefs::getString(keys::troasKey("INTERSTITIAL"), keys::kTROASDefault), "0.0123");

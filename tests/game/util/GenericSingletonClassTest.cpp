@@ -68,7 +68,10 @@ TEST_F(SingletonTest, LookupFindsAnActiveTInTheSceneAndSkipsAnInactiveOne) {
 
 TEST_F(SingletonTest, ATPlacedWhileAnotherIsRegisteredDestroysItsOwnObject) {
   eng::SceneObject* placed = nullptr;
-  auto menu = [&] { placed = eng::SceneObject::create("Manager"); placed->addComponent<Solo>(); };
+  auto menu = [&] {
+    placed = eng::SceneObject::create("Manager");
+    placed->addComponent<Solo>();
+  };
   loadScene("Menu", menu);
   Solo* first = Solo::Instance();
   EXPECT_EQ(&first->gameObject(), placed);

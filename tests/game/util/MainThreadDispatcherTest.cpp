@@ -95,7 +95,8 @@ TEST_F(DispatcherTest, WorkQueuedFromAnotherThreadRunsInTheNextPassInQueueingOrd
   const long long n = frame();
   EXPECT_TRUE(ran.empty());
   step();
-  const std::vector<Ran> expected = {{"w0", n + 1}, {"w1", n + 1}, {"w2", n + 1}, {"w3", n + 1}, {"w4", n + 1}};
+  const std::vector<Ran> expected = {
+      {"w0", n + 1}, {"w1", n + 1}, {"w2", n + 1}, {"w3", n + 1}, {"w4", n + 1}};
   EXPECT_EQ(ran, expected);
   step();
   EXPECT_EQ(ran.size(), 5u) << "each action runs once";
@@ -147,9 +148,15 @@ TEST_F(DispatcherTest, AThrowDeepInALongQueueLeavesEverythingAfterItInOrder) {
   for (const int thrower : {0, 63, 64, 150, kCount - 1}) {
     ran.clear();
     for (int i = 0; i < kCount; ++i) {
-      if (i == thrower) d.Enqueue([] { throw std::runtime_error("deep"); });
-      else if (i == 5) d.Enqueue([&] { record("5")(); d.Enqueue(record("meanwhile")); });
-      else d.Enqueue(record(std::to_string(i)));
+      if (i == thrower)
+        d.Enqueue([] { throw std::runtime_error("deep"); });
+      else if (i == 5)
+        d.Enqueue([&] {
+          record("5")();
+          d.Enqueue(record("meanwhile"));
+        });
+      else
+        d.Enqueue(record(std::to_string(i)));
     }
     step();
     const long long f = frame();

@@ -33,8 +33,10 @@ TEST_F(MainThreadDispatcherThreads, EveryActionRunsOnceInItsProducersOrder) {
       while (!MainThreadDispatcher::Exists()) std::this_thread::yield();
       MainThreadDispatcher& d = MainThreadDispatcher::Instance();
       for (int i = 0; i < kActions; ++i) {
-        if (i % 2) d.Enqueue([&seen, p, i] { seen[p].push_back(i); });
-        else MainThreadDispatcher::Instance().Enqueue([&seen, p, i] { seen[p].push_back(i); });
+        if (i % 2)
+          d.Enqueue([&seen, p, i] { seen[p].push_back(i); });
+        else
+          MainThreadDispatcher::Instance().Enqueue([&seen, p, i] { seen[p].push_back(i); });
       }
       DispatcherTask last = d.EnqueueAsync([&seen, p] { seen[p].push_back(-1); });
       while (!last.isCompleted()) std::this_thread::yield();

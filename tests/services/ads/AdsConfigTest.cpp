@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "content/ads/AdUnits.h"
+#include "engine/core/Log.h"
 #include "services/ads/AdsConfig.h"
 
 namespace gbtest {
@@ -24,7 +24,8 @@ TEST(AdsConfig, TheShippedConfigurationReadsCleanly) {
   EXPECT_DOUBLE_EQ(rewarded.fillRate, 0.8);
   EXPECT_DOUBLE_EQ(rewarded.minLatencySeconds, 0.6);
   EXPECT_EQ(rewarded.maxPaidMicros, 40000);
-  EXPECT_EQ(c.unit(content::ad_units::kInterstitial).adapterClassName, "com.gearbolt.ads.mediation.BoltExchangeAdapter");
+  EXPECT_EQ(c.unit(content::ad_units::kInterstitial).adapterClassName,
+            "com.gearbolt.ads.mediation.BoltExchangeAdapter");
   EXPECT_EQ(c.unit("some/other/unit").adapterClassName, c.defaultUnit.adapterClassName);
 }
 
@@ -37,7 +38,8 @@ TEST(AdsConfig, BadValuesAreLoggedAndTheDefaultsKept) {
       "defaultUnit": {"fillRate": 1.5, "loadLatencySeconds": [2, 1], "paidMicros": [10, 20]},
       "units": {"u": {"fillRate": 0.25}, "v": 7},
       "faults": {"duplicate": "yes", "outOfOrder": true}
-    })", "test");
+    })",
+                                                    "test");
   const ads::AdsConfig d = ads::AdsConfig::defaults();
   EXPECT_EQ(c.seed, d.seed);
   EXPECT_EQ(c.precision, d.precision);
@@ -51,8 +53,8 @@ TEST(AdsConfig, BadValuesAreLoggedAndTheDefaultsKept) {
   EXPECT_EQ(c.unit("u").maxPaidMicros, 20) << "a unit's missing members come from defaultUnit";
   EXPECT_FALSE(c.faults.duplicate);
   EXPECT_TRUE(c.faults.outOfOrder);
-  for (const char* bad : {"'seed'", "'precision'", "adapters[1]", "'fillRate'", "'loadLatencySeconds'", "unit 'v'",
-                          "'duplicate'"})
+  for (const char* bad : {"'seed'", "'precision'", "adapters[1]", "'fillRate'", "'loadLatencySeconds'",
+                          "unit 'v'", "'duplicate'"})
     EXPECT_TRUE(log.contains(bad)) << bad;
 
   log.clear();

@@ -6,10 +6,10 @@
 
 #include "AdsFixture.h"
 #include "engine/core/Component.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/platform/Platform.h"
 #include "services/ads/AppOpenAd.h"
 #include "services/ads/BannerView.h"
 #include "services/ads/InterstitialAd.h"
@@ -161,10 +161,11 @@ TEST_F(AdsSdk, EveryFormatFailsToLoadWithANetworkErrorWhileUnreachable) {
       rewardedInterstitial.loaded = ad != nullptr;
       rewardedInterstitial.error = e;
     });
-    ads::AppOpenAd::load("u/open", eng::ScreenOrientation::LandscapeLeft, {}, [&](auto ad, std::optional<ads::AdError> e) {
-      appOpen.loaded = ad != nullptr;
-      appOpen.error = e;
-    });
+    ads::AppOpenAd::load("u/open", eng::ScreenOrientation::LandscapeLeft, {},
+                         [&](auto ad, std::optional<ads::AdError> e) {
+                           appOpen.loaded = ad != nullptr;
+                           appOpen.error = e;
+                         });
     settle();
     EXPECT_EQ(b->widthInPixels(), banner.loaded ? 320 : 0);
     return std::vector<std::shared_ptr<void>>{i, r, b};
@@ -267,7 +268,8 @@ TEST_F(AdsSdk, RewardedKindsEarnTheRewardOnlyWhenWatchedToTheEnd) {
         << "a rewarded ad can be closed early";
     runFor(c.watchSeconds);
     if (c.watchToEnd) EXPECT_TRUE(ads::watchToEnd());
-    EXPECT_EQ(ads::fullScreenFormat(), FullScreenFormat::Rewarded) << "watched or not, the ad waits for its close";
+    EXPECT_EQ(ads::fullScreenFormat(), FullScreenFormat::Rewarded)
+        << "watched or not, the ad waits for its close";
     EXPECT_TRUE(ads::closeFullScreen());
     settle();
     const Names expected = c.earned ? Names{"loaded", "opening", "paid", "reward", "closed"}
@@ -310,22 +312,29 @@ TEST_F(AdsSdk, AShowThatCannotReachTheScreenFailsWithItsReason) {
   std::shared_ptr<ads::InterstitialAd> other;
   const ShowFailure cases[] = {
       {"failNextShow", [](auto&) { ads::failNextShow(); }, ads::AdErrorCode::InternalError},
-      {"the unit's show-failure rate", [](auto& ad) {
+      {"the unit's show-failure rate",
+       [](auto& ad) {
          ad = ads::InterstitialAd::create("u/failing");
          ad->load({});
-       }, ads::AdErrorCode::InternalError},
-      {"not loaded", [](auto& ad) { ad = ads::InterstitialAd::create("u/fresh"); }, ads::AdErrorCode::AdNotReady},
-      {"shown before", [](auto& ad) {
+       },
+       ads::AdErrorCode::InternalError},
+      {"not loaded", [](auto& ad) { ad = ads::InterstitialAd::create("u/fresh"); },
+       ads::AdErrorCode::AdNotReady},
+      {"shown before",
+       [](auto& ad) {
          ad->show();
          ads::closeFullScreen();
-       }, ads::AdErrorCode::AdAlreadyUsed},
-      {"another ad on screen", [&](auto&) {
+       },
+       ads::AdErrorCode::AdAlreadyUsed},
+      {"another ad on screen",
+       [&](auto&) {
          other = ads::InterstitialAd::create("u/other");
          other->load({});
          ASSERT_TRUE(ads::waitForIdle(10s));
          step();
          other->show();
-       }, ads::AdErrorCode::AnotherAdShowing},
+       },
+       ads::AdErrorCode::AnotherAdShowing},
   };
   for (const ShowFailure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,7 +355,8 @@ TEST_F(AdsSdk, AShowThatCannotReachTheScreenFailsWithItsReason) {
     EXPECT_EQ(error->code, c.code) << error->toString();
     EXPECT_EQ(ads::fullScreenFormat(), before) << "nothing new on screen";
     EXPECT_EQ(rt().focused(), focused);
-    EXPECT_EQ(ad->isLoaded(), c.code == ads::AdErrorCode::AnotherAdShowing) << "refused for another ad, it stays loaded";
+    EXPECT_EQ(ad->isLoaded(), c.code == ads::AdErrorCode::AnotherAdShowing)
+        << "refused for another ad, it stays loaded";
     ads::closeFullScreen();
     settle();
   }
@@ -414,16 +424,31 @@ TEST_F(AdsSdk, BannersAreDrawnAtTheirPositionAndPixelSizeWhileShown) {
   rt().system<eng::PlatformSystem>().dpi = 320;
   installAds();
   const BannerCase cases[] = {
-      {"standard at the bottom", ads::AdSize::banner(), ads::AdPosition::Bottom, ads::BannerKind::Standard,
+      {"standard at the bottom",
+       ads::AdSize::banner(),
+       ads::AdPosition::Bottom,
+       ads::BannerKind::Standard,
        {320, 620, 640, 100}},
-      {"smart at the top", ads::AdSize::smartBanner(), ads::AdPosition::Top, ads::BannerKind::Standard,
+      {"smart at the top",
+       ads::AdSize::smartBanner(),
+       ads::AdPosition::Top,
+       ads::BannerKind::Standard,
        {0, 0, 1280, 64}},
-      {"medium rectangle in the centre", ads::AdSize::mediumRectangle(), ads::AdPosition::Center,
-       ads::BannerKind::MediumRectangle, {340, 110, 600, 500}},
-      {"adaptive for the full width, bottom right", ads::AdSize::landscapeAnchoredAdaptive(ads::AdSize::kFullWidth),
-       ads::AdPosition::BottomRight, ads::BannerKind::Adaptive, {0, 612, 1280, 108}},
-      {"adaptive for 300 units, top left", ads::AdSize::landscapeAnchoredAdaptive(300), ads::AdPosition::TopLeft,
-       ads::BannerKind::Adaptive, {0, 0, 600, 108}},
+      {"medium rectangle in the centre",
+       ads::AdSize::mediumRectangle(),
+       ads::AdPosition::Center,
+       ads::BannerKind::MediumRectangle,
+       {340, 110, 600, 500}},
+      {"adaptive for the full width, bottom right",
+       ads::AdSize::landscapeAnchoredAdaptive(ads::AdSize::kFullWidth),
+       ads::AdPosition::BottomRight,
+       ads::BannerKind::Adaptive,
+       {0, 612, 1280, 108}},
+      {"adaptive for 300 units, top left",
+       ads::AdSize::landscapeAnchoredAdaptive(300),
+       ads::AdPosition::TopLeft,
+       ads::BannerKind::Adaptive,
+       {0, 0, 600, 108}},
   };
   for (const BannerCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,7 +55,8 @@ class AdsSdkThreads : public AdsTest {
     settle();
     EXPECT_EQ(calls.count("initialized") + calls.count("loaded") + calls.count("bannerLoaded") +
                   calls.count("failedToLoad") + calls.count("appOpenLoaded") + calls.count("opening") +
-                  calls.count("paid") + calls.count("reward") + calls.count("closed") + calls.count("failedToShow"),
+                  calls.count("paid") + calls.count("reward") + calls.count("closed") +
+                  calls.count("failedToShow"),
               10)
         << ::testing::PrintToString(calls.names());
     return calls.threads();
@@ -103,7 +104,8 @@ TEST_F(AdsSdkThreads, InjectedFaultsDuplicateAndReorderCallbacks) {
   reorder.outOfOrder = true;
   const FaultCase cases[] = {
       {"none", {}, {"loaded", "opening", "paid", "reward", "closed"}},
-      {"duplicate", duplicate,
+      {"duplicate",
+       duplicate,
        {"loaded", "loaded", "opening", "opening", "paid", "paid", "reward", "reward", "closed", "closed"}},
       // Each callback waits for the next one to overtake it; the load's has none and comes late.
       {"out of order", reorder, {"loaded", "paid", "opening", "closed", "reward"}},
@@ -215,8 +217,8 @@ TEST_F(AdsSdkThreads, TheSdkIsSafeToUseFromManyThreadsAtOnce) {
         });
         ad->load({});
         interstitials[t].push_back(ad);
-        auto view = ads::BannerView::create("u/banner", ads::AdSize::banner(),
-                                            static_cast<ads::AdPosition>(i % 7));
+        auto view =
+            ads::BannerView::create("u/banner", ads::AdSize::banner(), static_cast<ads::AdPosition>(i % 7));
         view->onLoaded.add([&bannerLoads] { ++bannerLoads; });
         view->load({});
         if (i % 3 == 0) view->hide();

@@ -82,8 +82,7 @@ TEST_F(AnalyticsOutageTest, EventsStayQueuedThroughAnOutageAndArriveOnceAfterRec
   ASSERT_GE(gaps.size(), 6u);
   const double expected[] = {1, 2, 4, 8, 8, 8};
   for (std::size_t i = 0; i < std::size(expected); ++i)
-    EXPECT_TRUE(gaps[i] >= expected[i] && gaps[i] < expected[i] + 3 * kDt)
-        << "gap " << i << ": " << gaps[i];
+    EXPECT_TRUE(gaps[i] >= expected[i] && gaps[i] < expected[i] + 3 * kDt) << "gap " << i << ": " << gaps[i];
   EXPECT_EQ(analytics().stats().failedAttempts, static_cast<int>(endpoint.posts.size()));
 
   endpoint.mode = FakeEndpoint::Mode::Online;
@@ -165,8 +164,10 @@ TEST_F(AnalyticsDeliveryThreads, EventsFromManyThreadsAreEachKeptAndSentOnce) {
     threads.emplace_back([t] {
       for (int i = 0; i < kEach; ++i) {
         const std::string name = "t" + std::to_string(t) + "_" + std::to_string(i);
-        if (i % 2) AnalyticsClient::logEvent(name, "i", i);
-        else EngineAnalytics::customEvent(name, {{"i", i}});
+        if (i % 2)
+          AnalyticsClient::logEvent(name, "i", i);
+        else
+          EngineAnalytics::customEvent(name, {{"i", i}});
       }
     });
   for (int frame = 0; frame < 30; ++frame) step();

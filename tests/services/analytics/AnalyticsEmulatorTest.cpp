@@ -53,8 +53,10 @@ class AnalyticsEmulatorTest : public gbtest::RuntimeTest {
 TEST_F(AnalyticsEmulatorTest, BatchesArriveInOrder) {
   ASSERT_TRUE(emulator);
   for (int i = 0; i < 120; ++i) {
-    if (i % 3) AnalyticsClient::logEvent("e" + std::to_string(i), "Win", "3");
-    else EngineAnalytics::customEvent("e" + std::to_string(i), {{"level_index", i}});
+    if (i % 3)
+      AnalyticsClient::logEvent("e" + std::to_string(i), "Win", "3");
+    else
+      EngineAnalytics::customEvent("e" + std::to_string(i), {{"level_index", i}});
   }
   ASSERT_TRUE(stepUntil([&] { return analytics().queued() == 0; }));
 

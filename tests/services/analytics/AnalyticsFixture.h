@@ -97,11 +97,20 @@ class FakeEndpoint {
       auto request = std::make_shared<Request>(*this, url, body);
       posts.push_back({url, eng::Time::realtimeSinceStartup(), request});
       switch (mode) {
-        case Mode::Online: request->answer(200); break;
-        case Mode::Offline: request->connectionError("Cannot connect to destination host"); break;
-        case Mode::Failing: request->answer(500); break;
-        case Mode::Refusing: request->answer(400); break;
-        case Mode::Holding: break;
+        case Mode::Online:
+          request->answer(200);
+          break;
+        case Mode::Offline:
+          request->connectionError("Cannot connect to destination host");
+          break;
+        case Mode::Failing:
+          request->answer(500);
+          break;
+        case Mode::Refusing:
+          request->answer(400);
+          break;
+        case Mode::Holding:
+          break;
       }
       return std::shared_ptr<eng::WebRequest>(request);
     };

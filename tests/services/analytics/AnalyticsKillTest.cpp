@@ -22,8 +22,6 @@ using gbtest::json;
 using services::analytics::AnalyticsClient;
 using services::analytics::EngineAnalytics;
 
-
-
 // The child: a run of the app that logs events (of both services) as fast as it can and reports
 // each one once its call returned. It sends nothing.
 [[noreturn]] void logUntilKilled(const std::filesystem::path& dataDir, int round, int fd) {
@@ -34,8 +32,10 @@ using services::analytics::EngineAnalytics;
   eng::Runtime runtime(eng::withEngine(std::move(options)));
   for (int i = 0; i < 10'000'000; ++i) {
     const std::string name = "r" + std::to_string(round) + "_" + std::to_string(i);
-    if (i % 2) AnalyticsClient::logEvent(name, "i", i);
-    else EngineAnalytics::customEvent(name, {{"i", i}});
+    if (i % 2)
+      AnalyticsClient::logEvent(name, "i", i);
+    else
+      EngineAnalytics::customEvent(name, {{"i", i}});
     if (::write(fd, &i, sizeof i) != sizeof i) ::_exit(1);
   }
   ::_exit(0);
@@ -65,8 +65,10 @@ TEST(AnalyticsKill, EventsAcknowledgedAsLoggedSurviveKillAndAreSentAfterwards) {
     for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
       end = std::min(text.find('\n', start), text.size());
       const json line = json::parse(text.substr(start, end - start), nullptr, false);
-      if (line.is_discarded()) ++torn;
-      else logged.insert(line.value("name", ""));
+      if (line.is_discarded())
+        ++torn;
+      else
+        logged.insert(line.value("name", ""));
     }
     EXPECT_LE(torn, round + 1);
     for (const std::string& name : acknowledged) {

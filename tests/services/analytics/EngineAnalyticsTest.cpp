@@ -19,22 +19,20 @@ class EngineAnalyticsTest : public gbtest::AnalyticsTest {};
 TEST_F(EngineAnalyticsTest, AnyNamedEventIsAcceptedWithItsDictionary) {
   const std::string version = "0.1.0";
   EXPECT_EQ(EngineAnalytics::customEvent("level_Win", {{"level_index", "3"}}), AnalyticsResult::Ok);
-  EXPECT_EQ(EngineAnalytics::customEvent("Ads_States", {{version, "INTERSTITIAL"}}),
-            AnalyticsResult::Ok);
-  EXPECT_EQ(EngineAnalytics::customEvent("mixed", {{"s", std::string("text")},
-                                                    {"i", -7},
-                                                    {"f", 0.1f},
-                                                    {"d", 2.5},
-                                                    {"b", true}}),
+  EXPECT_EQ(EngineAnalytics::customEvent("Ads_States", {{version, "INTERSTITIAL"}}), AnalyticsResult::Ok);
+  EXPECT_EQ(EngineAnalytics::customEvent(
+                "mixed", {{"s", std::string("text")}, {"i", -7}, {"f", 0.1f}, {"d", 2.5}, {"b", true}}),
             AnalyticsResult::Ok);
   // What the service client refuses, the engine's own service takes.
   const std::string odd[] = {"1 level - done!", std::string(60, 'x'), "firebase_x", "caf\xC3\xA9"};
   for (const std::string& name : odd) EXPECT_EQ(EngineAnalytics::customEvent(name), AnalyticsResult::Ok);
-  EXPECT_EQ(EngineAnalytics::customEvent("many", [] {
-              services::analytics::Dictionary d;
-              for (int i = 0; i < 40; ++i) d["k" + std::to_string(i)] = std::string(300, 'v');
-              return d;
-            }()),
+  EXPECT_EQ(EngineAnalytics::customEvent("many",
+                                         [] {
+                                           services::analytics::Dictionary d;
+                                           for (int i = 0; i < 40; ++i)
+                                             d["k" + std::to_string(i)] = std::string(300, 'v');
+                                           return d;
+                                         }()),
             AnalyticsResult::Ok);
 
   auto events = services::analytics::recordedEvents();

@@ -31,11 +31,14 @@ TEST_F(EventLogTest, EachEventIsOneJsonLineWithKindNameTypedParametersTimeAndSeq
   const std::string tricky = "say \"hi\"\\\n\ttab\x01 caf\xC3\xA9 \xF0\x9F\x9A\x97";
   const int64_t before = nowMs();
   AnalyticsClient::logEvent("Levels", "Win", "3");
-  EngineAnalytics::customEvent("paid_ad_impressions",
-                               {{"valueMicros", "4000"}, {"n", 12}, {"f", 0.25f}, {"ok", false},
-                                {"bad", std::numeric_limits<float>::infinity()}});
+  EngineAnalytics::customEvent("paid_ad_impressions", {{"valueMicros", "4000"},
+                                                       {"n", 12},
+                                                       {"f", 0.25f},
+                                                       {"ok", false},
+                                                       {"bad", std::numeric_limits<float>::infinity()}});
   AnalyticsClient::logEvent("texts", {Parameter("tricky", tricky), Parameter("value", 0.011),
-                                      Parameter("broken", std::string("a\xFF" "b"))});
+                                      Parameter("broken", std::string("a\xFF"
+                                                                      "b"))});
   EngineAnalytics::customEvent("line\nbreak \"name\"");
   const int64_t after = nowMs();
 
@@ -65,7 +68,10 @@ TEST_F(EventLogTest, EachEventIsOneJsonLineWithKindNameTypedParametersTimeAndSeq
   const json& texts = lines[2]["params"];
   EXPECT_EQ(texts["tricky"], tricky);
   EXPECT_EQ(texts["value"], 0.011);
-  EXPECT_EQ(texts["broken"], "a\xEF\xBF\xBD" "b") << "a byte that is not UTF-8 becomes U+FFFD";
+  EXPECT_EQ(texts["broken"],
+            "a\xEF\xBF\xBD"
+            "b")
+      << "a byte that is not UTF-8 becomes U+FFFD";
   EXPECT_EQ(lines[3]["name"], "line\nbreak \"name\"");
 }
 
@@ -85,8 +91,10 @@ TEST_F(EventLogTest, TheLogAndTheSeqGoOnAcrossRestartsAndATornLastLineIsEnded) {
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);
     json line = json::parse(text.substr(start, end - start), nullptr, false);
-    if (line.is_discarded()) ++torn;
-    else parsed.push_back(line);
+    if (line.is_discarded())
+      ++torn;
+    else
+      parsed.push_back(line);
     start = end + 1;
   }
   EXPECT_EQ(torn, 1u);

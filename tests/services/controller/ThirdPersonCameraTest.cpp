@@ -42,7 +42,8 @@ class ThirdPersonCameraTest : public gbtest::RuntimeTest {
 
 TEST_F(ThirdPersonCameraTest, TheOrbitAngleSetterPlacesTheCameraAndTheLookAxesTurnIt) {
   build();
-  EXPECT_LT(eng::Vec3::distance(camPos(), pivot() + eng::Vec3{0, 0, -camera->distance}), 1e-3f) << "behind, on +Z";
+  EXPECT_LT(eng::Vec3::distance(camPos(), pivot() + eng::Vec3{0, 0, -camera->distance}), 1e-3f)
+      << "behind, on +Z";
 
   camera->setOrbitAngle(90);
   step();
@@ -76,7 +77,8 @@ TEST_F(ThirdPersonCameraTest, FollowsSmoothlyAndAWallPullsItIn) {
   step();
   EXPECT_LT(camPos().z, 20 - camera->distance - 10) << "the pivot trails behind a jump of the target";
   runFor(2);
-  EXPECT_LT(eng::Vec3::distance(camPos(), pivot() + eng::Vec3{0, 0, -camera->distance}), 0.01f) << "then catches up";
+  EXPECT_LT(eng::Vec3::distance(camPos(), pivot() + eng::Vec3{0, 0, -camera->distance}), 0.01f)
+      << "then catches up";
 }
 
 TEST_F(ThirdPersonCameraTest, AWallBesideTheSightLinePullsItInAndItEasesBackOut) {

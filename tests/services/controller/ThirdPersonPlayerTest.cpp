@@ -79,7 +79,8 @@ TEST_P(RobotWalkTest, WalksRelativeToTheCameraOnTheGroundAndFacesItsWay) {
   runFor(2);
   const eng::Vec3 moved = position();
   EXPECT_GT(eng::Vec3::dot(moved, c.direction), 8.5f) << "about walkSpeed × 2 s along the way";
-  EXPECT_LT((moved - c.direction * eng::Vec3::dot(moved, c.direction)).magnitude(), 0.3f) << "and nowhere else";
+  EXPECT_LT((moved - c.direction * eng::Vec3::dot(moved, c.direction)).magnitude(), 0.3f)
+      << "and nowhere else";
   EXPECT_NEAR(moved.y, 0, 0.01f);
   EXPECT_TRUE(player->grounded());
   EXPECT_GT(eng::Vec3::dot(player->transform().forward(), c.direction), 0.99f);

@@ -100,7 +100,8 @@ std::string rawExchange(uint16_t port, const std::string& text, int* held = null
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   std::string answer;
   char buffer[4096];
-  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    answer.append(buffer, static_cast<size_t>(n));
   ::close(fd);
   return answer;
 }
@@ -159,17 +160,16 @@ TEST(ServicesEmulator, UnusableFileIsLoggedAndServesNoValues) {
 
 TEST(ServicesEmulator, DefaultContentServesTheSwitchesAndADeviceProfile) {
   EmulatorOptions options;
-  options.remoteConfigFile =
-      std::filesystem::path(GB_SOURCE_DIR) / "content/config/remote_config.json";
+  options.remoteConfigFile = std::filesystem::path(GB_SOURCE_DIR) / "content/config/remote_config.json";
   eng::LogCapture log;
   auto emulator = startEmulator(options);
   ASSERT_TRUE(emulator);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
   const json values = servedValues(*emulator);
-  for (const char* key : {"AppOpen_Ad_Active", "First_Time_AppOpenAdActive", "SettingsButtonAdActive",
-                          "ExitButtonAdActive", "PlayButtonAdActive", "ModesButtonAdActive",
-                          "LevelsButtonAdActive", "PauseButtonAdActive", "LevelCompleteAdActive",
-                          "RestartButtonAdActive", "HomeButtonAdActive", "NextLevelButtonAdActive"}) {
+  for (const char* key :
+       {"AppOpen_Ad_Active", "First_Time_AppOpenAdActive", "SettingsButtonAdActive", "ExitButtonAdActive",
+        "PlayButtonAdActive", "ModesButtonAdActive", "LevelsButtonAdActive", "PauseButtonAdActive",
+        "LevelCompleteAdActive", "RestartButtonAdActive", "HomeButtonAdActive", "NextLevelButtonAdActive"}) {
     EXPECT_EQ(values.value(key, ""), "true") << key;
   }
   ASSERT_TRUE(values.contains("DeviceSettingsJson"));
@@ -341,8 +341,10 @@ TEST(ServicesEmulator, GoingOfflineOrStoppingEndsWaitingSlowRequestsPromptly) {
     while (emulator->requestCount("/probe") == 0) std::this_thread::yield();
 
     const auto start = SteadyClock::now();
-    if (stop) emulator.reset();
-    else emulator->setMode(EmulatorMode::Offline);
+    if (stop)
+      emulator.reset();
+    else
+      emulator->setMode(EmulatorMode::Offline);
     EXPECT_LT(secondsSince(start), 10.0);
     client.join();
     EXPECT_NE(answer.status, 200);
@@ -386,8 +388,8 @@ TEST(ServicesEmulator, HostileRequestsAreRefusedAndTheServerStaysUp) {
   const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
   const std::string deepObject = "{\"a\":" + std::string(20000, '[') + std::string(20000, ']') + "}";
   auto postOf = [](const std::string& body, const std::string& headers = "") {
-    return "POST /analytics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    return "POST /analytics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + headers +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   };
   const struct {
     const char* name;
@@ -427,7 +429,8 @@ TEST(ServicesEmulator, AnalyticsKeepsOnlyTheNewestEvents) {
   const int total = static_cast<int>(services::kMaxKeptEvents) + 25;
   for (int first = 0; first < total; first += 1000) {
     std::string batch;
-    for (int i = first; i < std::min(total, first + 1000); ++i) batch += "{\"n\":" + std::to_string(i) + "}\n";
+    for (int i = first; i < std::min(total, first + 1000); ++i)
+      batch += "{\"n\":" + std::to_string(i) + "}\n";
     ASSERT_EQ(post(*emulator, "/analytics", batch).status, 200);
   }
   const auto received = emulator->analyticsReceived();
@@ -554,7 +557,8 @@ TEST(ServicesEmulatorDashboard, ServesThePageTheEventsAndEditableRemoteValues) {
   }
   EXPECT_NE(get(*emulator, "/").body.find("<script src=\"/dashboard.js\">"), std::string::npos);
 
-  ASSERT_EQ(post(*emulator, "/analytics", "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"c\"}\n").status, 200);
+  ASSERT_EQ(post(*emulator, "/analytics", "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"c\"}\n").status,
+            200);
   json all = json::parse(get(*emulator, "/dashboard/events").body, nullptr, false);
   ASSERT_EQ(all["events"].size(), 3u);
   EXPECT_EQ(all["events"][2]["name"], "c");

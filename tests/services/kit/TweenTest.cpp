@@ -53,8 +53,10 @@ TEST_P(TweenClockTest, AdvancesByItsOwnClockAndCompletesOnceInTheFrameItEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, TweenClockTest,
-                         ::testing::Values(ClockCase{TweenTime::Scaled, 1, 60}, ClockCase{TweenTime::Scaled, 0.5f, 120},
-                                           ClockCase{TweenTime::Real, 0.5f, 60}, ClockCase{TweenTime::Real, 0, 60}));
+                         ::testing::Values(ClockCase{TweenTime::Scaled, 1, 60},
+                                           ClockCase{TweenTime::Scaled, 0.5f, 120},
+                                           ClockCase{TweenTime::Real, 0.5f, 60},
+                                           ClockCase{TweenTime::Real, 0, 60}));
 
 TEST_F(TweenTest, ScaledTweenStandsStillWhileTimeIsStopped) {
   eng::SceneObject* o = object();
@@ -83,7 +85,8 @@ TEST_F(TweenTest, EasingShapesTheCurveAndDurationsLongerThanAMinuteKeepTheirPace
   Tween::value(*o, 0, 100, 100, [&](float v) { linear = v; });
   TweenOptions eased;
   eased.ease = Ease::QuadIn;
-  Tween::value(*o, 0, 100, 2, [&](float v) { quad = v; }, eased);
+  Tween::value(
+      *o, 0, 100, 2, [&](float v) { quad = v; }, eased);
   EXPECT_FLOAT_EQ(linear, 0);
   runFor(1);
   EXPECT_NEAR(quad, 25, 0.1);

@@ -71,12 +71,13 @@ TEST_P(WaypointMoverPathTest, FollowsThePathFromItsStartIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaypointMoverPathTest,
-    ::testing::Values(PathCase{"HalfAFirstSide", PathLoop::Loop, 0, 30, {5, 0, 0}, {}, true, 0},
-                      PathCase{"LoopsRoundToTheFirst", PathLoop::Loop, 0, 270, {5, 0, 0}, {1, 2, 3, 0}, true, 0},
-                      PathCase{"PingPongTurnsBack", PathLoop::PingPong, 0, 210, {5, 0, 10}, {1, 2, 3}, true, 0},
-                      PathCase{"OnceStopsAtTheLast", PathLoop::Once, 0, 300, {0, 0, 10}, {1, 2, 3}, false, 1},
-                      PathCase{"StartsAtItsStartIndex", PathLoop::Loop, 2, 90, {0, 0, 5}, {3}, true, 0},
-                      PathCase{"StartIndexHeldWithinThePath", PathLoop::Once, 9, 60, {0, 0, 10}, {}, false, 1}),
+    ::testing::Values(
+        PathCase{"HalfAFirstSide", PathLoop::Loop, 0, 30, {5, 0, 0}, {}, true, 0},
+        PathCase{"LoopsRoundToTheFirst", PathLoop::Loop, 0, 270, {5, 0, 0}, {1, 2, 3, 0}, true, 0},
+        PathCase{"PingPongTurnsBack", PathLoop::PingPong, 0, 210, {5, 0, 10}, {1, 2, 3}, true, 0},
+        PathCase{"OnceStopsAtTheLast", PathLoop::Once, 0, 300, {0, 0, 10}, {1, 2, 3}, false, 1},
+        PathCase{"StartsAtItsStartIndex", PathLoop::Loop, 2, 90, {0, 0, 5}, {3}, true, 0},
+        PathCase{"StartIndexHeldWithinThePath", PathLoop::Once, 9, 60, {0, 0, 10}, {}, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaypointMoverTest, FacesItsDirectionOfTravel) {
@@ -152,9 +153,10 @@ TEST_F(WaypointMoverTest, FollowsWaypointObjectsWhereTheyAreAndSkipsOnesThatAreG
   eng::destroy(marks[2]);
   step(200);  // mark 2 is skipped: the car shuttles between marks 0 and 1
   const auto lines = log.lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("waypoint 2 is gone") != std::string::npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(),
+                    [](const std::string& l) { return l.find("waypoint 2 is gone") != std::string::npos; }),
+      1);
   EXPECT_EQ(position(m).x, 0);
   EXPECT_LE(position(m).z, 20.001f);
 }

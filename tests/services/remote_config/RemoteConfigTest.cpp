@@ -104,7 +104,8 @@ TEST_F(RemoteConfigTest, FetchedValuesAreReadOnlyOnceActivatedInTheNextFrameAndO
   EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Success);
   EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Invalid);
   EXPECT_GE(info.fetchTime, before);
-  EXPECT_NEAR(std::chrono::duration<double>(info.fetchTime.time_since_epoch()).count(), rt().clock().calendarNow(), 1e-3)
+  EXPECT_NEAR(std::chrono::duration<double>(info.fetchTime.time_since_epoch()).count(),
+              rt().clock().calendarNow(), 1e-3)
       << "the time of the frame that took the answer, on the simulation's calendar";
   EXPECT_TRUE(log.contains("\"Gone\" is null")) << "a null value is skipped with a log line";
 
@@ -173,8 +174,10 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheirReasonAndKeepTheActiveValues
   const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
   const std::vector<Case> cases{
       {"refused", [](FakeRequest& r) { r.refuse(); }, FetchFailureReason::Error, "Cannot connect"},
-      {"deep answer", [&](FakeRequest& r) { r.answer(200, deep); }, FetchFailureReason::Error, "not {\"values\""},
-      {"deep value", [&](FakeRequest& r) { r.answer(200, R"({"values": {"DeviceSettingsJson": )" + deep + "}}"); },
+      {"deep answer", [&](FakeRequest& r) { r.answer(200, deep); }, FetchFailureReason::Error,
+       "not {\"values\""},
+      {"deep value",
+       [&](FakeRequest& r) { r.answer(200, R"({"values": {"DeviceSettingsJson": )" + deep + "}}"); },
        FetchFailureReason::Error, "not {\"values\""},
       {"huge answer",
        [](FakeRequest& r) { r.answer(200, R"({"values": {"A": ")" + std::string(2 << 20, 'a') + "\"}}"); },
@@ -216,9 +219,10 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheirReasonAndKeepTheActiveValues
   EXPECT_EQ(rc().info().throttledEndTime, WallTime(std::chrono::milliseconds(1798761600000)));
 
   // A throttled answer without a usable end time is still a throttle, ending now as far as we know.
-  for (const std::string& body : std::vector<std::string>{"slow down", R"({"throttleEndTimeMs": 1e30})", R"({"throttleEndTimeMs": -1})",
-                                 R"({"throttleEndTimeMs": 18446744073709551615})",
-                                 R"({"throttleEndTimeMs": "1798761600000"})", deep}) {
+  for (const std::string& body :
+       std::vector<std::string>{"slow down", R"({"throttleEndTimeMs": 1e30})", R"({"throttleEndTimeMs": -1})",
+                                R"({"throttleEndTimeMs": 18446744073709551615})",
+                                R"({"throttleEndTimeMs": "1798761600000"})", deep}) {
     SCOPED_TRACE(body.substr(0, 60));
     log.clear();
     fetchAnswered(body, 429);
@@ -367,7 +371,12 @@ TEST_F(RemoteConfigTest, ARestartCancelsTheFetchInFlightAndItsContinuations) {
 
 TEST_F(RemoteConfigTest, ADamagedSavedFileIsIgnoredWithALogLineMovedAsideAndReplacedByTheNextActivation) {
   const std::vector<std::string> damaged{
-      "{\"values\": {\"A\": \"1\"", "garbage", "[1, 2]", R"({"values": 3})", R"({"values": {"A": 1}})", "",
+      "{\"values\": {\"A\": \"1\"",
+      "garbage",
+      "[1, 2]",
+      R"({"values": 3})",
+      R"({"values": {"A": 1}})",
+      "",
       R"({"values": {"A": )" + std::string(1000000, '[') + std::string(1000000, ']') + "}}",
       R"({"values": {"A": ")" + std::string(9 << 20, 'a') + "\"}}",
   };

@@ -31,7 +31,8 @@ eng::SceneObject* block(const std::string& name, eng::Vec3 centre, eng::Vec3 siz
   return o;
 }
 
-eng::Prefab primitivePrefab(const char* name, eng::MeshKind mesh, eng::Vec3 scale, eng::Color colour, bool glow) {
+eng::Prefab primitivePrefab(const char* name, eng::MeshKind mesh, eng::Vec3 scale, eng::Color colour,
+                            bool glow) {
   auto t = std::make_shared<eng::Prefab::Template>();
   t->name = name;
   t->build = [mesh, scale, colour, glow](eng::SceneObject& root) {
@@ -66,8 +67,10 @@ PlayerArena buildPlayerArena(eng::Vec3 playerStart) {
 
   PlayerOptions options;
   options.position = playerStart;
-  options.shellPrefab = primitivePrefab("DemoShell", eng::MeshKind::Cylinder, {0.05f, 0.06f, 0.05f}, {0.9f, 0.75f, 0.2f, 1}, false);
-  options.hitSparkPrefab = primitivePrefab("DemoSpark", eng::MeshKind::Sphere, {0.25f, 0.25f, 0.25f}, {1, 0.8f, 0.3f, 1}, true);
+  options.shellPrefab = primitivePrefab("DemoShell", eng::MeshKind::Cylinder, {0.05f, 0.06f, 0.05f},
+                                        {0.9f, 0.75f, 0.2f, 1}, false);
+  options.hitSparkPrefab =
+      primitivePrefab("DemoSpark", eng::MeshKind::Sphere, {0.25f, 0.25f, 0.25f}, {1, 0.8f, 0.3f, 1}, true);
   a.player = buildPlayer(options);
   if (a.player->weapon) {
     a.player->weapon->onShellSpawned.addListener([](eng::SceneObject* o) { removeAfter(o, 0.5f); });

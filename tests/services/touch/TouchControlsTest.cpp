@@ -10,13 +10,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiDriver.h"
-#include "services/touch/PlayerArena.h"
 #include "services/controller/HitTarget.h"
 #include "services/controller/PlayerWeapon.h"
 #include "services/controller/ThirdPersonCamera.h"
 #include "services/controller/ThirdPersonPlayer.h"
 #include "services/touch/Cursor.h"
 #include "services/touch/DesktopControls.h"
+#include "services/touch/PlayerArena.h"
 #include "support/RuntimeFixture.h"
 
 namespace services::touch {

@@ -14,11 +14,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsRecorder.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/RuntimeFixture.h"
-#include "engine/physics/PhysicsRecorder.h"
 
 namespace {
 
@@ -70,22 +70,28 @@ TEST_F(BulletPhysicsTest, BodiesFallAndComeToRestOnTheFloorWithOneCollisionEnter
     float restY;  // of the object's origin
   } cases[] = {
       {"sphere", [](SceneObject* o) { o->addComponent<eng::SphereCollider>(); }, 1.0f},
-      {"sphere scaled 2", [](SceneObject* o) {
+      {"sphere scaled 2",
+       [](SceneObject* o) {
          o->transform().localScale = {2, 2, 2};
          o->addComponent<eng::SphereCollider>();
-       }, 1.5f},
-      {"box with its centre raised", [](SceneObject* o) {
+       },
+       1.5f},
+      {"box with its centre raised",
+       [](SceneObject* o) {
          auto* box = o->addComponent<eng::BoxCollider>();
          box->size = {1, 1, 1};
          box->center = {0, 0.5f, 0};
-       }, 0.5f},
+       },
+       0.5f},
       {"upright capsule", [](SceneObject* o) { o->addComponent<eng::CapsuleCollider>(); }, 1.5f},
-      {"capsule lying along Z", [](SceneObject* o) {
+      {"capsule lying along Z",
+       [](SceneObject* o) {
          auto* c = o->addComponent<eng::CapsuleCollider>();
          c->direction = eng::CapsuleCollider::Z;
          c->radius = 0.25f;
          c->height = 3;
-       }, 0.75f},
+       },
+       0.75f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,15 +199,41 @@ TEST_F(BulletPhysicsTest, RaycastHitsTheNearestShapeAndSkipsTriggersWhenAsked) {
     Vec3 normal;
   } cases[] = {
       {"the trigger first", {0, 10, 0}, {0, -1, 0}, 100, eng::QueryTriggers::Collide, "Zone", 6, {0, 1, 0}},
-      {"through the trigger", {0, 10, 0}, {0, -1, 0}, 100, eng::QueryTriggers::Ignore, "Floor", 9.5f, {0, 1, 0}},
-      {"out of a shape it starts in", {0, 3, 0}, {0, -1, 0}, 100, eng::QueryTriggers::Collide, "Floor", 2.5f, {0, 1, 0}},
+      {"through the trigger",
+       {0, 10, 0},
+       {0, -1, 0},
+       100,
+       eng::QueryTriggers::Ignore,
+       "Floor",
+       9.5f,
+       {0, 1, 0}},
+      {"out of a shape it starts in",
+       {0, 3, 0},
+       {0, -1, 0},
+       100,
+       eng::QueryTriggers::Collide,
+       "Floor",
+       2.5f,
+       {0, 1, 0}},
       {"too short", {0, 10, 0}, {0, -1, 0}, 5, eng::QueryTriggers::Collide, nullptr, 0, {}},
-      {"rotated box beside its edge", {2, 1, 0.2f}, {1, 0, 0}, 100, eng::QueryTriggers::Collide, "Tilted",
-       3.2f - std::sqrt(0.5f), {-std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
+      {"rotated box beside its edge",
+       {2, 1, 0.2f},
+       {1, 0, 0},
+       100,
+       eng::QueryTriggers::Collide,
+       "Tilted",
+       3.2f - std::sqrt(0.5f),
+       {-std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
       {"capsule side", {-4, 10, 0.2f}, {0, -1, 0}, 100, eng::QueryTriggers::Collide, "Pole", 7.5f, {0, 1, 0}},
       {"capsule cap", {-4, 2, 10}, {0, 0, -1}, 100, eng::QueryTriggers::Collide, "Pole", 9, {0, 0, 1}},
-      {"endless ray", {0, 10, 0}, {0, -1, 0}, std::numeric_limits<float>::infinity(), eng::QueryTriggers::Ignore,
-       "Floor", 9.5f, {0, 1, 0}},
+      {"endless ray",
+       {0, 10, 0},
+       {0, -1, 0},
+       std::numeric_limits<float>::infinity(),
+       eng::QueryTriggers::Ignore,
+       "Floor",
+       9.5f,
+       {0, 1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,23 +263,23 @@ TEST_F(BulletPhysicsTest, ForcesAndTorquesChangeMotionByModeAndWakeASleepingBody
     float change;  // of speed (or spin) along X after them; mass 2, sphere inertia 0.4 m r² = 0.2
   } cases[] = {
       {ForceMode::Force, false, 10, 50, 10 * 1.0f / 2},  // over 1 s
-      {ForceMode::Acceleration, false, 10, 50, 10},
-      {ForceMode::Impulse, false, 10, 1, 10.0f / 2},
-      {ForceMode::VelocityChange, false, 10, 1, 10},
-      {ForceMode::Force, true, 1, 50, 1.0f / 0.2f},
-      {ForceMode::Acceleration, true, 1, 50, 1},
-      {ForceMode::Impulse, true, 1, 1, 1.0f / 0.2f},
+      {ForceMode::Acceleration, false, 10, 50, 10},     {ForceMode::Impulse, false, 10, 1, 10.0f / 2},
+      {ForceMode::VelocityChange, false, 10, 1, 10},    {ForceMode::Force, true, 1, 50, 1.0f / 0.2f},
+      {ForceMode::Acceleration, true, 1, 50, 1},        {ForceMode::Impulse, true, 1, 1, 1.0f / 0.2f},
       {ForceMode::VelocityChange, true, 3, 1, 3},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.torque ? " torque" : " force"));
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode)
+                                    << (c.torque ? " torque" : " force"));
     SceneObject* b = ball({0, 10, 0}, false);
     auto* rb = b->getComponent<Rigidbody>();
     rb->mass = 2;
     rb->angularDrag = 0;
     for (int i = 0; i < c.steps; ++i) {
-      if (c.torque) rb->addTorque({c.value, 0, 0}, c.mode);
-      else rb->addForce({c.value, 0, 0}, c.mode);
+      if (c.torque)
+        rb->addTorque({c.value, 0, 0}, c.mode);
+      else
+        rb->addForce({c.value, 0, 0}, c.mode);
       physicsStep();
     }
     const float got = c.torque ? rb->angularVelocity().x : rb->velocity().x;
@@ -272,10 +304,15 @@ TEST_F(BulletPhysicsTest, DisabledOrRemovedCollidersAndBodiesLeaveTheSimulation)
     std::function<void(SceneObject* ground)> remove;
     size_t bodiesLeft;
   } cases[] = {
-      {"collider disabled", [](SceneObject* g) { g->getComponent<eng::BoxCollider>()->setEnabled(false); }, 1},
+      {"collider disabled", [](SceneObject* g) { g->getComponent<eng::BoxCollider>()->setEnabled(false); },
+       1},
       {"object deactivated", [](SceneObject* g) { g->setActive(false); }, 1},
       {"collider destroyed", [](SceneObject* g) { eng::destroy(g->getComponent<eng::BoxCollider>()); }, 1},
-      {"moved away by its transform", [](SceneObject* g) { g->transform().localPosition = {0, -20, 0}; }, 2},
+      {"moved away by its transform",
+       [](SceneObject* g) {
+         g->transform().localPosition = {0, -20, 0};
+       },
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);

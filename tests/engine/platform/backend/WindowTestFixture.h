@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/window/WindowFrontEnd.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/window/WindowFrontEnd.h"
 #include "support/RuntimeFixture.h"
 
 namespace gbtest {
@@ -31,12 +31,15 @@ inline std::ostream& operator<<(std::ostream& os, Rgb c) {
 }
 
 inline Rgb toRgb(eng::Color c) {
-  auto byte = [](float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); };
+  auto byte = [](float v) {
+    return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255));
+  };
   return {byte(c.r), byte(c.g), byte(c.b)};
 }
 
 inline bool near(Rgb a, Rgb b, int tolerance = 2) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 // A presented frame read back whole (through a screenshot), top-left origin.
@@ -63,7 +66,8 @@ PixelBox boxOf(const Capture& c, Pred pred) {
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
       if (pred(c.at(x, y))) {
-        b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+        b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x),
+        b.y1 = std::max(b.y1, y);
         ++b.count;
       }
   return b;

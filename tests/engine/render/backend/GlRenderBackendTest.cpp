@@ -426,7 +426,8 @@ TEST_F(GlRenderBackendTest, CornerCameraDrawsItsOwnViewInItsRectangleOverTheMain
   const DrawItem green = glowing({100, 0, 0}, {0, 1, 0, 1}, {6, 0.1f, 6});
   draw(darkFrame({camera(), map}, {item({0, 0, 0}), green}));
   EXPECT_TRUE(near(at(140, 13), {0, 255, 0}, 2)) << "the corner's centre: " << at(140, 13);
-  EXPECT_TRUE(near(at(122, 2), toRgb(kMapGround), 1)) << "the corner clears to its own colour: " << at(122, 2);
+  EXPECT_TRUE(near(at(122, 2), toRgb(kMapGround), 1))
+      << "the corner clears to its own colour: " << at(122, 2);
   EXPECT_TRUE(near(at(117, 13), toRgb(kSky), 1)) << "left of the corner: " << at(117, 13);
   EXPECT_TRUE(near(at(140, 30), toRgb(kSky), 1)) << "below the corner: " << at(140, 30);
   // Square on the ground, square in the corner: the rectangle's own aspect ratio.
@@ -455,8 +456,8 @@ TEST_F(GlRenderBackendTest, RibbonFacesTheCameraInItsVertexColoursAndBlends) {
   // Across the view, half a unit wide, red fading to transparent from left to right, over a
   // blue wall.
   eng::StripItem ribbon;
-  ribbon.points = {{{-2, 0, 0}, 0.5f, {1, 0, 0, 1}}, {{0, 0, 0}, 0.5f, {1, 0, 0, 0.5f}},
-                   {{2, 0, 0}, 0.5f, {1, 0, 0, 0}}};
+  ribbon.points = {
+      {{-2, 0, 0}, 0.5f, {1, 0, 0, 1}}, {{0, 0, 0}, 0.5f, {1, 0, 0, 0.5f}}, {{2, 0, 0}, 0.5f, {1, 0, 0, 0}}};
   FrameDescription f = darkFrame({camera()}, {glowing({0, 0, 3}, {0, 0, 1, 1}, {20, 20, 1})});
   f.strips.push_back(ribbon);
   draw(f);

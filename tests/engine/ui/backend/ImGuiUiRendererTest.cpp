@@ -63,8 +63,10 @@ struct AlignCase {
 
 TEST_F(UiDrawTest, TextDrawsItsColourInsideItsRectAsAligned) {
   const Rect r{100, 80, 400, 200};
-  const AlignCase cases[] = {{UiHAlign::Left, UiVAlign::Top}, {UiHAlign::Center, UiVAlign::Middle},
-                             {UiHAlign::Right, UiVAlign::Bottom}, {UiHAlign::Center, UiVAlign::Top}};
+  const AlignCase cases[] = {{UiHAlign::Left, UiVAlign::Top},
+                             {UiHAlign::Center, UiVAlign::Middle},
+                             {UiHAlign::Right, UiVAlign::Bottom},
+                             {UiHAlign::Center, UiVAlign::Top}};
   for (const AlignCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "h " << static_cast<int>(c.h) << " v " << static_cast<int>(c.v));
     show([&](eng::UiCanvas* canvas) {
@@ -83,14 +85,26 @@ TEST_F(UiDrawTest, TextDrawsItsColourInsideItsRectAsAligned) {
     EXPECT_LT(lit.width(), 140);
     const float cx = (lit.x0 + lit.x1) / 2.0f, cy = (lit.y0 + lit.y1) / 2.0f;
     switch (c.h) {
-      case UiHAlign::Left: EXPECT_LT(lit.x0 - r.x, 6); break;
-      case UiHAlign::Center: EXPECT_NEAR(cx, r.x + r.width / 2, 4); break;
-      case UiHAlign::Right: EXPECT_LT(r.x + r.width - lit.x1, 6); break;
+      case UiHAlign::Left:
+        EXPECT_LT(lit.x0 - r.x, 6);
+        break;
+      case UiHAlign::Center:
+        EXPECT_NEAR(cx, r.x + r.width / 2, 4);
+        break;
+      case UiHAlign::Right:
+        EXPECT_LT(r.x + r.width - lit.x1, 6);
+        break;
     }
     switch (c.v) {  // a line is its font size high: room above capitals, below the baseline
-      case UiVAlign::Top: EXPECT_LT(lit.y0 - r.y, 14); break;
-      case UiVAlign::Middle: EXPECT_NEAR(cy, r.y + r.height / 2, 6); break;
-      case UiVAlign::Bottom: EXPECT_LT(r.y + r.height - lit.y1, 14); break;
+      case UiVAlign::Top:
+        EXPECT_LT(lit.y0 - r.y, 14);
+        break;
+      case UiVAlign::Middle:
+        EXPECT_NEAR(cy, r.y + r.height / 2, 6);
+        break;
+      case UiVAlign::Bottom:
+        EXPECT_LT(r.y + r.height - lit.y1, 14);
+        break;
     }
   }
 }
@@ -110,7 +124,7 @@ TEST_F(UiDrawTest, TextBreaksAtNewlinesWrapsAtTheRectAndScalesWithItsSize) {
 
   const PixelBox wrapped = litOf("one two three four five six seven", 30, 200);
   EXPECT_LE(wrapped.x1, 20 + 200);
-  EXPECT_GE(wrapped.height(), 2 * 30 + 10);  // three lines at least
+  EXPECT_GE(wrapped.height(), 2 * 30 + 10);                           // three lines at least
   const PixelBox longWord = litOf("Incomprehensibilities", 30, 100);  // a word keeps its line
   EXPECT_GT(longWord.width(), 100);
   EXPECT_LT(longWord.height(), 30);

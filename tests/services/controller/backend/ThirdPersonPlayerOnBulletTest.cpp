@@ -38,8 +38,8 @@ class ThirdPersonPlayerOnBulletTest : public gbtest::RuntimeTest {
 struct FlatCase {
   const char* name;
   PlayerMode mode;
-  bool crossing;  // a second slab across the first, its top a millimetre higher
-  float kerb = 0; // from z = 10 on, a pavement this high
+  bool crossing;   // a second slab across the first, its top a millimetre higher
+  float kerb = 0;  // from z = 10 on, a pavement this high
 };
 
 class FlatRoadTest : public ThirdPersonPlayerOnBulletTest, public ::testing::WithParamInterface<FlatCase> {};
