@@ -395,6 +395,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   eng::Vec3 threat;  // where the nearest threat to the robot's place passes
   float threatDistance = 1e9f;
   auto foresee = [&](eng::Vec3 c, eng::Vec3 v, float clearance) {
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): tenth-of-a-second steps of foresight
     for (float tau = 0; tau <= kForesight; tau += 0.1f) {
       const float cx = c.x + v.x * tau, cz = c.z + v.z * tau;
       const float mx = at.x + dx * kWalkSpeed * tau - cx, mz = at.z + dz * kWalkSpeed * tau - cz;

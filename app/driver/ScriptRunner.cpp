@@ -178,7 +178,9 @@ bool Script::parse(const std::string& text, const std::string& displayName, std:
     const std::string line = trim(stripComment(raw));
     if (line.empty()) continue;
     auto fail = [&](const std::string& message) {
-      error = displayName + ":" + std::to_string(number) + ": " + message;
+      error = displayName;
+      error += ":" + std::to_string(number) + ": ";
+      error += message;
       return false;
     };
     std::vector<std::string> words;

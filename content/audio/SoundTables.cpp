@@ -50,19 +50,19 @@ gb::ClipPtr mix(std::string name, const std::vector<gb::ClipPtr>& voices) {
 
 // The clips below are deferred: each is synthesized the first time a backend asks for its samples,
 // so a run with the null backend synthesizes none of them.
-gb::ClipPtr lazyTone(std::string name, float frequency, float seconds, Synth synth) {
+gb::ClipPtr lazyTone(const std::string& name, float frequency, float seconds, Synth synth) {
   const size_t frames = AudioClip::frameCount(seconds, synth.sampleRate);
   return AudioClip::deferred(name, synth.sampleRate, frames,
                              [=] { return AudioClip::tone(name, frequency, seconds, synth); });
 }
 
-gb::ClipPtr lazyNoise(std::string name, float seconds, Synth synth, uint32_t seed) {
+gb::ClipPtr lazyNoise(const std::string& name, float seconds, Synth synth, uint32_t seed) {
   const size_t frames = AudioClip::frameCount(seconds, synth.sampleRate);
   return AudioClip::deferred(name, synth.sampleRate, frames,
                              [=] { return AudioClip::noise(name, seconds, synth, seed); });
 }
 
-gb::ClipPtr lazyMelody(std::string name, std::vector<Note> score, Synth synth) {
+gb::ClipPtr lazyMelody(const std::string& name, const std::vector<Note>& score, Synth synth) {
   const size_t frames = AudioClip::frameCount(score, synth.sampleRate);
   return AudioClip::deferred(name, synth.sampleRate, frames,
                              [=] { return AudioClip::melody(name, score, synth); });
@@ -76,12 +76,13 @@ struct Voice {
 };
 
 // The voices' melodies mixed (see mix), made when first asked for.
-gb::ClipPtr lazyMix(std::string name, std::vector<Voice> voices) {
+gb::ClipPtr lazyMix(const std::string& name, const std::vector<Voice>& voices) {
   size_t frames = 0;
   for (const Voice& v : voices) frames = std::max(frames, AudioClip::frameCount(v.score, v.synth.sampleRate));
   const int rate = voices.empty() ? 22050 : voices.front().synth.sampleRate;
   return AudioClip::deferred(name, rate, frames, [name, voices] {
     std::vector<gb::ClipPtr> made;
+    made.reserve(voices.size());
     for (const Voice& v : voices) made.push_back(AudioClip::melody(v.name, v.score, v.synth));
     return mix(name, made);
   });

@@ -177,7 +177,7 @@ void buildAdsDemo() {
       {"BackButton", "Back", &DemoAds::Back},
   };
   for (int i = 0; i < 6; ++i) {
-    const float x = (i % 3 - 1) * 380.0f;
+    const float x = static_cast<float>(i % 3 - 1) * 380.0f;
     const float y = 260.0f + static_cast<float>(i / 3) * 130.0f;
     auto* b = eng::ui::makeButton(panel, entries[i].name, Place::at({0.5f, 0}, {x, y}, {340, 100}),
                                   entries[i].label, {0.3f, 0.55f, 0.95f, 1});

@@ -205,6 +205,7 @@ Actors buildPlayers() {
 
 std::vector<eng::Ref<SceneObject>> playerRoots(const Actors& a) {
   std::vector<eng::Ref<SceneObject>> out;
+  out.reserve(a.players.size());
   for (ThirdPersonPlayer* p : a.players) out.emplace_back(&p->gameObject());
   return out;
 }

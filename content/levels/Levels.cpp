@@ -132,6 +132,7 @@ Drone droneOver(const LevelPlan& p, int stretch, float t0 = 0.15f, float t1 = 0.
 // the street at z0 northwards), so they stand in view down those streets.
 std::vector<Prop> offshoreWind(float z0, int count) {
   std::vector<Prop> out;
+  out.reserve(static_cast<size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i)
     out.push_back(Prop{Prop::Kind::Windmill, {112, -0.6f, z0 + 30.0f * static_cast<float>(i)}, -90});
   return out;

@@ -34,6 +34,7 @@ bool World::hasScene(std::string_view name) const {
 
 std::vector<std::string> World::sceneNames() const {
   std::vector<std::string> names;
+  names.reserve(builders_.size());
   for (const auto& entry : builders_) names.push_back(entry.first);
   return names;
 }

@@ -267,7 +267,7 @@ BannerPositionValues BannerBgManager::GetBannerPosition(BannerPosition position,
   const int w = image.width(), h = image.height();
   const int b = borderWidth, lw = label_Widht, fs = label_FontSize;
   const float sy = LastSafeArea.y;
-  const float centreX = static_cast<float>(W / 2 - w / 2);
+  const float centreX = static_cast<float>(W / 2 - w / 2);  // NOLINT(bugprone-integer-division): whole pixels
 
   BannerPositionValues v;
   switch (position) {
@@ -309,7 +309,7 @@ BannerPositionValues BannerBgManager::GetBannerPosition(BannerPosition position,
       break;
     case BannerPosition::Center:
       v.posX = centreX;
-      v.posY = static_cast<float>(H / 2 - h / 2);
+      v.posY = static_cast<float>(H / 2 - h / 2);  // NOLINT(bugprone-integer-division): whole pixels
       v.labelX = v.posX + w - lw;
       v.labelY = v.posY + h - b - fs;
       break;

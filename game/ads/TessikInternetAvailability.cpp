@@ -130,7 +130,7 @@ void Network::IsAvailable(ConnectionCallback callback) {
     if (callback) callback(ConnectionResult::NetorkCardDisabled);
     return;
   }
-  ConnectionManager::Instance().CheckConnection(std::move(callback));
+  ConnectionManager::Instance().CheckConnection(callback);
 }
 
 void registerWebsiteSettings(eng::ResourceRegistry& registry, std::vector<std::string> websitesToPing) {

@@ -78,7 +78,8 @@ sqlitefile::OpenResult PreferenceStore::openFile(std::string& problem) {
   sqlite3_stmt* journal = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &journal, nullptr);
   bool wal = false;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(journal)) == SQLITE_ROW) {
+  if (rc == SQLITE_OK) rc = sqlite3_step(journal);
+  if (rc == SQLITE_ROW) {
     const unsigned char* mode = sqlite3_column_text(journal, 0);
     wal = mode && std::string_view(reinterpret_cast<const char*>(mode)) == "wal";
     rc = SQLITE_OK;

@@ -81,8 +81,8 @@ GLuint link(const char* fragmentSource) {
 }
 
 const void* byteOffset(size_t bytes) {
-  return reinterpret_cast<const void*>(bytes);
-}  // NOLINT(performance-no-int-to-ptr)
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): GL's buffer offsets
+}
 
 }  // namespace
 
