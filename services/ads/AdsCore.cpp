@@ -50,7 +50,7 @@ std::shared_ptr<Core> Core::current() {
   return g_current.lock();
 }
 
-void Core::setCurrent(std::shared_ptr<Core> core) {
+void Core::setCurrent(const std::shared_ptr<Core>& core) {
   std::lock_guard lock(g_currentMutex);
   g_current = core;
 }
@@ -151,7 +151,7 @@ bool Core::runDue(double now, std::chrono::milliseconds bound) {
   return done;
 }
 
-void Core::postCallback(double delaySeconds, std::function<void()> callback) {
+void Core::postCallback(double delaySeconds, const std::function<void()>& callback) {
   {
     std::lock_guard lock(mutex_);
     if (stop_) return;
@@ -416,7 +416,7 @@ void Core::failNextShow() {
 
 // ---- full-screen ads
 
-void Core::failShow(const std::shared_ptr<FullScreenAd>& ad, AdError why) {
+void Core::failShow(const std::shared_ptr<FullScreenAd>& ad, const AdError& why) {
   postCallback(0, [weak = std::weak_ptr<FullScreenAd>(ad), why] {
     if (auto a = weak.lock(); a && !a->destroyed()) a->emitFailedToShow(why);
   });
@@ -510,6 +510,7 @@ void Core::rewardEarned() {
 }
 
 void Core::finishPresentation() {
+  if (!presentation_) return;  // nothing on screen: a second close of the same showing
   Presentation p = std::move(*presentation_);
   presentation_.reset();
   if (p.overlay) {

@@ -58,7 +58,7 @@ class Core : public std::enable_shared_from_this<Core> {
 
   // The SDK of the runtime that installed one (none when none is installed).
   static std::shared_ptr<Core> current();
-  static void setCurrent(std::shared_ptr<Core> core);
+  static void setCurrent(const std::shared_ptr<Core>& core);
 
   // Starts the worker; separate from construction so the worker never sees a half-built Core.
   void start();
@@ -75,7 +75,7 @@ class Core : public std::enable_shared_from_this<Core> {
   // Delivers a callback delaySeconds (already scaled) plus any injected delay after the time the
   // main loop last told (see beginFrame), on the worker or the main thread as configured,
   // duplicated or reordered by the injected faults.
-  void postCallback(double delaySeconds, std::function<void()> callback);
+  void postCallback(double delaySeconds, const std::function<void()>& callback);
   // Runs fn on the main thread: at once when called there, else at the start of the next frame.
   void runOnMain(std::function<void()> fn);
   // Queues fn for the main thread's next beginFrame, from any thread (the main thread included).
@@ -165,7 +165,7 @@ class Core : public std::enable_shared_from_this<Core> {
   void finishPresentation();
   void rewardEarned();
   void overlayGone(const FullScreenAdOverlay* overlay);
-  void failShow(const std::shared_ptr<FullScreenAd>& ad, AdError error);
+  void failShow(const std::shared_ptr<FullScreenAd>& ad, const AdError& error);
   void bannerClicked(const std::weak_ptr<BannerView>& view);
   eng::UiCanvas* bannerCanvas();
 
