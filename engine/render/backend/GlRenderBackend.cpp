@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/backend/GlProgram.h"
 #include "engine/render/backend/PrimitiveMesh.h"
 
 namespace eng {
@@ -191,43 +192,6 @@ void describeTransform(const DrawItem& item, ItemTransform& out) {
   out.radius = std::sqrt(Vec3::dot(scaled, scaled));
 }
 
-GLuint compileShader(GLenum type, const char* source, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-  glDeleteShader(shader);
-  return 0;
-}
-
-GLuint linkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, error);
-  const GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);  // flagged: freed with the program
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  char log[1024] = {};
-  glGetProgramInfoLog(program, sizeof log, nullptr, log);
-  error = std::string("link: ") + log;
-  glDeleteProgram(program);
-  return 0;
-}
-
 // GL takes offsets into the bound buffer as pointers.
 const void* bufferOffset(size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
@@ -332,7 +296,7 @@ void GlRenderBackend::Impl::uploadMeshes() {
 
 void GlRenderBackend::Impl::setUpStrips() {
   std::string error;
-  stripProgram = linkProgram(kStripVertexShader, kStripFragmentShader, error);
+  stripProgram = linkGlProgram(kStripVertexShader, kStripFragmentShader, error);
   if (!stripProgram) {
     Log::write("GL renderer: the ribbon shader did not build (" + error + "); ribbons will not be drawn");
     return;
@@ -551,7 +515,7 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
   assert(glGetString(GL_VERSION) != nullptr && "GlRenderBackend needs a current OpenGL context");
   Impl& d = *impl_;
   std::string error;
-  d.program = linkProgram(kVertexShader, kFragmentShader, error);
+  d.program = linkGlProgram(kVertexShader, kFragmentShader, error);
   if (!d.program) {
     Log::write("GL renderer: the shader program did not build (" + error +
                "); frames will show the clear colour only");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/backend/GlProgram.h"
 
 namespace eng {
 namespace {
@@ -45,39 +46,11 @@ void main() { fragColor = vColor; }
 const char kFlatFill = 0;
 const char kOpaqueFill = 0;
 
-GLuint compile(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  Log::write(std::string("UI renderer: a shader did not build: ") + log);
-  glDeleteShader(shader);
-  return 0;
-}
-
 GLuint link(const char* fragmentSource) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource) : 0;
-  if (!fs) {
-    if (vs) glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  Log::write("UI renderer: a shader program did not link");
-  glDeleteProgram(program);
-  return 0;
+  std::string error;
+  const GLuint program = linkGlProgram(kVertexShader, fragmentSource, error);
+  if (!program) Log::write("UI renderer: a shader program did not build: " + error);
+  return program;
 }
 
 const void* byteOffset(size_t bytes) {
