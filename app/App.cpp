@@ -121,7 +121,9 @@ void App::attachConsole() {
   consoleSink_ = eng::Log::addLevelSink([ansi](eng::LogLevel level, std::string_view line) {
     if (level == eng::LogLevel::Info && line.rfind("Exception", 0) != 0) return;
     const std::string text = ansi ? eng::richTextToAnsi(line) : eng::stripRichText(line);
-    const char* label = level == eng::LogLevel::Error ? "error: " : level == eng::LogLevel::Warning ? "warning: " : "";
+    const char* label = level == eng::LogLevel::Error     ? "error: "
+                        : level == eng::LogLevel::Warning ? "warning: "
+                                                          : "";
     std::fprintf(stderr, "gearbolt: %s%s\n", label, text.c_str());
   });
 }
