@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/WebSystem.h"
 #include "services/emulator/DashboardAssets.h"
+#include "services/emulator/WorkerPool.h"
 
 namespace services {
 namespace {
@@ -27,9 +28,10 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kLoopback = "127.0.0.1";
-// Each connection holds a worker while the server waits on it. Enough workers that dozens of
-// clients stalled mid-request (or idle keep-alive connections) cannot starve a new one, and short
-// socket time-outs, so that a stalled one gives its worker back within a second or two.
+// Each connection holds a worker while the server waits on it. Room for enough workers that dozens
+// of clients stalled mid-request (or idle keep-alive connections) cannot starve a new one, started
+// only as connections need them, and short socket time-outs, so that a stalled one gives its
+// worker back within a second or two.
 constexpr size_t kWorkerThreads = 64;
 constexpr int kSocketTimeoutSeconds = 1;
 // A request body above this is refused (413) before any of it is read; a batch of the game's is
@@ -173,7 +175,7 @@ class Emulator final : public ServicesEmulator {
   bool startListener(std::string& error) {
     assert(!server_ && "ServicesEmulator: the listener is already running");
     auto server = std::make_unique<httplib::Server>();
-    server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server->new_task_queue = [] { return new WorkerPool(kWorkerThreads); };
     server->set_read_timeout(kSocketTimeoutSeconds, 0);
     server->set_write_timeout(kSocketTimeoutSeconds, 0);
     server->set_keep_alive_timeout(kSocketTimeoutSeconds);
