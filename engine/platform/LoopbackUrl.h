@@ -1,6 +1,6 @@
 #pragma once
 // The rule for addresses the user may point the game's services at (--services URL): they must
-// stay on this machine. The URL is read with the same parser the web client connects with, so
+// stay on this machine. The URL is read with the web transport's own parser (parseWebUrl), so
 // what is checked is what a request will reach.
 #include <string>
 #include <string_view>

@@ -1,6 +1,5 @@
 #include "engine/platform/WebSystem.h"
 
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -13,46 +12,25 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/WebTransport.h"
 
 namespace eng {
 namespace {
 
 constexpr const char* kAborted = "Request aborted";
 constexpr const char* kUnsupported = "Unsupported URL";
-constexpr const char* kAllowedProtocols = "http,https";
-constexpr long kMaxRedirects = 10;
-// No request goes through a proxy from the environment: the game only talks to loopback services
-// (all of 127.0.0.0/8 and ::1, not just the usual names), and those stay local.
-constexpr const char* kNoProxy = "*";
 constexpr const char* kTimeout = "Request timeout";
 // How often a frame waiting for a due answer looks at the transfers again.
 constexpr int kDueWaitSliceMs = 50;
 
 double runtimeNow() { return Runtime::exists() ? Runtime::current().clock().realtime : 0; }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    assert(rc == CURLE_OK && "libcurl could not be initialised");
-    (void)rc;
-  });
-}
-
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
 }
 
 bool supportedScheme(const std::string& url) {
@@ -60,30 +38,11 @@ bool supportedScheme(const std::string& url) {
   return head.starts_with("http://") || head.starts_with("https://");
 }
 
-std::string errorText(CURLcode code) {
-  switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return kTimeout;
-    case CURLE_COULDNT_CONNECT:
-      return "Cannot connect to destination host";
-    case CURLE_COULDNT_RESOLVE_HOST:
-      return "Cannot resolve destination host";
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return kUnsupported;
-    case CURLE_URL_MALFORMAT:
-      return "Malformed URL";
-    case CURLE_TOO_MANY_REDIRECTS:
-      return "Redirect limit reached";
-    default:
-      return curl_easy_strerror(code);
-  }
-}
-
-// One transfer. It holds its easy handle while in progress and releases it when it completes.
-class CurlRequest final : public WebRequest {
+// One request. It holds its exchange with the transport while that is under way.
+class TransportRequest final : public WebRequest {
  public:
-  CurlRequest(WebSystem::Impl* owner, std::string url) : owner_(owner) { url_ = std::move(url); }
-  ~CurlRequest() override { assert(!easy_ && "a request in progress outlived its WebSystem"); }
+  TransportRequest(WebSystem::Impl* owner, std::string url) : owner_(owner) { url_ = std::move(url); }
+  ~TransportRequest() override { assert(!exchange_ && "a request in progress outlived its WebSystem"); }
 
   void abort() override;
 
@@ -92,7 +51,12 @@ class CurlRequest final : public WebRequest {
     response_.result = result;
     response_.error = std::move(error);
   }
-  void setStatus(long status) { response_.status = status; }
+  // What came back (the result's status, headers and body).
+  void setAnswer(WebExchangeResult& result) {
+    response_.status = result.status;
+    response_.headers = std::move(result.headers);
+    response_.body = std::move(result.body);
+  }
   // What came back is not handed over (the request timed out before it was due).
   void dropAnswer() {
     response_.status = 0;
@@ -100,31 +64,8 @@ class CurlRequest final : public WebRequest {
     response_.headers.clear();
   }
 
-  static size_t onBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<CurlRequest*>(self)->response_.body.append(data, size * count);
-    return size * count;
-  }
-  // One header line at a time; a status line starts a new answer (after a redirect or a 100),
-  // whose headers replace the previous ones.
-  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
-    auto& r = *static_cast<CurlRequest*>(self);
-    const std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) {
-      r.statusLine_ = trim(line);
-      r.response_.headers.clear();
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-      const std::string name = lower(trim(line.substr(0, colon)));
-      const std::string value = trim(line.substr(colon + 1));
-      auto [it, fresh] = r.response_.headers.try_emplace(name, value);
-      if (!fresh) it->second += ", " + value;
-    }
-    return size * count;
-  }
-
   WebSystem::Impl* owner_;
-  CURL* easy_ = nullptr;
-  curl_slist* headerList_ = nullptr;
-  std::string statusLine_;
+  WebTransport::ExchangeId exchange_ = 0;  // 0: none under way
 
   // Simulated timing (times on the runtime's unscaled clock).
   uint64_t seq = 0;  // start order
@@ -144,11 +85,10 @@ class CurlRequest final : public WebRequest {
 }  // namespace
 
 struct WebSystem::Impl {
-  CURLM* multi = nullptr;
-  CURLSH* share = nullptr;
+  std::unique_ptr<WebTransport> transport = makeWebTransport();
   // In the order started; held here until they complete, so a request the caller dropped (a
   // fire-and-forget post) still runs to its end.
-  std::vector<std::shared_ptr<CurlRequest>> active;
+  std::vector<std::shared_ptr<TransportRequest>> active;
   std::atomic<int> reachabilityOverride{-1};  // -1: the host's
   std::atomic<int> hostReachability{-1};      // as last read at a frame; -1: not read yet
   double hostReadAt = 0;
@@ -158,45 +98,17 @@ struct WebSystem::Impl {
   RandomSource random{1};
   uint64_t nextSeq = 0;
 
-  Impl() {
-    globalInit();
-    multi = curl_multi_init();
-    share = curl_share_init();
-    assert(multi && share && "libcurl handles could not be made");
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  }
-
-  ~Impl() {
-    abortAll();
-    curl_multi_cleanup(multi);
-    curl_share_cleanup(share);
-  }
+  ~Impl() { abortAll(); }
 
   std::shared_ptr<WebRequest> start(const std::string& url, const std::string* body,
                                     const std::string& contentType, float timeoutSeconds) {
-    auto request = std::make_shared<CurlRequest>(this, url);
+    auto request = std::make_shared<TransportRequest>(this, url);
     if (!supportedScheme(url)) {
-      request->owner_ = nullptr;
       request->complete(WebResponse::Result::ConnectionError, kUnsupported);
       return request;
     }
-    CURL* easy = curl_easy_init();
-    assert(easy && "libcurl easy handle could not be made");
-    request->easy_ = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, kNoProxy);
-    curl_easy_setopt(easy, CURLOPT_SHARE, share);
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine, on the shared store
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlRequest::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlRequest::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
+    WebExchange exchange;
+    exchange.url = url;
     request->seq = nextSeq++;
     request->timeout = timeoutSeconds;
     if (simulated) {
@@ -205,46 +117,31 @@ struct WebSystem::Impl {
       // The calendar of the simulation, for a server that keeps time (a throttle window).
       const auto calendarMs = static_cast<long long>(
           std::llround((Runtime::exists() ? Runtime::current().clock().calendarNow() : 0) * 1000.0));
-      request->headerList_ =
-          curl_slist_append(request->headerList_,
-                            (std::string(kSimulatedClockHeader) + ": " + std::to_string(calendarMs)).c_str());
+      exchange.headers.emplace_back(kSimulatedClockHeader, std::to_string(calendarMs));
     }
-    if (timeoutSeconds > 0) {
-      const long ms = std::max(1L, std::lround(static_cast<double>(timeoutSeconds) * 1000.0));
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
-    }
+    exchange.timeoutSeconds = timeoutSeconds;
     if (Runtime::exists())
-      if (auto* platform = Runtime::current().findSystem<PlatformSystem>()) {
-        const std::string agent = platform->productName + "/" + platform->version;
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
-      }
+      if (auto* platform = Runtime::current().findSystem<PlatformSystem>())
+        exchange.userAgent = platform->productName + "/" + platform->version;
     if (body) {
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body->c_str());
-      if (!contentType.empty())
-        request->headerList_ =
-            curl_slist_append(request->headerList_, ("Content-Type: " + contentType).c_str());
-      // No "Expect: 100-continue" pause before a larger body.
-      request->headerList_ = curl_slist_append(request->headerList_, "Expect:");
+      exchange.method = WebExchange::Method::Post;
+      exchange.body = *body;
+      if (!contentType.empty()) exchange.headers.emplace_back("Content-Type", contentType);
     }
-    if (request->headerList_) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headerList_);
-    curl_multi_add_handle(multi, easy);
+    request->exchange_ = transport->start(exchange);
     active.push_back(request);
     return request;
   }
 
-  // Detaches the request from libcurl; it stays in `active` until the caller erases it.
-  static void release(CurlRequest& request, CURLM* multi) {
-    curl_multi_remove_handle(multi, request.easy_);
-    curl_easy_cleanup(request.easy_);
-    request.easy_ = nullptr;
-    curl_slist_free_all(request.headerList_);
-    request.headerList_ = nullptr;
+  // Ends the request's exchange; the request stays in `active` until the caller erases it.
+  void release(TransportRequest& request) {
+    transport->cancel(request.exchange_);
+    request.exchange_ = 0;
   }
 
-  void abort(CurlRequest& request) {
+  void abort(TransportRequest& request) {
     if (request.isDone()) return;
-    if (request.easy_) release(request, multi);
+    if (request.exchange_) release(request);
     request.complete(WebResponse::Result::ConnectionError, kAborted);
     std::erase_if(active, [&](const auto& r) { return r.get() == &request; });
   }
@@ -253,36 +150,38 @@ struct WebSystem::Impl {
     auto requests = std::move(active);
     active.clear();
     for (auto& r : requests) {
-      if (r->easy_) release(*r, multi);
+      if (r->exchange_) release(*r);
       r->complete(WebResponse::Result::ConnectionError, kAborted);
     }
   }
 
-  // A transfer ended. In real time the request completes now; in simulated time its outcome is
+  // An exchange ended. In real time the request completes now; in simulated time its outcome is
   // kept and handed over at its due time: the round trip plus the delay the server announced,
   // or the time-out when that comes first.
-  void finish(CURL* easy, CURLcode code) {
-    CurlRequest* request = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&request));
-    assert(request && request->easy_ == easy && "a transfer ended that no request owns");
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    request->setStatus(status);
-    release(*request, multi);
+  void finish(WebTransport::Ended& ended) {
+    const auto found = std::find_if(active.begin(), active.end(),
+                                    [&](const auto& r) { return r->exchange_ == ended.id; });
+    assert(found != active.end() && "an exchange ended that no request owns");
+    const std::shared_ptr<TransportRequest> request = *found;
+    request->exchange_ = 0;
+    WebExchangeResult& answer = ended.result;
+    const long status = answer.status;
     WebResponse::Result result;
     std::string error;
-    if (code != CURLE_OK) {
+    if (!answer.error.empty()) {
       result = WebResponse::Result::ConnectionError;
-      error = errorText(code);
+      error = answer.error;
     } else if (status >= 200 && status < 300) {
       result = WebResponse::Result::Success;
     } else {
       result = WebResponse::Result::ProtocolError;
-      error = request->statusLine_.empty() ? "HTTP status " + std::to_string(status) : request->statusLine_;
+      error = answer.statusLine.empty() ? "HTTP status " + std::to_string(status) : answer.statusLine;
     }
+    const bool timedOut = answer.timedOut;
+    request->setAnswer(answer);
     if (!simulated) {
       request->complete(result, std::move(error));
-      std::erase_if(active, [&](const auto& r) { return r.get() == request; });
+      active.erase(found);
       return;
     }
     double delay = 0;
@@ -293,13 +192,12 @@ struct WebSystem::Impl {
     request->dueAt = request->startedAt + request->latency + delay;
     request->outcome = result;
     request->outcomeError = std::move(error);
-    if (code == CURLE_OPERATION_TIMEDOUT ||
-        (request->timeout > 0 && request->dueAt > request->startedAt + request->timeout))
+    if (timedOut || (request->timeout > 0 && request->dueAt > request->startedAt + request->timeout))
       timeOut(*request);
   }
 
   // The outcome of a request that was not answered within its time-out (simulated time).
-  static void timeOut(CurlRequest& request) {
+  static void timeOut(TransportRequest& request) {
     request.transferEnded = true;
     request.dueAt = request.startedAt + request.timeout;
     request.outcome = WebResponse::Result::ConnectionError;
@@ -313,11 +211,7 @@ struct WebSystem::Impl {
   }
 
   void perform() {
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
-      if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
+    for (auto& ended : transport->poll()) finish(ended);
   }
 
   void advance() {
@@ -332,18 +226,18 @@ struct WebSystem::Impl {
       for (auto& r : active) {
         if (r->transferEnded || r->earliestDue() > now) continue;
         if (r->timesOutFirst()) {
-          release(*r, multi);
+          release(*r);
           timeOut(*r);
         } else {
           waiting = true;
         }
       }
       if (!waiting) break;
-      curl_multi_poll(multi, nullptr, 0, kDueWaitSliceMs, nullptr);
+      transport->wait(kDueWaitSliceMs);
       perform();
     }
     // Due outcomes, in the order they fall due (ties in the order the requests started).
-    std::vector<std::shared_ptr<CurlRequest>> due;
+    std::vector<std::shared_ptr<TransportRequest>> due;
     for (auto& r : active)
       if (r->transferEnded && r->dueAt <= now) due.push_back(r);
     if (due.empty()) return;
@@ -366,17 +260,11 @@ struct WebSystem::Impl {
     hostReadAt = now;
   }
 
-  void clearCookies() {
-    CURL* easy = curl_easy_init();
-    assert(easy && "libcurl easy handle could not be made");
-    curl_easy_setopt(easy, CURLOPT_SHARE, share);
-    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_cleanup(easy);
-  }
+  void clearCookies() { transport->clearCookies(); }
 };
 
 namespace {
-void CurlRequest::abort() {
+void TransportRequest::abort() {
   if (owner_) owner_->abort(*this);
 }
 }  // namespace
@@ -455,7 +343,7 @@ NetworkReachability WebSystem::hostReachability() {
 
 void WebSystem::waitForActivity(int maxMs) {
   if (!impl_->transfersUnderWay()) return;
-  curl_multi_poll(impl_->multi, nullptr, 0, maxMs, nullptr);
+  impl_->transport->wait(maxMs);
 }
 
 void WebSystem::beginFrame() {
