@@ -159,8 +159,8 @@ struct WebSystem::Impl {
   // kept and handed over at its due time: the round trip plus the delay the server announced,
   // or the time-out when that comes first.
   void finish(WebTransport::Ended& ended) {
-    const auto found = std::find_if(active.begin(), active.end(),
-                                    [&](const auto& r) { return r->exchange_ == ended.id; });
+    const auto found =
+        std::find_if(active.begin(), active.end(), [&](const auto& r) { return r->exchange_ == ended.id; });
     assert(found != active.end() && "an exchange ended that no request owns");
     const std::shared_ptr<TransportRequest> request = *found;
     request->exchange_ = 0;

@@ -25,10 +25,10 @@ struct WebExchange {
   enum class Method { Get, Post };
   Method method = Method::Get;
   std::string url;  // http:// or https://
-  // Sent as given, in this order, after the transport's own (user agent).
+  // Sent as given, in this order.
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;       // Post only: sent as is, without waiting for a "100 Continue"
-  std::string userAgent;  // empty: none
+  std::string body;           // Post only: sent as is, without waiting for a "100 Continue"
+  std::string userAgent;      // empty: none
   double timeoutSeconds = 0;  // the whole exchange, on the wall clock; <= 0: none
 };
 
@@ -74,8 +74,8 @@ std::unique_ptr<WebTransport> makeWebTransport();
 // An absolute URL as the platform's transport reads it, so what is judged of it is what an
 // exchange with it would reach.
 struct WebUrl {
-  std::string scheme;  // lower case
-  bool userInfo = false;  // a user, password or login options before the host (even empty ones)
+  std::string scheme;               // lower case
+  bool userInfo = false;            // a user, password or login options before the host (even empty ones)
   std::optional<std::string> host;  // an IPv6 address in brackets, without its zone
   bool zone = false;                // an IPv6 zone (a network interface) after the address
   bool query = false;

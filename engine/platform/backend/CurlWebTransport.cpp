@@ -128,8 +128,11 @@ WebTransport::ExchangeId CurlWebTransport::start(const WebExchange& exchange) {
   }
   if (!exchange.userAgent.empty())
     curl_easy_setopt(easy, CURLOPT_USERAGENT, exchange.userAgent.c_str());  // copied by libcurl
-  for (const auto& [name, value] : exchange.headers)
-    transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+  for (const auto& [name, value] : exchange.headers) {
+    std::string line = name;
+    line.append(": ").append(value);
+    transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
+  }
   if (exchange.method == WebExchange::Method::Post) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body.size()));
     curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, exchange.body.c_str());
