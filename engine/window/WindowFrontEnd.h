@@ -2,6 +2,7 @@
 // The desktop front-end: an SDL2 window with an OpenGL 3.3 core context, the real backends behind
 // the engine's input, render, UI and audio systems, and the frame's presentation. The last
 // presented frame can be read back (screenshots, pixel checks) at any time between frames.
+// The SDL2 implementation is in window/backend.
 #include <filesystem>
 #include <memory>
 #include <optional>

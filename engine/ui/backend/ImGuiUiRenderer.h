@@ -15,7 +15,7 @@ class ImGuiFonts;
 
 // The pointer as the GUI pass sees it in the current frame (window pixels). A gesture belongs to
 // the GUI when its press lands on a GUI button drawn in the previous frame (what was on screen);
-// the engine's input then does not see that gesture (see engine/window/WindowFrontEnd.cpp).
+// the engine's input then does not see that gesture (see engine/window/backend/WindowFrontEnd.cpp).
 struct GuiPointer {
   Vec2 position;
   Vec2 pressPosition;     // where the current (or just ended) gesture began

@@ -1,0 +1,3 @@
+#include <GLES3/gl3.h>
+#include <sqlite3.h>
+#include <stb_image.h>

@@ -1,0 +1,4 @@
+#pragma once
+#include <GL/gl.h>
+#include <SDL_opengl.h>
+#include <imgui.h>
