@@ -176,7 +176,7 @@ void Autoplay::stepMenu(eng::Runtime& rt, double now) {
   eng::World& w = rt.world();
   const int open =
       eng::Prefs::getInt(gb::keys::clearLevelsModeKey(episode_), gb::keys::kClearLevelsMode0Default);
-  const int mode = eng::Prefs::getInt(gb::keys::kMode, gb::keys::kModeDefault);
+  const int mode = gb::keys::Mode.get();
   const bool tapped = (mode == episode_ && tap(w, "//selectLevelBtn" + std::to_string(open))) ||
                       tap(w, "//gotoLevelSelection" + std::to_string(episode_)) ||
                       tap(w, "//selectVahicleBtn") || tap(w, "//gotoVahicleSelection");
@@ -190,8 +190,8 @@ void Autoplay::stepLevel(eng::Runtime& rt, double now) {
     levelDone_ = false;
     levelStart_ = now;
     coinsAtStart_ = gb::Wallet::balance();
-    levelEpisode_ = eng::Prefs::getInt(gb::keys::kMode, gb::keys::kModeDefault);
-    levelIndex_ = eng::Prefs::getInt(gb::keys::kSelectedLevel, gb::keys::kSelectedLevelDefault);
+    levelEpisode_ = gb::keys::Mode.get();
+    levelIndex_ = gb::keys::SelectedLevel.get();
     lastProgress_ = now;
     bestDistance_ = 1e9f;
     sidestepUntil_ = 0;

@@ -9,7 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefKey.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
 #include "services/analytics/AnalyticsClient.h"
@@ -17,8 +17,8 @@
 
 namespace content {
 namespace {
-constexpr const char* kPlaysKey = "DemoPlays";
-constexpr const char* kVolumeKey = "MusicVolume";
+constexpr eng::PrefKey<int> kPlays{"DemoPlays", 0};
+constexpr eng::PrefKey<float> kVolume{"MusicVolume", 1.0f};
 }  // namespace
 
 void DemoMenu::awake() {
@@ -27,7 +27,7 @@ void DemoMenu::awake() {
 }
 
 void DemoMenu::start() {
-  const float volume = eng::Prefs::getFloat(kVolumeKey, 1.0f);
+  const float volume = kVolume.get();
   if (volumeSlider) volumeSlider->setValueWithoutNotify(volume);
   VolumeChanged(volume);
   refreshPlays();
@@ -77,9 +77,9 @@ eng::Sequence DemoMenu::keepStatus() {
 }
 
 void DemoMenu::Play() {
-  eng::Prefs::setInt(kPlaysKey, eng::Prefs::getInt(kPlaysKey, 0) + 1);
+  kPlays.set(kPlays.get() + 1);
   refreshPlays();
-  const int plays = eng::Prefs::getInt(kPlaysKey, 0);
+  const int plays = kPlays.get();
   eng::Log::write("Demo: play " + std::to_string(plays));
   try {
     services::analytics::AnalyticsClient::logEvent("demo_play", "plays", plays);
@@ -94,7 +94,7 @@ void DemoMenu::Quit() { eng::Application::quit(); }
 void DemoMenu::OpenAds() { eng::Scenes::load("AdsDemo"); }
 
 void DemoMenu::VolumeChanged(float value) {
-  eng::Prefs::setFloat(kVolumeKey, value);
+  kVolume.set(value);
   if (volumeLabel)
     volumeLabel->text = "Volume " + std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
 }
@@ -106,7 +106,7 @@ void DemoMenu::showPanel(eng::SceneObject* panel) {
 }
 
 void DemoMenu::refreshPlays() {
-  if (playsLabel) playsLabel->text = "Plays: " + std::to_string(eng::Prefs::getInt(kPlaysKey, 0));
+  if (playsLabel) playsLabel->text = "Plays: " + std::to_string(kPlays.get());
 }
 
 void DemoSpinner::update() {

@@ -19,7 +19,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -295,8 +294,8 @@ struct Hud {
 };
 
 std::string levelCaption() {
-  const int mode = eng::Prefs::getInt(gb::keys::kMode, gb::keys::kModeDefault);
-  const int level = eng::Prefs::getInt(gb::keys::kSelectedLevel, gb::keys::kSelectedLevelDefault);
+  const int mode = gb::keys::Mode.get();
+  const int level = gb::keys::SelectedLevel.get();
   return "EPISODE " + std::to_string(mode) + "  \u2022  LEVEL " + std::to_string(level + 1);
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/audio/soundManager.h"
@@ -14,14 +13,13 @@ constexpr float kSilent = 0.03f;  // at or below: off (the sound manager's own t
 }
 
 bool SoundToggle::isOn() const {
-  const float v = music ? eng::Prefs::getFloat(gb::keys::kMusicVolume, gb::keys::kMusicVolumeDefault)
-                        : eng::Prefs::getFloat(gb::keys::kGameVolume, gb::keys::kGameVolumeDefault);
+  const float v = music ? gb::keys::MusicVolume.get() : gb::keys::GameVolume.get();
   return v > kSilent;
 }
 
 void SoundToggle::Toggle() {
   const float value = isOn() ? 0.0f : 1.0f;
-  eng::Prefs::setFloat(music ? gb::keys::kMusicVolume : gb::keys::kGameVolume, value);
+  (music ? gb::keys::MusicVolume : gb::keys::GameVolume).set(value);
   if (gb::soundManager* manager = gb::soundManager::instance.get().get()) {
     if (music) {
       manager->defaultMusicVolume = value;

@@ -15,12 +15,10 @@ bool AdConstants::isInternetReachable() {
   return eng::Web::reachability() != eng::NetworkReachability::NotReachable;
 }
 
-bool AdConstants::shouldDisplayRateMenu() {
-  return eng::Prefs::getInt(keys::kRATE_KEY, keys::kRATE_KEYDefault) == 1;
-}
+bool AdConstants::shouldDisplayRateMenu() { return keys::RATE_KEY.get() == 1; }
 
 void AdConstants::userHasRatedApp() {
-  eng::Prefs::setInt(keys::kRATE_KEY, 0);
+  keys::RATE_KEY.set(0);
   eng::Prefs::save();
   if (AdController* ads = AdController::instance.get().get()) {
     ads->DestroySdkBannerAd();

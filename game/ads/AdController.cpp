@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Platform.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefKey.h"
 #include "game/ads/BannerBgManager.h"
 #include "game/ads/CrossPromoManager.h"
 #include "game/ads/DeviceSettingsManager.h"
@@ -22,7 +22,7 @@ namespace gb {
 namespace {
 constexpr size_t kCallbackHistory = 10;
 // Runs of the app that started the ad manager on this device (the first one has the pacing's grace).
-constexpr const char* kAdSessionsKey = "AdsSessionCount";
+constexpr eng::PrefKey<int> kAdSessions{"AdsSessionCount", 0};
 }  // namespace
 
 // ---- names
@@ -142,8 +142,8 @@ void AdController::awake() {
   }
   if (Active_DontdestroyOnLoad) eng::dontDestroyOnLoad(&gameObject());
   if (instance.get() == this) {
-    const int runs = eng::Prefs::getInt(kAdSessionsKey);
-    eng::Prefs::setInt(kAdSessionsKey, runs + 1);
+    const int runs = kAdSessions.get();
+    kAdSessions.set(runs + 1);
     pacing.startSession(runs == 0);
     // SDK callbacks from the SDK's thread are handed over through the dispatcher; it must exist
     // before the first load can complete.

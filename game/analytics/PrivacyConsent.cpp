@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/PrefKey.h"
 #include "engine/prefs/Prefs.h"
 
 namespace gb {
@@ -26,6 +27,8 @@ struct HeldEvent {
 eng::RunStatic<std::deque<HeldEvent>> g_held;
 eng::RunStatic<std::set<std::string>> g_droppedNames;
 constexpr size_t kMaxHeld = 500;
+// The stored answer: 0 none yet, 1 accepted, 2 declined.
+constexpr eng::PrefKey<int> storedAnswer{PrivacyConsent::kStoredKey, 0};
 
 constexpr std::array<std::string_view, 33> kConsentRegions = {
     "AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE",
@@ -56,7 +59,7 @@ bool PrivacyConsent::required() {
 
 PrivacyConsent::Answer PrivacyConsent::answer() {
   if (!required()) return Answer::None;
-  const int stored = eng::Prefs::getInt(kStoredKey, 0);
+  const int stored = storedAnswer.get();
   if (stored == 1) return Answer::Accepted;
   if (stored == 2) return Answer::Declined;
   return Answer::None;
@@ -80,7 +83,7 @@ const char* PrivacyConsent::stateName() {
 }
 
 void PrivacyConsent::setAnswer(bool accepted) {
-  eng::Prefs::setInt(kStoredKey, accepted ? 1 : 2);
+  storedAnswer.set(accepted ? 1 : 2);
   eng::Prefs::save();
   eng::Log::write(std::string("Privacy consent ") + (accepted ? "accepted" : "declined"));
   std::deque<HeldEvent> held;

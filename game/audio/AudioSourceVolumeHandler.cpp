@@ -3,7 +3,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/prefs/Prefs.h"
 #include "game/state/PlayerPrefsKeys.h"
 
 namespace gb {
@@ -14,8 +13,7 @@ void AudioSourceVolumeHandler::awake() {
     eng::Log::write("AudioSourceVolumeHandler: no audio source on " + gameObject().name());
     return;
   }
-  source->setVolume(music ? eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault)
-                          : eng::Prefs::getFloat(keys::kGameVolume, keys::kGameVolumeDefault));
+  source->setVolume(music ? keys::MusicVolume.get() : keys::GameVolume.get());
 }
 
 }  // namespace gb

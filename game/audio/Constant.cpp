@@ -1,6 +1,5 @@
 #include "game/audio/Constant.h"
 
-#include "engine/prefs/Prefs.h"
 #include "game/state/PlayerPrefsKeys.h"
 
 namespace gb {
@@ -8,12 +7,12 @@ namespace gb {
 const std::string Constant::MenuMusic{keys::kMenuMusic};
 const std::string Constant::Sound{keys::kSound};
 
-void Constant::SetMusicStatus(bool status) { eng::Prefs::setInt(MenuMusic, status ? 1 : 0); }
+void Constant::SetMusicStatus(bool status) { keys::MenuMusic.set(status ? 1 : 0); }
 
-bool Constant::GetMusicStatus() { return eng::Prefs::getInt(MenuMusic, keys::kMenuMusicDefault) == 1; }
+bool Constant::GetMusicStatus() { return keys::MenuMusic.get() == 1; }
 
-void Constant::SetSoundStatus(bool status) { eng::Prefs::setInt(Sound, status ? 1 : 0); }
+void Constant::SetSoundStatus(bool status) { keys::Sound.set(status ? 1 : 0); }
 
-bool Constant::GetSoundStatus() { return eng::Prefs::getInt(Sound, keys::kSoundDefault) == 1; }
+bool Constant::GetSoundStatus() { return keys::Sound.get() == 1; }
 
 }  // namespace gb

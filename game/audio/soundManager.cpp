@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/UiSlider.h"
 #include "game/state/PlayerPrefsKeys.h"
 
@@ -36,12 +35,12 @@ void soundManager::awake() {
     effectSources[i] = eng::Ref<eng::AudioSource>(source);
   }
 
-  defaultMusicVolume = eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault);
-  defaultvolume = eng::Prefs::getFloat(keys::kGameVolume, keys::kGameVolumeDefault);
+  defaultMusicVolume = keys::MusicVolume.get();
+  defaultvolume = keys::GameVolume.get();
 }
 
 void soundManager::update() {
-  if (eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault) <= kDuckThreshold) return;
+  if (keys::MusicVolume.get() <= kDuckThreshold) return;
   if (!musicSource) return;
   if (soundIntensityUp) {
     musicSource->setVolume(musicSource->volume() + kRiseStep);
@@ -123,8 +122,8 @@ void soundManager::OnVolumeChange() {
     eng::Log::write("soundManager: no effect-volume slider, volume unchanged");
     return;
   }
-  eng::Prefs::setFloat(keys::kGameVolume, volumeSlider->value());
-  defaultvolume = eng::Prefs::getFloat(keys::kGameVolume, keys::kGameVolumeDefault);
+  keys::GameVolume.set(volumeSlider->value());
+  defaultvolume = keys::GameVolume.get();
 }
 
 void soundManager::OnMusicVolumeChange() {
@@ -132,8 +131,8 @@ void soundManager::OnMusicVolumeChange() {
     eng::Log::write("soundManager: no music slider, music volume unchanged");
     return;
   }
-  eng::Prefs::setFloat(keys::kMusicVolume, musicSlider->value());
-  defaultMusicVolume = eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault);
+  keys::MusicVolume.set(musicSlider->value());
+  defaultMusicVolume = keys::MusicVolume.get();
   if (musicSource) musicSource->setVolume(defaultMusicVolume * musicVolumeCurrentClip);
 }
 

@@ -5,15 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Animator.h"
 #include "game/state/PlayerPrefsKeys.h"
 
 namespace gb {
 
 void Fight_Tutorial::start() {
-  if (eng::Prefs::getInt(keys::kTutorial_Done, keys::kTutorial_DoneDefault) == 1)
-    gameObject().setActive(false);
+  if (keys::Tutorial_Done.get() == 1) gameObject().setActive(false);
 }
 
 void Fight_Tutorial::onTriggerEnter(eng::Collider& other) {
@@ -27,7 +25,7 @@ eng::Sequence Fight_Tutorial::showButtons() {
   co_await eng::WaitSeconds{kShowSeconds};
   animate(kick, "kick", false);
   animate(puch, "puch", false);
-  eng::Prefs::setInt(keys::kTutorial_Done, 1);
+  keys::Tutorial_Done.set(1);
 }
 
 void Fight_Tutorial::animate(const eng::Ref<eng::SceneObject>& button, const char* field, bool on) {

@@ -38,8 +38,8 @@ void addCoins(int amount) { Wallet::add(amount); }
 }  // namespace
 
 void GamePlayHud::awake() {
-  mode = eng::Prefs::getInt(keys::kMode, keys::kModeDefault);
-  selectedLevel = eng::Prefs::getInt(keys::kSelectedLevel, keys::kSelectedLevelDefault);
+  mode = keys::Mode.get();
+  selectedLevel = keys::SelectedLevel.get();
   soundManager* found = eng::Scenes::findObjectOfType<soundManager>();
   SoundManager = found ? eng::Ref<soundManager>(found) : soundManager::instance.get();
 }
@@ -129,8 +129,7 @@ void GamePlayHud::OnHomePressed() {
 
 void GamePlayHud::OnNextPressed() {
   sendEvent("_Next");
-  eng::Prefs::setInt(keys::kSelectedLevel,
-                     eng::Prefs::getInt(keys::kSelectedLevel, keys::kSelectedLevelDefault) + 1);
+  keys::SelectedLevel.set(keys::SelectedLevel.get() + 1);
   currentSceneChangeDetails::sceneName = std::string(kGameplayScene);
   oweInterstitialIf("NextLevelButtonAdActive");
   leaveThroughSplash();
@@ -181,8 +180,7 @@ eng::Sequence GamePlayHud::winSequence() {
   }
   const std::string progressKey = keys::clearLevelsModeKey(mode);
   const int furthest = eng::Prefs::getInt(progressKey, keys::kClearLevelsMode0Default);
-  if (eng::Prefs::getInt(keys::kSelectedLevel, keys::kSelectedLevelDefault) == furthest)
-    eng::Prefs::setInt(progressKey, furthest + 1);
+  if (keys::SelectedLevel.get() == furthest) eng::Prefs::setInt(progressKey, furthest + 1);
 }
 
 eng::Sequence GamePlayHud::failSequence() {

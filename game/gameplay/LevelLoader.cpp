@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
-#include "engine/prefs/Prefs.h"
 #include "game/ads/AdController.h"
 #include "game/state/PlayerPrefsKeys.h"
 
@@ -11,7 +10,7 @@ namespace gb {
 
 namespace {
 
-int storedLevel() { return eng::Prefs::getInt(keys::kSelectedLevel, keys::kSelectedLevelDefault); }
+int storedLevel() { return keys::SelectedLevel.get(); }
 
 }  // namespace
 
@@ -30,7 +29,7 @@ eng::SceneObject* LevelLoader::build(const std::string& resource) {
 
 void LevelLoader::awake() {
   build(kEnvironment);
-  const int mode = eng::Prefs::getInt(keys::kMode, keys::kModeDefault);
+  const int mode = keys::Mode.get();
   switch (mode) {
     case 1:
     case 3:

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/prefs/Prefs.h"
 #include "game/state/PlayerPrefsKeys.h"
 
 namespace gb {
@@ -14,7 +13,7 @@ eng::SceneObject* selectedVehicle(const std::vector<eng::Ref<eng::SceneObject>>&
     reported = true;
     return nullptr;
   }
-  const int stored = eng::Prefs::getInt(keys::kSelectedPlayer, keys::kSelectedPlayerDefault);
+  const int stored = keys::SelectedPlayer.get();
   int index = stored;
   if (stored < 0 || stored >= static_cast<int>(vehicles.size())) {
     if (!reported)

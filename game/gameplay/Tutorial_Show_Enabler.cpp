@@ -4,15 +4,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Animator.h"
 #include "game/state/PlayerPrefsKeys.h"
 
 namespace gb {
 
 void Tutorial_Show_Enabler::start() {
-  if (eng::Prefs::getInt(keys::kTutorial_Done, keys::kTutorial_DoneDefault) == 1)
-    gameObject().setActive(false);
+  if (keys::Tutorial_Done.get() == 1) gameObject().setActive(false);
 }
 
 void Tutorial_Show_Enabler::onTriggerEnter(eng::Collider& other) {

@@ -1,7 +1,6 @@
 #include "game/menu/LoadingSce.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/prefs/Prefs.h"
 #include "game/state/PlayerPrefsKeys.h"
 #include "game/state/SceneNames.h"
 
@@ -13,7 +12,7 @@ eng::Sequence LoadingSce::LoadAfterWait(float seconds) {
   co_await eng::WaitSeconds{seconds};
   if (menuOrGamePlay)
     eng::Scenes::load(menuScene);
-  else if (eng::Prefs::getInt(keys::kSelected_level, keys::kSelected_levelDefault) == 5)
+  else if (keys::Selected_level.get() == 5)
     eng::Scenes::load(scenes::kShoppingMall);
   else
     eng::Scenes::load(scenes::kGameplay);

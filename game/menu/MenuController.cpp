@@ -10,7 +10,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
@@ -80,16 +79,14 @@ void MenuController::writeCoins() {
 void MenuController::awake() {
   // The stored volumes go onto the sliders as they are; the sound manager stores them again only
   // when the player moves a slider.
-  if (eng::UiSlider* music = musicSlider.get())
-    music->setValueWithoutNotify(eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault));
-  if (eng::UiSlider* sound = volumeSlider.get())
-    sound->setValueWithoutNotify(eng::Prefs::getFloat(keys::kGameVolume, keys::kGameVolumeDefault));
+  if (eng::UiSlider* music = musicSlider.get()) music->setValueWithoutNotify(keys::MusicVolume.get());
+  if (eng::UiSlider* sound = volumeSlider.get()) sound->setValueWithoutNotify(keys::GameVolume.get());
   ResetCharacter();
-  if (eng::Prefs::getInt(keys::kFirtTime, keys::kFirtTimeDefault) != 0) return;
+  if (keys::FirtTime.get() != 0) return;
   // The game's only first-start grant.
   Wallet::setBalance(1000);
-  eng::Prefs::setInt(keys::kFirtTime, 1);
-  eng::Prefs::setInt(keys::kWasFirstTime, 1);
+  keys::FirtTime.set(1);
+  keys::WasFirstTime.set(1);
 }
 
 void MenuController::start() {
@@ -213,7 +210,7 @@ void MenuController::settingBtn() {
 
 void MenuController::exitBtnAction() {
   // The first panel that matches, in this order, decides.
-  if (isShown(mainPnl) && eng::Prefs::getInt(keys::kWasFirstTime, keys::kWasFirstTimeDefault) == 1) {
+  if (isShown(mainPnl) && keys::WasFirstTime.get() == 1) {
     setShown(mainPnl, false);
     setShown(ExitPanel, true);
     if (AdController* ads = adManager()) {

@@ -45,7 +45,7 @@ void MenuController::setLevelInteractable(int level, bool value) {
 // ---- the refresh
 
 void MenuController::checkClearLevels() {
-  const int episode = eng::Prefs::getInt(keys::kMode, keys::kModeDefault);
+  const int episode = keys::Mode.get();
   const int stored = eng::Prefs::getInt(keys::clearLevelsModeKey(episode), keys::kClearLevelsMode0Default);
   const int count = static_cast<int>(levels.size());
   // A value that no part of the game writes (a store changed by hand) is held within the buttons
@@ -84,7 +84,7 @@ void MenuController::checkClearLevels() {
     setLevelMarker(open + 1, kRewardVideo, true);
     setLevelInteractable(open + 1, true);
   }
-  eng::Prefs::setInt(keys::kSelectedLevel, open);
+  keys::SelectedLevel.set(open);
   markCurrent();
 }
 
@@ -101,7 +101,7 @@ void MenuController::gotoLevelSelection(int episode) {
     ads->CustomAnalyticsEvent("Mode_" + std::to_string(episode) + "_Selected");
     if (AdController::remoteBool("ModesButtonAdActive")) ads->ShowAd(AdController::AdType::INTERSTITIAL);
   }
-  eng::Prefs::setInt(keys::kMode, episode);
+  keys::Mode.set(episode);
   checkClearLevels();
   if (!isShown(EpisodeSelectionPanel)) return;
   setShown(EpisodeSelectionPanel, false);
@@ -117,7 +117,7 @@ void MenuController::selectLevelBtn(int level) {
       return;
     }
   }
-  eng::Prefs::setInt(keys::kSelectedLevel, level);
+  keys::SelectedLevel.set(level);
   startSequence(waitLoadingScreen());
 }
 

@@ -40,14 +40,14 @@ void MenuController::GiveRewardAfterAd(bool earned) {
     startSequence(CoinsUpdator(before, kCoinReward));
     RewardVideoCoins = false;
   } else if (RewardUnlockLevel) {
-    const int episode = eng::Prefs::getInt(keys::kMode, keys::kModeDefault);
+    const int episode = keys::Mode.get();
     eng::Prefs::setInt(keys::clearLevelsModeKey(episode), levelToUnlockAsReward);
     setLevelMarker(levelToUnlockAsReward, kRewardVideoMarker, false);
     checkClearLevels();
     RewardUnlockLevel = false;
   } else if (RewardVideoCharacter) {
     eng::Prefs::setInt(keys::characterKey(vahicleIndx), 1);
-    eng::Prefs::setInt(keys::kSelectedPlayer, vahicleIndx);
+    keys::SelectedPlayer.set(vahicleIndx);
     ItemUnlocked();
     RewardVideoCharacter = false;
     if (AdController* ads = adManager())

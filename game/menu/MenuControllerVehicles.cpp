@@ -36,7 +36,7 @@ void MenuController::showOnlyVehicle(int index) {
 }
 
 int MenuController::storedSelectedVehicle() const {
-  const int stored = eng::Prefs::getInt(keys::kSelectedPlayer, keys::kSelectedPlayerDefault);
+  const int stored = keys::SelectedPlayer.get();
   if (stored >= 0 && stored < static_cast<int>(vahicles.size())) return stored;
   if (!vahicles.empty())
     eng::Log::write("MenuController: stored SelectedPlayer " + std::to_string(stored) +
@@ -77,7 +77,7 @@ void MenuController::CharacterChangeCheck(int index) {
 }
 
 void MenuController::selectVahicleBtn() {
-  eng::Prefs::setInt(keys::kSelectedPlayer, vahicleIndx);
+  keys::SelectedPlayer.set(vahicleIndx);
   checkClearLevels();
   setShown(VahicleSelectPnl, false);
   setShown(EpisodeSelectionPanel, true);
@@ -92,7 +92,7 @@ void MenuController::buyVahicleBtn() {
     return;
   }
   eng::Prefs::setInt(keys::characterKey(vahicleIndx), 1);
-  eng::Prefs::setInt(keys::kSelectedPlayer, vahicleIndx);
+  keys::SelectedPlayer.set(vahicleIndx);
   Wallet::spend(price);
   ItemUnlocked();
 }

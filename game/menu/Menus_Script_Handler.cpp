@@ -47,10 +47,10 @@ void Menus_Script_Handler::awake() { eng::Time::setTimeScale(1); }
 
 void Menus_Script_Handler::start() {
   firstStartGrant();
-  eng::Prefs::setInt(keys::kUnlockLevel, static_cast<int>(level.size()));
+  keys::UnlockLevel.set(static_cast<int>(level.size()));
   writeCoins();
 
-  characterIndex = eng::Prefs::getInt(keys::kSelectedPlayer, keys::kSelectedPlayerDefault);
+  characterIndex = keys::SelectedPlayer.get();
   if (characterIndex < 0 || characterIndex >= static_cast<int>(characters.size())) {
     eng::Log::write("Menus_Script_Handler: stored character " + std::to_string(characterIndex) +
                     " is not in this menu, showing character 0");
@@ -65,11 +65,11 @@ void Menus_Script_Handler::start() {
 
 // Runs once per installation: "FirstTime" records that it ran, so coins earned later are kept.
 void Menus_Script_Handler::firstStartGrant() {
-  if (eng::Prefs::getInt(keys::kFirstTime, keys::kFirstTimeDefault) != 0) return;
+  if (keys::FirstTime.get() != 0) return;
   Wallet::setBalance(1000);
   eng::Prefs::setInt(keys::kFirstTimeCoins, 1);
   for (int i = 0; i < static_cast<int>(characters.size()); ++i) eng::Prefs::setInt(keys::characterKey(i), 1);
-  eng::Prefs::setInt(keys::kFirstTime, 1);
+  keys::FirstTime.set(1);
 }
 
 void Menus_Script_Handler::writeCoins() {
@@ -162,7 +162,7 @@ eng::Sequence Menus_Script_Handler::HideNotEnoughMoney(float seconds) {
 }
 
 void Menus_Script_Handler::SelectCharacterButton() {
-  eng::Prefs::setInt(keys::kSelectedPlayer, characterIndex);
+  keys::SelectedPlayer.set(characterIndex);
   setActive(CharacterSelectPanel, false);
   setActive(level_selection, true);
   eng::Time::setTimeScale(1);
@@ -170,7 +170,7 @@ void Menus_Script_Handler::SelectCharacterButton() {
 }
 
 void Menus_Script_Handler::refreshLevels() {
-  const int unlocked = eng::Prefs::getInt(keys::kUnlockLevel, keys::kUnlockLevelDefault);
+  const int unlocked = keys::UnlockLevel.get();
   playerPrefUnlockValue = unlocked;
   eng::Log::write("Unlocked Levels Value is : " + std::to_string(unlocked));
   const int open = std::clamp(unlocked, 0, static_cast<int>(level.size()));
@@ -194,7 +194,7 @@ void Menus_Script_Handler::refreshLevels() {
 }
 
 void Menus_Script_Handler::PlayLevel(int levelNumber) {
-  eng::Prefs::setInt(keys::kSelected_level, levelNumber);
+  keys::Selected_level.set(levelNumber);
   LoadingSce::menuOrGamePlay = false;
   eng::Scenes::load(scenes::kTransition);
 }

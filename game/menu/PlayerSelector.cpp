@@ -4,14 +4,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/state/PlayerPrefsKeys.h"
 
 namespace gb {
 
 void PlayerSelector::onEnable() {
-  const int selected = eng::Prefs::getInt(keys::kSelectedPlayer, keys::kSelectedPlayerDefault);
+  const int selected = keys::SelectedPlayer.get();
   eng::SkinnedMeshRenderer* renderer = mesh.get();
   if (!renderer) {
     eng::Log::write("PlayerSelector on " + gameObject().path() + ": no mesh to dress");

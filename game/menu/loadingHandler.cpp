@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/prefs/Prefs.h"
 #include "game/ads/AdController.h"
 #include "game/audio/soundManager.h"
 #include "game/state/PlayerPrefsKeys.h"
@@ -41,7 +40,7 @@ void loadingHandler::start() {
   }
   const auto& clips = sound->backgroundMusicClips.front().clips;
   const ClipPtr& clip = clips[eng::Random::range(0, static_cast<int>(clips.size()))];
-  sound->playMusicSound(clip, eng::Prefs::getFloat(keys::kMusicVolume, keys::kMusicVolumeDefault));
+  sound->playMusicSound(clip, keys::MusicVolume.get());
 }
 
 }  // namespace gb
