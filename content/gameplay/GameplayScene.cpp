@@ -137,10 +137,10 @@ struct Actors {
   ThirdPersonPlayer* chosen = nullptr;
 };
 
-// Glowing details on the player's model: a power strip on the robot's back and its chest, head
-// and tail lights on the car. They carry the hero's shape in the dusk and night episodes, when
-// the camera looks at its unlit side; each sits under its mode's visual, so it shrinks and grows
-// with the transformation.
+// Glowing details on the robot in its livery: a power strip on its back and a light on its chest
+// (the car's lamps glow of themselves). They carry the hero's shape in the dusk and night
+// episodes, when the camera looks at its unlit side; they sit under the robot's visual, so they
+// shrink and grow with the transformation.
 void lightUp(ThirdPersonPlayer* p, Color livery) {
   auto glow = [](SceneObject* parent, const std::string& name, Vec3 at, Vec3 size, Color colour) {
     SceneObject* o = SceneObject::create(name, parent);
@@ -156,14 +156,6 @@ void lightUp(ThirdPersonPlayer* p, Color livery) {
     glow(robot, "PowerCore", {0, 1.32f, -0.24f}, {0.46f, 0.14f, 0.04f}, core);
     glow(robot, "PowerCoreLow", {0, 1.08f, -0.24f}, {0.3f, 0.08f, 0.04f}, core);
     glow(robot, "ChestLight", {0, 1.3f, 0.24f}, {0.3f, 0.1f, 0.04f}, core);
-  }
-  if (SceneObject* car = p->carVisual.get()) {
-    const Color head{1, 0.95f, 0.78f, 1};
-    const Color tail{1, 0.12f, 0.1f, 1};
-    for (float x : {-0.62f, 0.62f}) {
-      glow(car, "HeadLight", {x, 0.66f, 1.91f}, {0.38f, 0.16f, 0.04f}, head);
-      glow(car, "TailLight", {x, 0.66f, -1.91f}, {0.38f, 0.14f, 0.04f}, tail);
-    }
   }
 }
 

@@ -49,6 +49,26 @@ void Guard::update() {
     const eng::Vec3 away = toPlayer.magnitude() > 1e-3f ? toPlayer.normalized() : transform().forward();
     player_->knockBack(away * knockSpeed);
   }
+  pose(std::abs(next - now), dt);
+}
+
+void Guard::pose(float moved, float dt) {
+  constexpr float kStride = 1.6f;  // metres per step cycle
+  const float pace = speed > 0 ? std::min(1.0f, moved / dt / speed) : 0;
+  const float swing = eng::math::moveTowards(swing_, pace, 6 * dt);
+  const bool punching = eng::Time::time() - lastKnock_ < punchPose;
+  if (swing == swing_ && swing == 0 && punching == punching_) return;  // standing still, as posed
+  swing_ = swing;
+  punching_ = punching;
+  stride_ = std::fmod(stride_ + moved, kStride);
+  const float s = std::sin(stride_ / kStride * 6.2831853f) * 32 * swing_;
+  auto set = [](const eng::Ref<eng::SceneObject>& limb, float degrees) {
+    if (limb) limb->transform().localRotation = eng::Quat::euler(degrees, 0, 0);
+  };
+  set(legL, -s);
+  set(legR, s);
+  set(armL, s * 0.8f);
+  set(armR, punching_ ? -90.0f : -s * 0.8f);
 }
 
 void Guard::onTriggerEnter(eng::Collider& other) {

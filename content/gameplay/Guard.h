@@ -8,10 +8,17 @@
 // It is beaten by what the player's robot deals: kicks, punches and shots take their damage off
 // `health` (HitReceiver); a rocket's contact (the "Rocket" tag) takes it all. Beaten, it goes in a
 // blast (blastAt) and its object is deactivated. Scaled time; main thread.
+// Its limbs (`armL` … `legR`, pivots at the joints; any may be empty) swing with its stride while
+// it walks and stand straight while it stands; the right arm thrusts forward for punchPose
+// seconds from each knock. They are written only when their pose changes.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "services/controller/HitInfo.h"
+
+namespace eng {
+class SceneObject;
+}
 
 namespace services::controller {
 class ThirdPersonPlayer;
@@ -29,6 +36,8 @@ class Guard final : public eng::Component, public services::controller::HitRecei
   float reach = 1.4f;
   float knockSpeed = 11;
   float knockInterval = 0.6f;
+  float punchPose = 0.3f;
+  eng::Ref<eng::SceneObject> armL, armR, legL, legR;
 
   void start() override;
   void update() override;
@@ -39,10 +48,14 @@ class Guard final : public eng::Component, public services::controller::HitRecei
 
  private:
   void takeDamage(float damage);
+  void pose(float moved, float dt);
 
   eng::Ref<services::controller::ThirdPersonPlayer> player_;
   float patrol_ = 0;  // metres along the round trip
   float lastKnock_ = -1e9f;
+  float stride_ = 0;  // metres walked, for the limbs' swing
+  float swing_ = 0;   // the swing's amplitude, 0 (standing) to 1 (full pace)
+  bool punching_ = false;
 };
 
 }  // namespace content

@@ -18,7 +18,14 @@ void Sweeper::update() {
   const eng::Vec3 before = transform().position();
   travelled_ += speed * dt;
   place();
-  velocity_ = (transform().position() - before) / dt;
+  const eng::Vec3 moved = transform().position() - before;
+  velocity_ = moved / dt;
+  // Rolling along its own x: the top of a wheel goes the way the sweeper goes.
+  const float along = eng::Vec3::dot(moved, transform().right());
+  if (wheels.empty() || std::abs(along) < 1e-6f) return;
+  wheelTurn_ = eng::math::repeat(wheelTurn_ - along / wheelRadius * eng::math::kRad2Deg, 360);
+  for (const auto& w : wheels)
+    if (w) w->transform().localRotation = eng::Quat::euler(0, 0, wheelTurn_);
 }
 
 void Sweeper::place() {

@@ -5,8 +5,16 @@
 // places it. `phase` (0..1 of a round trip, the level draws it from the run's seed) is where it
 // starts. velocity() is its motion in the last frame, for whoever plans a way past it. Scaled time;
 // main thread.
+// Its `wheels` (pivots whose local z is the axle) roll with its motion, written only while it moves.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class SceneObject;
+}
 
 namespace content {
 
@@ -15,6 +23,8 @@ class Sweeper final : public eng::Component {
   eng::Vec3 from, to;
   float speed = 3;
   float phase = 0;
+  std::vector<eng::Ref<eng::SceneObject>> wheels;
+  float wheelRadius = 0.2f;
 
   void start() override;
   void update() override;
@@ -25,6 +35,7 @@ class Sweeper final : public eng::Component {
   void place();
 
   float travelled_ = 0;  // metres along the round trip
+  float wheelTurn_ = 0;  // degrees
   eng::Vec3 velocity_;
 };
 

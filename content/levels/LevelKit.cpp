@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/gameplay/Sparks.h"
 #include "content/kit/Shapes.h"
 #include "content/levels/SetPieces.h"
 #include "engine/audio/AudioClip.h"
@@ -37,6 +38,7 @@
 #include "game/gameplay/Tutorial_Show_Enabler.h"
 #include "game/gameplay/Typewriter.h"
 #include "game/gameplay/WaypointVehicle.h"
+#include "services/controller/CarLook.h"
 #include "services/controller/ThirdPersonCamera.h"
 #include "services/controller/ThirdPersonPlayer.h"
 #include "services/kit/WaypointMover.h"
@@ -117,10 +119,78 @@ void goal(SceneObject* stretch, Vec3 at, Color colour, const std::function<void(
   }
 }
 
+bool named(const std::string& name, const char* kind) { return name.rfind(kind, 0) == 0; }
+
+// The drawn parts of a low hazard, made to read as what it is. They stand under "Look/Frame" of
+// the hazard's (scaled) box: Look undoes the box's scale, so the parts are laid out in metres with
+// the ground at 0 and the hazard's long side along Frame's x.
+void hazardLook(SceneObject* o, const Hazard& h, Color colour) {
+  const bool spikes = named(h.name, "SpikeStrip");
+  const bool cable = named(h.name, "LiveCable");
+  const bool oil = named(h.name, "OilSpill");
+  if (!spikes && !cable && !oil) {
+    paint(o, eng::MeshKind::Box, colour, true);
+    return;
+  }
+  SceneObject* look = SceneObject::create("Look", o);
+  look->transform().localPosition = {0, -0.5f, 0};
+  look->transform().localScale = {1 / h.size.x, 1 / h.size.y, 1 / h.size.z};
+  SceneObject* frame = SceneObject::create("Frame", look);
+  const bool alongX = h.size.x >= h.size.z;
+  if (!alongX) frame->transform().localRotation = eng::Quat::euler(0, 90, 0);
+  const float length = alongX ? h.size.x : h.size.z;
+  const float width = alongX ? h.size.z : h.size.x;
+  const Color steel{0.78f, 0.8f, 0.85f, 1};
+  const Color dark{0.14f, 0.15f, 0.17f, 1};
+  if (spikes) {
+    // A steel strip with hazard-coloured edges and two rows of steel spikes.
+    part(frame, "Base", {0, 0.03f, 0}, {length, 0.06f, width * 0.8f}, dark);
+    for (float side : {-1.0f, 1.0f})
+      part(frame, side < 0 ? "EdgeL" : "EdgeR", {0, 0.04f, side * width * 0.4f}, {length, 0.08f, 0.1f}, colour,
+           eng::MeshKind::Box, true);
+    const int perRow = std::max(3, static_cast<int>(std::lround(length / 0.32f)));
+    int n = 0;
+    for (float row : {-0.18f, 0.18f})
+      for (int k = 0; k < perRow; ++k) {
+        const float x = -length / 2 + length * (k + 0.5f + (row > 0 ? 0.25f : -0.25f)) / perRow;
+        SceneObject* spike = part(frame, "Spike" + std::to_string(++n), {x, 0.12f, row * width},
+                                  {0.14f, 0.14f, 0.14f}, steel);
+        spike->transform().localRotation = eng::Quat::euler(35.26f, 0, 45);  // on a corner: a point up
+      }
+  } else if (cable) {
+    // A fallen cable, broken in the middle, sparking (always live).
+    for (float side : {-1.0f, 1.0f}) {
+      SceneObject* piece = part(frame, side < 0 ? "CableL" : "CableR", {side * length * 0.24f, 0.05f, 0},
+                                {length * 0.46f, 0.09f, 0.09f}, dark);
+      piece->transform().localRotation = eng::Quat::euler(0, side * 9, 0);
+      part(frame, side < 0 ? "PlugL" : "PlugR", {side * length * 0.46f, 0.08f, side * 0.12f},
+           {0.22f, 0.16f, 0.22f}, steel);
+    }
+    part(frame, "Arc", {0, 0.06f, 0}, {0.26f, 0.1f, 0.12f}, colour, eng::MeshKind::Box, true);
+    const Vec3 sparks[] = {{0, 0.2f, 0}, {0.12f, 0.32f, 0.08f}, {-0.14f, 0.26f, -0.06f}, {0.04f, 0.42f, -0.1f}};
+    int n = 0;
+    for (Vec3 at : sparks)
+      part(frame, "Spark" + std::to_string(++n), at, {0.09f, 0.09f, 0.09f}, Color{1, 0.95f, 0.55f, 1},
+           eng::MeshKind::Box, true);
+    frame->addComponent<Sparks>();
+  } else {
+    // A black pool with a violet sheen and the drum it ran from.
+    const Color pool{0.03f, 0.03f, 0.05f, 1};
+    SceneObject* a = part(frame, "Pool", {-0.1f, 0.01f, 0}, {length * 0.75f, 0.006f, width * 0.8f}, pool,
+                          eng::MeshKind::Cylinder);
+    a->getComponent<eng::MeshRenderer>()->material.emission = Color{0.09f, 0.04f, 0.14f, 1};
+    part(frame, "Pool2", {length * 0.2f, 0.012f, width * 0.15f}, {length * 0.4f, 0.006f, width * 0.45f}, pool,
+         eng::MeshKind::Cylinder);
+    SceneObject* drum = part(frame, "Drum", {-length / 2 + 0.05f, 0.26f, -width * 0.25f}, {0.5f, 0.36f, 0.5f},
+                             Color{0.5f, 0.13f, 0.08f, 1}, eng::MeshKind::Cylinder);
+    drum->transform().localRotation = eng::Quat::euler(0, 30, 90);
+  }
+}
+
 SceneObject* hazard(SceneObject* stretch, const Hazard& h, Color colour, gb::GamePlayHud* hud) {
   SceneObject* o = child(stretch, h.name, h.position + Vec3{0, h.size.y / 2, 0});
   o->transform().localScale = h.size;
-  paint(o, eng::MeshKind::Box, colour, true);
+  hazardLook(o, h, colour);
   o->addComponent<eng::BoxCollider>();
   auto* fail = o->addComponent<gb::LEvelFail>();
   fail->GP = hud;
@@ -145,22 +215,19 @@ SceneObject* trafficCar(SceneObject* parent, int index, const std::vector<eng::R
   auto* solid = body->addComponent<eng::BoxCollider>();
   solid->size = {1.8f, 1.4f, 3.8f};
   solid->center = {0, 0.85f, 0};
-  part(body, "Chassis", {0, 0.6f, 0}, {1.8f, 0.7f, 3.8f}, colour);
-  part(body, "Cabin", {0, 1.25f, -0.3f}, {1.5f, 0.6f, 2.0f}, Color{0.15f, 0.2f, 0.25f, 1});
+  const services::controller::CarLook look =
+      services::controller::buildCarLook(body, {colour, Color{0.15f, 0.2f, 0.25f, 1}});
 
   SceneObject* sensor = child(car, "FrontSensor");
   sensor->transform().localPosition = {0, 0, 0};  // likewise
   trigger(sensor, {1.4f, 1.2f, 2.5f}, {0, 0.8f, 3.3f});
 
   auto* vehicle = car->addComponent<gb::WaypointVehicle>();
-  int w = 0;
-  for (Vec3 local : {Vec3{-0.95f, 0.35f, 1.25f}, Vec3{0.95f, 0.35f, 1.25f}, Vec3{-0.95f, 0.35f, -1.25f},
-                     Vec3{0.95f, 0.35f, -1.25f}}) {
-    SceneObject* wheel = part(car, "Wheel" + std::to_string(++w), local, {0.7f, 0.15f, 0.7f},
-                              Color{0.08f, 0.08f, 0.08f, 1}, eng::MeshKind::Cylinder);
-    wheel->transform().localRotation = eng::Quat::euler(0, 0, 90);
+  // One turn per wheel circumference at the traffic's pace: the wheels roll without slipping.
+  const float turn = 2 * 3.14159265f * services::controller::kCarWheelRadius / gb::WaypointVehicle::kDriveSpeed;
+  for (SceneObject* wheel : look.wheels) {
     auto* spin = wheel->addComponent<eng::Animator>();
-    spin->addClip(eng::clips::spin("turn", wheel->transform().localRotation, Vec3::up(), 0.4f));
+    spin->addClip(eng::clips::spin("turn", wheel->transform().localRotation, Vec3::up(), turn));
     spin->play("turn");
     vehicle->wheels.emplace_back(wheel);
   }

@@ -6,6 +6,7 @@
 #include "content/gameplay/Guard.h"
 #include "content/gameplay/PulseHazard.h"
 #include "content/gameplay/RocketFlight.h"
+#include "content/gameplay/Sparks.h"
 #include "content/gameplay/Sweeper.h"
 #include "content/kit/Shapes.h"
 #include "engine/core/SceneObject.h"
@@ -293,8 +294,18 @@ SceneObject* buildSweep(SceneObject* stretch, Vec3 a, Vec3 b, const Sweep& s, in
     part(bar, "Stripe" + std::to_string(k + 1), {-0.9f + 0.6f * k, 0.55f, 0}, {0.6f, 1.1f, 0.8f},
          k % 2 ? Color{0.1f, 0.1f, 0.1f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0);
   part(bar, "Beacon", {0, 1.25f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0.55f, 0.05f, 1}, eng::MeshKind::Sphere, true);
+  part(bar, "BeaconPost", {0, 1.13f, 0}, {0.12f, 0.1f, 0.12f}, kDark);
   bar->addComponent<gb::LEvelFail>();
   auto* sweep = bar->addComponent<Sweeper>();
+  // Two wheels it rolls on, one at each end, axles along the road (it runs across it).
+  for (float end : {-1.0f, 1.0f}) {
+    SceneObject* wheel = SceneObject::create(end < 0 ? "WheelL" : "WheelR", bar);
+    wheel->transform().localPosition = {end * 0.95f, 0.2f, 0};
+    SceneObject* tyre = part(wheel, "Tyre", {0, 0, 0}, {0.4f, 0.46f, 0.4f}, kDark, eng::MeshKind::Cylinder);
+    tyre->transform().localRotation = eng::Quat::euler(90, 0, 0);
+    part(wheel, "Spoke", {0, 0, 0}, {0.36f, 0.07f, 0.94f}, kSteel);
+    sweep->wheels.emplace_back(wheel);
+  }
   sweep->from = x.at - x.right * kAcrossHalf;
   sweep->to = x.at + x.right * kAcrossHalf;
   sweep->speed = s.speed;
@@ -319,6 +330,7 @@ SceneObject* buildLiveWire(SceneObject* stretch, Vec3 a, Vec3 b, const LiveWire&
     part(live, "Spark" + std::to_string(k + 1), {-span / 2 + span * (k + 0.5f) / 7, 0.3f + 0.1f * (k % 2), 0},
          {0.28f, 0.28f, 0.28f}, {1, 1, 0.6f, 1}, eng::MeshKind::Sphere, true);
   live->addComponent<gb::LEvelFail>();
+  live->addComponent<Sparks>();
   auto* pulse = wire->addComponent<PulseHazard>();
   pulse->live = live;
   pulse->onTime = w.on;
@@ -335,20 +347,39 @@ SceneObject* buildPatrol(SceneObject* stretch, Vec3 a, Vec3 b, const Patrol& g, 
   auto* solid = guard->addComponent<eng::BoxCollider>();
   solid->size = {1.4f, 2.1f, 1.0f};
   solid->center = {0, 1.05f, 0};
-  const Color armour{0.3f, 0.32f, 0.36f, 1};
-  part(guard, "LegL", {-0.3f, 0.45f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
-  part(guard, "LegR", {0.3f, 0.45f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
+  // Gunmetal and red, broad and horned: an opponent, not another of the player's kind.
+  const Color armour{0.24f, 0.25f, 0.29f, 1};
+  const Color plate{0.55f, 0.12f, 0.1f, 1};
+  auto limb = [&](const char* name, Vec3 joint, Vec3 size, Color colour) {
+    SceneObject* pivot = SceneObject::create(name, guard);
+    pivot->transform().localPosition = joint;
+    part(pivot, "Mesh", {0, -size.y / 2, 0}, size, colour);
+    return pivot;
+  };
+  SceneObject* legL = limb("LegL", {-0.3f, 0.9f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
+  SceneObject* legR = limb("LegR", {0.3f, 0.9f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
+  for (SceneObject* leg : {legL, legR}) part(leg, "Foot", {0, -0.86f, 0.08f}, {0.42f, 0.12f, 0.56f}, armour);
   part(guard, "Torso", {0, 1.3f, 0}, {1.2f, 0.9f, 0.7f}, armour);
-  part(guard, "ArmL", {-0.8f, 1.2f, 0.1f}, {0.3f, 0.9f, 0.35f}, armour);
-  part(guard, "ArmR", {0.8f, 1.2f, 0.1f}, {0.3f, 0.9f, 0.35f}, armour);
-  part(guard, "Head", {0, 1.95f, 0}, {0.55f, 0.4f, 0.5f}, kDark);
-  part(guard, "Eye", {0, 1.97f, 0.24f}, {0.4f, 0.1f, 0.06f}, eye, eng::MeshKind::Box, true);
-  part(guard, "Badge", {0, 1.4f, 0.36f}, {0.4f, 0.25f, 0.02f}, eye, eng::MeshKind::Box, true);
+  part(guard, "Core", {0, 1.4f, 0.36f}, {0.4f, 0.25f, 0.02f}, eye, eng::MeshKind::Box, true);
+  SceneObject* armL = limb("ArmL", {-0.8f, 1.62f, 0.1f}, {0.3f, 0.85f, 0.35f}, armour);
+  SceneObject* armR = limb("ArmR", {0.8f, 1.62f, 0.1f}, {0.3f, 0.85f, 0.35f}, armour);
+  for (SceneObject* arm : {armL, armR}) {
+    part(arm, "Pauldron", {0, 0.05f, 0}, {0.5f, 0.28f, 0.5f}, plate);
+    part(arm, "Fist", {0, -0.92f, 0}, {0.38f, 0.3f, 0.38f}, kDark);
+  }
+  SceneObject* head = part(guard, "Head", {0, 1.95f, 0}, {0.55f, 0.4f, 0.5f}, kDark);
+  part(head, "Eye", {0, 0.05f, 0.48f}, {0.73f, 0.25f, 0.12f}, eye, eng::MeshKind::Box, true);
+  for (float side : {-1.0f, 1.0f})
+    part(head, side < 0 ? "HornL" : "HornR", {side * 0.42f, 0.7f, 0}, {0.14f, 0.6f, 0.2f}, plate);
   auto* g2 = guard->addComponent<Guard>();
   g2->from = x.at - x.right * (kAcrossHalf - 0.7f);
   g2->to = x.at + x.right * (kAcrossHalf - 0.7f);
   g2->health = g.health;
   g2->phase = phase;
+  g2->armL = armL;
+  g2->armR = armR;
+  g2->legL = legL;
+  g2->legR = legR;
   return guard;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animation.h"
 #include "engine/render/MeshRenderer.h"
+#include "services/controller/CarLook.h"
 #include "services/controller/PlayerWeapon.h"
 
 namespace services::controller {
@@ -24,6 +25,11 @@ eng::SceneObject* part(eng::SceneObject* parent, const std::string& name, eng::M
   r->mesh = mesh;
   r->material.color = colour;
   return o;
+}
+
+void glowing(eng::SceneObject* o) {
+  auto* r = o->getComponent<eng::MeshRenderer>();
+  r->material.emission = r->material.color;
 }
 
 // A limb: a pivot at the joint with the visible piece hanging below it.
@@ -108,18 +114,38 @@ ThirdPersonPlayer* buildPlayer(const PlayerOptions& options, eng::SceneObject* p
   box->size = {1.8f, 1.0f, 3.8f};
   box->center = {0, 0.65f, 0};
 
-  // The robot.
+  // The robot: a car folded up. Its chest carries the car's lamps, its shins the
+  // car's wheels; only the four limb pivots move (the clips below).
   const eng::Color body = options.robotColor;
   const eng::Color trim{0.9f, 0.9f, 0.92f, 1};
   const eng::Color dark{0.15f, 0.15f, 0.18f, 1};
+  const eng::Color visor{1, 0.8f, 0.1f, 1};
+  const eng::Color tyre{0.07f, 0.07f, 0.08f, 1};
   eng::SceneObject* robot = eng::SceneObject::create("Robot", root);
   part(robot, "Torso", eng::MeshKind::Box, {0, 1.2f, 0}, {0.8f, 0.8f, 0.45f}, body);
+  for (float x : {-0.26f, 0.26f})
+    glowing(part(robot, x < 0 ? "LampL" : "LampR", eng::MeshKind::Box, {x, 1.05f, 0.235f},
+                 {0.16f, 0.1f, 0.03f}, {1, 0.95f, 0.75f, 1}));
+  part(robot, "Hips", eng::MeshKind::Box, {0, 0.84f, 0}, {0.62f, 0.16f, 0.36f}, dark);
   eng::SceneObject* head = part(robot, "Head", eng::MeshKind::Box, {0, 1.85f, 0}, {0.45f, 0.4f, 0.4f}, trim);
-  part(head, "Visor", eng::MeshKind::Box, {0, 0.05f, 0.5f}, {0.8f, 0.3f, 0.1f}, {1, 0.8f, 0.1f, 1});
-  limb(robot, "ArmL", {-0.53f, 1.55f, 0}, {0.22f, 0.75f, 0.22f}, trim);
-  limb(robot, "ArmR", {0.53f, 1.55f, 0}, {0.22f, 0.75f, 0.22f}, trim);
-  limb(robot, "LegL", {-0.2f, 0.8f, 0}, {0.26f, 0.78f, 0.26f}, dark);
-  limb(robot, "LegR", {0.2f, 0.8f, 0}, {0.26f, 0.78f, 0.26f}, dark);
+  glowing(part(head, "Visor", eng::MeshKind::Box, {0, 0.05f, 0.5f}, {0.8f, 0.3f, 0.1f}, visor));
+  part(head, "Crest", eng::MeshKind::Box, {0, 0.58f, -0.05f}, {0.2f, 0.25f, 0.7f}, body);
+  eng::SceneObject* armL = limb(robot, "ArmL", {-0.53f, 1.55f, 0}, {0.22f, 0.75f, 0.22f}, trim);
+  eng::SceneObject* armR = limb(robot, "ArmR", {0.53f, 1.55f, 0}, {0.22f, 0.75f, 0.22f}, trim);
+  eng::SceneObject* legL = limb(robot, "LegL", {-0.2f, 0.8f, 0}, {0.26f, 0.78f, 0.26f}, dark);
+  eng::SceneObject* legR = limb(robot, "LegR", {0.2f, 0.8f, 0}, {0.26f, 0.78f, 0.26f}, dark);
+  for (eng::SceneObject* arm : {armL, armR}) {
+    const float side = arm == armL ? -1.0f : 1.0f;
+    part(arm, "Shoulder", eng::MeshKind::Box, {0.02f * side, 0.02f, 0}, {0.3f, 0.2f, 0.3f}, body);
+    part(arm, "Fist", eng::MeshKind::Box, {0, -0.8f, 0}, {0.24f, 0.2f, 0.24f}, dark);
+  }
+  for (eng::SceneObject* leg : {legL, legR}) {
+    const float side = leg == legL ? -1.0f : 1.0f;
+    part(leg, "Foot", eng::MeshKind::Box, {0, -0.76f, 0.06f}, {0.3f, 0.12f, 0.42f}, body);
+    eng::SceneObject* wheel = part(leg, "ShinWheel", eng::MeshKind::Cylinder, {0.17f * side, -0.48f, 0},
+                                   {0.34f, 0.05f, 0.34f}, tyre);
+    wheel->transform().localRotation = eng::Quat::euler(0, 0, 90);
+  }
   eng::SceneObject* gun = eng::SceneObject::create("Gun", robot);
   gun->transform().localPosition = {0.55f, 1.75f, 0.15f};
   part(gun, "Barrel", eng::MeshKind::Box, {0, 0, 0.15f}, {0.14f, 0.14f, 0.6f}, dark);
@@ -137,22 +163,8 @@ ThirdPersonPlayer* buildPlayer(const PlayerOptions& options, eng::SceneObject* p
 
   // The car.
   eng::SceneObject* car = eng::SceneObject::create("Car", root);
-  part(car, "Chassis", eng::MeshKind::Box, {0, 0.6f, 0}, {1.8f, 0.55f, 3.8f}, options.carColor);
-  part(car, "Cabin", eng::MeshKind::Box, {0, 1.1f, -0.25f}, {1.5f, 0.5f, 1.9f}, {0.2f, 0.25f, 0.3f, 1});
-  std::vector<eng::Ref<eng::SceneObject>> wheels;
-  const struct {
-    const char* name;
-    float x, z;
-  } kWheels[] = {{"WheelFL", -0.85f, 1.25f},
-                 {"WheelFR", 0.85f, 1.25f},
-                 {"WheelRL", -0.85f, -1.25f},
-                 {"WheelRR", 0.85f, -1.25f}};
-  for (const auto& w : kWheels) {
-    eng::SceneObject* wheel =
-        part(car, w.name, eng::MeshKind::Cylinder, {w.x, 0.35f, w.z}, {0.7f, 0.15f, 0.7f}, dark);
-    wheel->transform().localRotation = eng::Quat::euler(0, 0, 90);
-    wheels.emplace_back(wheel);
-  }
+  const CarLook carLook = buildCarLook(car, CarLookColours{options.carColor});
+  std::vector<eng::Ref<eng::SceneObject>> wheels(carLook.wheels.begin(), carLook.wheels.end());
 
   auto* player = root->addComponent<ThirdPersonPlayer>();
   player->robotBody = robotBody;
@@ -162,7 +174,8 @@ ThirdPersonPlayer* buildPlayer(const PlayerOptions& options, eng::SceneObject* p
   player->wheels = std::move(wheels);
   player->weapon = weapon;
   player->startMode = options.mode;
-  player->wheelRadius = 0.35f;
+  player->wheelRadius = kCarWheelRadius;
+  player->steeredWheels = 2;
   root->setActive(true);
   return player;
 }

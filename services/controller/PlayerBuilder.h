@@ -2,12 +2,13 @@
 // Builds the player's object tree from primitives, ready to play:
 //
 //   <name>       root: Rigidbody (mass 70, gravity off, rotation frozen), ThirdPersonPlayer
-//     RobotBody  CapsuleCollider (radius 0.4, 1.8 tall, from 0.05 above the root), tag "Player"
-//     CarBody    BoxCollider (1.8 × 1 × 3.8, from 0.15 above the root), tag "PlayerC"
-//     Robot      the robot's look: Torso, Head, ArmL, ArmR, LegL, LegR (limbs pivot at their
-//                joints), Gun with Muzzle and ShellPort (PlayerWeapon on Gun); an Animation with
-//                the clips "idle", "walk", "falling" (loops), "kick" and "punch" (once)
-//     Car        the car's look: Chassis, Cabin, WheelFL, WheelFR, WheelRL, WheelRR
+//     Robot      the robot's look: Torso (the car's lamps LampL, LampR on its chest), Hips,
+//                Head (Visor, Crest), ArmL, ArmR (Shoulder, Fist), LegL, LegR (Foot, ShinWheel):
+//                limbs pivot at their joints; Gun with Muzzle and ShellPort (PlayerWeapon on
+//                Gun); an Animation with the clips "idle", "walk", "falling" (loops), "kick" and
+//                "punch" (once)
+//     Car        the car's look (CarLook.h): wheels WheelFL, WheelFR (steered), WheelRL, WheelRR
+// Only the two collider objects carry colliders; every part of the looks is drawn only.
 //
 // The root is at the player's feet; its heading is the Y angle given. The weapon gets the shell
 // and spark templates given (either may be empty).

@@ -216,6 +216,7 @@ eng::Vec3 ThirdPersonPlayer::carVelocity(float dt) {
   const bool idle = transforming_ || controlsLocked_;
   const float throttle = idle ? 0 : clampAxis(eng::Input::getAxis("Vertical"));
   const float steer = idle ? 0 : clampAxis(eng::Input::getAxis("Horizontal"));
+  steerInput_ = steer;
   if (controlsLocked_) {
     carSpeed_ = eng::math::moveTowards(carSpeed_, 0, carBraking * dt);
   } else if (throttle > 0) {
@@ -333,9 +334,16 @@ void ThirdPersonPlayer::crossFadeTo(const std::string& clip) {
 
 void ThirdPersonPlayer::animate(float dt) {
   if (mode_ == PlayerMode::Car && !transforming_) {
-    wheelSpin_ = eng::math::repeat(wheelSpin_ + carSpeed_ * dt / wheelRadius * kRad2Deg, 360);
-    for (const auto& w : wheels)
-      if (w) w->transform().localRotation = eng::Quat::euler(wheelSpin_, 0, 90);
+    const float spin = eng::math::repeat(wheelSpin_ + carSpeed_ * dt / wheelRadius * kRad2Deg, 360);
+    const float steer = eng::math::moveTowards(wheelSteer_, steerInput_ * maxWheelSteer, 180 * dt);
+    if (wheelsPosed_ && spin == wheelSpin_ && steer == wheelSteer_) return;
+    wheelSpin_ = spin;
+    wheelSteer_ = steer;
+    wheelsPosed_ = true;
+    for (size_t i = 0; i < wheels.size(); ++i)
+      if (wheels[i])
+        wheels[i]->transform().localRotation =
+            eng::Quat::euler(wheelSpin_, static_cast<int>(i) < steeredWheels ? wheelSteer_ : 0, 90);
     return;
   }
   if (!robotVisual) return;

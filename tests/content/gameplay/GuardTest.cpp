@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "game/gameplay/HitParticles_Enabler.h"
 #include "services/controller/PlayerBuilder.h"
 #include "services/controller/ThirdPersonCamera.h"
@@ -67,6 +70,33 @@ TEST_F(GuardTest, StepsInFrontOfTheRobotAndKnocksItBack) {
   EXPECT_LT(furthest, 8) << "never got past";
   EXPECT_LT(z(), furthest - 0.5f) << "thrown back from it";
   EXPECT_TRUE(guard->alive());
+}
+
+// The swing (degrees about the joint's x axis) of one of the guard's limbs.
+float swingOf(const SceneObject& limb) {
+  const Vec3 down = limb.transform().localRotation * Vec3{0, -1, 0};
+  return std::atan2(down.z, -down.y) * eng::math::kRad2Deg;
+}
+
+TEST_F(GuardTest, ItsLegsSwingWhileItWalksAndHangStillOnceItStandsInTheRobotsWay) {
+  SceneObject* leg = guard->gameObject().findChild("LegL");
+  ASSERT_NE(leg, nullptr);
+  EXPECT_TRUE(leg->getComponentsInChildren<eng::Collider>(true).empty()) << "drawn only";
+  // The robot stands still 8 m away, 4 m off the guard's line: the guard walks across to it…
+  player->transform().setPosition({4, 0, 0});
+  float widest = 0;
+  for (int i = 0; i < 30; ++i) {
+    step();
+    widest = std::max(widest, std::abs(swingOf(*leg)));
+  }
+  EXPECT_GT(widest, 10.0f) << "walking";
+  // …and stands in front of it.
+  runFor(3);
+  EXPECT_NEAR(guard->transform().position().x, 4, 0.3f);
+  const eng::Quat standing = leg->transform().localRotation;
+  runFor(1);
+  EXPECT_LT(std::abs(swingOf(*leg)), 0.5f) << "standing straight";
+  EXPECT_EQ(leg->transform().localRotation, standing) << "and still";
 }
 
 // Each of the robot's weapons beats it: blows and shots take their damage, a rocket all of it.

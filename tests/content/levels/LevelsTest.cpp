@@ -13,13 +13,16 @@
 #include "content/gameplay/Guard.h"
 #include "content/gameplay/PulseHazard.h"
 #include "content/gameplay/RocketFlight.h"
+#include "content/gameplay/Sparks.h"
 #include "content/gameplay/Sweeper.h"
 #include "content/gameplay/WeaponEffects.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
 #include "game/gameplay/BrightUp.h"
@@ -167,6 +170,54 @@ TEST_F(LevelsTest, EveryLevelFadesInShowsAHintAndCleansUpAfterItself) {
       EXPECT_NE(s.root->findChild("StoryCanvas/DialogueBox/StoryText"), nullptr);
       EXPECT_GT(s.routeLength, 0);
     }
+}
+
+// The low hazards beside the route read as what they are (spikes on a strip, a sparking cable, a
+// pool of oil), while what fails the level is still the hazard's own box and nothing else.
+TEST_F(LevelsTest, EveryLowHazardLooksLikeWhatItIsAndOnlyItsBoxCollides) {
+  std::set<std::string> kinds;
+  for (int episode = 1; episode <= 3; ++episode)
+    for (int level = 1; level <= 5; ++level) {
+      const Survey s = load(episode, level);
+      SCOPED_TRACE(s.name);
+      ASSERT_NE(s.root, nullptr);
+      for (gb::LEvelFail* f : s.root->findChild("Route")->getComponentsInChildren<gb::LEvelFail>(true)) {
+        SceneObject& h = f->gameObject();
+        const std::string kind = startsWith(h.name(), "SpikeStrip") ? "spikes"
+                                 : startsWith(h.name(), "LiveCable") ? "cable"
+                                 : startsWith(h.name(), "OilSpill")  ? "oil"
+                                                                     : "";
+        if (kind.empty()) continue;
+        kinds.insert(kind);
+        SCOPED_TRACE(h.name());
+        const auto colliders = h.getComponentsInChildren<eng::Collider>(true);
+        ASSERT_EQ(colliders.size(), 1u);
+        auto* box = dynamic_cast<eng::BoxCollider*>(colliders[0]);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(&box->gameObject(), &h);
+        EXPECT_EQ(box->size, Vec3::one()) << "sized by the hazard's scale, as laid out";
+        EXPECT_EQ(h.getComponent<eng::MeshRenderer>(), nullptr) << "the box itself is not drawn";
+        SceneObject* frame = h.findChild("Look/Frame");
+        ASSERT_NE(frame, nullptr);
+        int spikes = 0, sparks = 0;
+        for (const auto& c : frame->children()) {
+          spikes += startsWith(c->name(), "Spike");
+          sparks += startsWith(c->name(), "Spark");
+          // Every part stands within the hazard's footprint and no higher than its box.
+          const Vec3 local = h.transform().inverseTransformPoint(c->transform().position());
+          EXPECT_LE(std::abs(local.x), 0.55f) << c->name();
+          EXPECT_LE(std::abs(local.z), 0.55f) << c->name();
+          EXPECT_LE(local.y, 1.0f) << c->name();
+        }
+        if (kind == "spikes") EXPECT_GE(spikes, 6);
+        if (kind == "cable") {
+          EXPECT_GE(sparks, 3);
+          EXPECT_NE(frame->getComponent<Sparks>(), nullptr);
+        }
+        if (kind == "oil") EXPECT_NE(frame->findChild("Pool"), nullptr);
+      }
+    }
+  EXPECT_EQ(kinds.size(), 3u) << "spike strips, cables and oil all appear";
 }
 
 // The passers-by, their manholes and cues stand on the city's ground, inside the quay wall (not

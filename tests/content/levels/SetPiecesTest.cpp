@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "content/gameplay/PulseHazard.h"
+#include "content/gameplay/Sparks.h"
+#include "content/gameplay/Sweeper.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Animation.h"
 #include "game/gameplay/GameplayTestSupport.h"
 #include "support/RuntimeFixture.h"
@@ -140,6 +145,62 @@ TEST_F(SetPiecesTest, ADroneShuttlesBetweenItsTwoEnds) {
       << "leaves A, reaches B, back at A, at B again";
   EXPECT_GT(lowestX, -1.0f) << "never overshoots EndA";
   EXPECT_LT(highestX, 21.0f) << "never overshoots EndB";
+}
+
+TEST_F(SetPiecesTest, ALiveWiresSparksJumpWhileItIsLiveAndAreGoneWhileItIsDead) {
+  PulseHazard* pulse = nullptr;
+  loadScene("GamePlay 3-New", [&] {
+    SceneObject* wire = buildLiveWire(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40},
+                                      LiveWire{1, 0.5f, 1.5f, 2}, 1, {1, 0.3f, 0.1f, 1}, 0);
+    pulse = wire->getComponent<PulseHazard>();
+  });
+  ASSERT_NE(pulse, nullptr);
+  SceneObject* live = pulse->live.get();
+  auto* sparks = live->getComponent<Sparks>();
+  ASSERT_NE(sparks, nullptr);
+  step();
+  ASSERT_TRUE(pulse->isLive());
+  EXPECT_GE(sparks->sparkCount(), 3);
+  SceneObject* spark = live->findChild("Spark1");
+  ASSERT_NE(spark, nullptr);
+  // The only collider is the live part's own box; sparks, glow, cable and posts are drawn only.
+  const auto colliders = pulse->gameObject().getComponentsInChildren<eng::Collider>(true);
+  ASSERT_EQ(colliders.size(), 1u);
+  EXPECT_EQ(&colliders[0]->gameObject(), live);
+
+  std::set<float> places;
+  for (int i = 0; i < 60; ++i) {  // one second, all of it live
+    places.insert(spark->transform().localPosition.x);
+    step();
+  }
+  EXPECT_GE(places.size(), 8u) << "a spark jumps about a dozen times a second";
+  EXPECT_LE(places.size(), 14u) << "and no more often";
+  runFor(pulse->secondsToChange() + 0.05);
+  EXPECT_FALSE(pulse->isLive());
+  EXPECT_FALSE(spark->activeInHierarchy()) << "no sparks on a dead wire";
+}
+
+TEST_F(SetPiecesTest, ASweepersWheelsRollAsItShuttlesAndCollideWithNothing) {
+  Sweeper* sweep = nullptr;
+  loadScene("GamePlay 3-New", [&] {
+    SceneObject* bar = buildSweep(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40}, Sweep{1, 0.5f, 3}, 1,
+                                  {1, 0.8f, 0.1f, 1}, 0.25f);
+    sweep = bar->getComponent<Sweeper>();
+  });
+  ASSERT_NE(sweep, nullptr);
+  ASSERT_EQ(sweep->wheels.size(), 2u);
+  EXPECT_EQ(sweep->gameObject().getComponentsInChildren<eng::Collider>(true).size(), 1u) << "its own box only";
+  step();
+  SceneObject* wheel = sweep->wheels[0].get();
+  // Half a second at 3 m/s on wheels of 0.2 m: 7.5 radians, the quarter-turn it shows many times over.
+  eng::Quat last = wheel->transform().localRotation;
+  int turned = 0;
+  for (int i = 0; i < 30; ++i) {
+    step();
+    turned += !(wheel->transform().localRotation == last);
+    last = wheel->transform().localRotation;
+  }
+  EXPECT_EQ(turned, 30) << "every frame it moves";
 }
 
 }  // namespace
