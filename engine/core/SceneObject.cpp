@@ -15,8 +15,6 @@ namespace eng {
 namespace {
 
 thread_local uint64_t t_stamps = 0;  // the last stamp handed out
-thread_local uint64_t t_passes = 0;  // the last read pass opened
-thread_local int t_passDepth = 0;
 
 // Bit-for-bit equality (a -0/+0 or NaN change counts as a change). The types compared are plain
 // floats with no padding, so their bytes are their values.
@@ -28,40 +26,41 @@ bool sameBits(const T& a, const T& b) {
 
 }  // namespace
 
-Transform::ReadPass::ReadPass() {
-  if (t_passDepth++ == 0) passNow_ = ++t_passes;
-}
-
-Transform::ReadPass::~ReadPass() {
-  if (--t_passDepth == 0) passNow_ = 0;
+void Transform::markChanged() {
+  changed_ = true;
+  if (watcher_) watcher_->transformChanged();
+  for (const auto& c : object_->children_)
+    if (!c->transform_.changed_) c->transform_.markChanged();
 }
 
 const Transform::Cache& Transform::refresh() const {
   Cache& c = cache_;
   const Transform* p = parent();
   const WorldValues* pw = p ? &p->fresh().world : nullptr;
+  const Vec3& lp = localPosition;
+  const Quat& lr = localRotation;
+  const Vec3& ls = localScale;
   const bool same = c.world.stamp != 0 && c.parent == p && (!pw || c.parentStamp == pw->stamp) &&
-                    sameBits(c.localPosition, localPosition) && sameBits(c.localRotation, localRotation) &&
-                    sameBits(c.localScale, localScale);
+                    sameBits(c.localPosition, lp) && sameBits(c.localRotation, lr) && sameBits(c.localScale, ls);
   if (!same) {
-    c.localPosition = localPosition;
-    c.localRotation = localRotation;
-    c.localScale = localScale;
+    c.localPosition = lp;
+    c.localRotation = lr;
+    c.localScale = ls;
     WorldValues& w = c.world;
     if (pw) {
-      w.position = pw->position + pw->rotation * Vec3::scale(pw->scale, localPosition);
-      w.rotation = pw->rotation * localRotation;
-      w.scale = Vec3::scale(pw->scale, localScale);
+      w.position = pw->position + pw->rotation * Vec3::scale(pw->scale, lp);
+      w.rotation = pw->rotation * lr;
+      w.scale = Vec3::scale(pw->scale, ls);
     } else {
-      w.position = localPosition;
-      w.rotation = localRotation;
-      w.scale = localScale;
+      w.position = lp;
+      w.rotation = lr;
+      w.scale = ls;
     }
     c.parent = p;
     c.parentStamp = pw ? pw->stamp : 0;
     w.stamp = ++t_stamps;
   }
-  c.pass = passNow_;
+  changed_ = false;
   return c;
 }
 
@@ -99,7 +98,7 @@ void Transform::rotate(Vec3 eulerDegrees, bool worldSpace) {
   if (worldSpace)
     setRotation(q * rotation());
   else
-    localRotation = (localRotation * q).normalized();
+    localRotation = (localRotation.get() * q).normalized();
 }
 
 void Transform::lookAt(Vec3 worldTarget, Vec3 worldUp) {
@@ -195,6 +194,7 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
   assert(self && "object not found under its owner");
 
   parent_ = newParent;
+  transform_.fieldChanged();
   Runtime::current().world().touch();
   if (newParent) {
     scene_ = nullptr;

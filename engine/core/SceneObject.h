@@ -11,34 +11,41 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Watched.h"
 
 namespace eng {
 
 class Scene;
 class SceneObject;
 
+// Something told when a transform's world values may have changed: the transform's own local
+// values, an ancestor's, or its parent. See Transform::setWatcher.
+class TransformWatcher {
+ public:
+  virtual void transformChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 // World values (position, rotation, lossy scale and what derives from them) are cached per
-// transform and made again only when the local values of the transform or of an ancestor, or the
-// parent itself, changed since they were made; they are bit-identical to computing them afresh.
-// The local fields may be written directly at any time.
+// transform and made again on the first read after the local values of the transform or of an
+// ancestor, or the parent itself, changed; they are bit-identical to computing them afresh. A
+// read with nothing changed since the last one costs a flag test. The local fields may be
+// assigned at any time (each assignment that changes them is seen; there is no reference to
+// write through: read a member with get(), e.g. t.localPosition.get().x).
 class Transform {
  public:
-  Vec3 localPosition;
-  Quat localRotation;
-  Vec3 localScale = Vec3::one();
+  Transform() = default;
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
-  // While a ReadPass is open on this thread, a world value already checked in the pass is used
-  // without checking its transform and ancestors again. Open one only around code that reads
-  // transforms and changes none (no component code runs inside). Passes may nest.
-  class ReadPass {
-   public:
-    ReadPass();
-    ~ReadPass();
-    ReadPass(const ReadPass&) = delete;
-    ReadPass& operator=(const ReadPass&) = delete;
-  };
+  Watched<Vec3, Transform> localPosition{this};
+  Watched<Quat, Transform> localRotation{this};
+  Watched<Vec3, Transform> localScale{this, Vec3::one()};
+
   // A number, unique in the thread, that changes whenever this transform's world values are made
-  // again; for callers that keep what they derived from them.
+  // again from changed local values or parent; for callers that keep what they derived from them.
   uint64_t worldStamp() const { return fresh().world.stamp; }
   // Position, rotation, lossy scale and stamp at once; valid until the next change of a transform.
   struct WorldValues {
@@ -49,6 +56,13 @@ class Transform {
   };
   const WorldValues& worldValues() const { return fresh().world; }
 
+  // The watcher (one at most; nullptr: none) is told, from inside the write, each time this
+  // transform goes from read to changed: at the first write to its own or an ancestor's local
+  // values, or a reparenting, after its world values were last read. Until they are read again
+  // further changes tell it nothing, so a watcher that keeps what it derived reads them (through
+  // any accessor) when it brings itself up to date. It must not write transforms when told.
+  void setWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+
   SceneObject& gameObject() const { return *object_; }
   Transform* parent() const;
 
@@ -58,7 +72,7 @@ class Transform {
   void setRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
-  Vec3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  Vec3 localEulerAngles() const { return localRotation.get().eulerAngles(); }
   void setLocalEulerAngles(Vec3 degrees) { localRotation = Quat::euler(degrees); }
   Vec3 lossyScale() const { return fresh().world.scale; }
 
@@ -79,6 +93,8 @@ class Transform {
 
  private:
   friend class SceneObject;
+  friend class Watched<Vec3, Transform>;
+  friend class Watched<Quat, Transform>;
   struct Cache {
     Vec3 localPosition;  // the local values the world values were made from
     Quat localRotation;
@@ -86,17 +102,22 @@ class Transform {
     WorldValues world;  // stamp 0: not made yet
     const Transform* parent = nullptr;
     uint64_t parentStamp = 0;
-    uint64_t pass = 0;  // the read pass it was last checked in
   };
-  // The cache, checked (and made again if need be) unless already checked in the open read pass.
+  // The cache, made again first if anything changed since it was last read. A clean transform
+  // has clean ancestors: marking one changed marks its whole subtree.
   const Cache& fresh() const {
-    if (passNow_ != 0 && cache_.pass == passNow_) return cache_;
+    if (!changed_) return cache_;
     return refresh();
   }
   const Cache& refresh() const;
-  static inline thread_local uint64_t passNow_ = 0;  // the open read pass, 0 when none
+  void fieldChanged() {
+    if (!changed_) markChanged();
+  }
+  void markChanged();
 
   SceneObject* object_ = nullptr;
+  TransformWatcher* watcher_ = nullptr;
+  mutable bool changed_ = true;
   mutable Cache cache_;
 };
 

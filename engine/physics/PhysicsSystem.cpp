@@ -149,8 +149,6 @@ ShapeDesc PhysicsSystem::placedShape(const Collider& c, const SceneObject& owner
 }
 
 void PhysicsSystem::syncIn(bool applyForces) {
-  // Reads transforms and colliders only: every world pose is checked once for the whole sync.
-  Transform::ReadPass pass;
   // Who is live and which body carries which colliders changes only with the world's objects
   // and components (or with what joined or left here); worked out again only then.
   const uint64_t worldVersion = Runtime::current().world().version();

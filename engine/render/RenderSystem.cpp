@@ -49,7 +49,6 @@ void RenderSystem::describe() {
   frame.cameras.clear();
   frame.lights.clear();
   frame.strips.clear();
-  Transform::ReadPass pass;
   const Camera* mainCamera = Camera::main();
   for (const Camera* c : cameras_) {
     if (!c->isActiveAndEnabled()) continue;

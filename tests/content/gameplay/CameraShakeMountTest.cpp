@@ -72,7 +72,7 @@ TEST_F(CameraShakeMountTest, AfterTheShakeTheCameraRestsAtTheRigsOrigin) {
   step(3);
   const eng::Transform& t = shake->transform();
   EXPECT_LT(offset(), 1e-5f);
-  EXPECT_LT(t.localPosition.magnitude(), 1e-5f);
+  EXPECT_LT(t.localPosition.get().magnitude(), 1e-5f);
   const eng::Quat r = t.localRotation;
   EXPECT_NEAR(std::abs(r.w), 1, 1e-5f) << "no tilt left behind";
 

@@ -1,6 +1,6 @@
-// World transforms are cached: after any kind of change (a local field written directly on the
-// object or on an ancestor, a setter, a reparenting, a read pass left open around reads only) the
-// world values read back are bit for bit what computing them up the parents gives.
+// World transforms are cached: after any kind of change (a local field assigned on the object or
+// on an ancestor, a setter, a reparenting) the world values read back are bit for bit what
+// computing them up the parents gives; stamps and watchers follow real changes only.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -79,7 +79,7 @@ class TransformTest : public gbtest::RuntimeTest {
 
 TEST_F(TransformTest, WorldValuesFollowEveryKindOfChange) {
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"leaf's own field", [&] { at(4).localPosition.x += 0.75f; }},
+      {"leaf's own field", [&] { at(4).localPosition += Vec3{0.75f, 0, 0}; }},
       {"root's field",
        [&] {
          at(0).localPosition = {4, 5, 6};
@@ -132,26 +132,47 @@ TEST_F(TransformTest, SettersKeepTheWorldPoseAskedFor) {
   EXPECT_NEAR(Vec3::distance(before, after), 0, 1e-4f);
 }
 
-TEST_F(TransformTest, ReadPassReusesChecksAndEndsWithItsScope) {
+// Counts what it is told.
+struct Watcher final : eng::TransformWatcher {
+  int told = 0;
+  void transformChanged() override { ++told; }
+};
+
+TEST_F(TransformTest, StampsAndWatchersFollowRealChangesOnly) {
+  Watcher watcher;
+  at(3).setWatcher(&watcher);
   const uint64_t stamp = at(4).worldStamp();
-  {
-    Transform::ReadPass pass;
-    EXPECT_EQ(at(4).worldStamp(), stamp) << "nothing changed: nothing is made again";
-    for (SceneObject* o : chain) (void)o->transform().position();
-  }
-  at(0).localPosition.y += 1;  // after the pass: seen at once
-  expectAllFresh("after a read pass");
-  EXPECT_NE(at(4).worldStamp(), stamp);
-  {
-    Transform::ReadPass outer;
-    {
-      Transform::ReadPass inner;
-      (void)at(4).position();
-    }
-    expectAllFresh("inside a read pass");
-  }
+  EXPECT_EQ(at(4).worldStamp(), stamp) << "nothing changed: nothing is made again";
+  (void)at(3).position();
+
+  at(0).localPosition = at(0).localPosition;  // the same bits: no change at all
+  at(2).localScale = Vec3(at(2).localScale);
+  EXPECT_EQ(watcher.told, 0);
+  EXPECT_EQ(at(4).worldStamp(), stamp);
+
+  at(0).localPosition += Vec3{0, 1, 0};  // an ancestor moves: told once, however often it moves
   at(1).localRotation = Quat::euler(1, 2, 3);
-  expectAllFresh("after nested passes");
+  at(3).localPosition = {0, 0, 0};
+  EXPECT_EQ(watcher.told, 1);
+  expectAllFresh("after changes up the chain");
+  EXPECT_NE(at(4).worldStamp(), stamp);
+
+  at(4).localPosition = {7, 7, 7};  // a child's change is not the watched transform's
+  EXPECT_EQ(watcher.told, 1);
+  chain[3]->setParent(other);  // read since the last time: told again
+  EXPECT_EQ(watcher.told, 2);
+  expectAllFresh("after reparenting");
+
+  // Written away and back before any read: told, but the world values are the same ones.
+  const uint64_t before = at(3).worldStamp();
+  const Vec3 was = at(3).localPosition;
+  at(3).localPosition = {1, 1, 1};
+  at(3).localPosition = was;
+  EXPECT_EQ(watcher.told, 3);
+  EXPECT_EQ(at(3).worldStamp(), before);
+  at(3).setWatcher(nullptr);
+  at(3).localPosition = {2, 2, 2};
+  EXPECT_EQ(watcher.told, 3);
 }
 
 }  // namespace

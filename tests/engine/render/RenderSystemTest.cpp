@@ -167,7 +167,7 @@ TEST_F(RenderSystemTest, EachFrameDescribesTheSceneAsItIsAfterEveryKindOfChange)
          rig->transform().setEulerAngles({0, 45, 0});
          rig->transform().localScale = {2, 1, 1};
        }},
-      {"a child moves", [&] { b->transform().localPosition.z += 3; }},
+      {"a child moves", [&] { b->transform().localPosition += eng::Vec3{0, 0, 3}; }},
       {"a material changes",
        [&] {
          a->material.color = {0, 1, 0, 1};

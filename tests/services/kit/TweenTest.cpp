@@ -41,7 +41,7 @@ TEST_P(TweenClockTest, AdvancesByItsOwnClockAndCompletesOnceInTheFrameItEnds) {
 
   step(c.framesToEnd - 1);
   EXPECT_EQ(completions, 0);
-  EXPECT_NEAR(o->transform().localPosition.x, 60.0f * (c.framesToEnd - 1) / c.framesToEnd, 0.01);
+  EXPECT_NEAR(o->transform().localPosition.get().x, 60.0f * (c.framesToEnd - 1) / c.framesToEnd, 0.01);
   EXPECT_TRUE(t->running());
 
   step();
@@ -110,7 +110,7 @@ TEST_F(TweenTest, CancelStopsWhereItIsAndNeverCompletes) {
   a->cancel();  // twice: nothing more
   runFor(2);
   EXPECT_EQ(o->transform().localPosition, at);
-  EXPECT_NEAR(o->transform().localScale.x, 2, 0.1);
+  EXPECT_NEAR(o->transform().localScale.get().x, 2, 0.1);
   EXPECT_EQ(completions, 0);
   EXPECT_TRUE(a == nullptr);
   EXPECT_TRUE(b == nullptr);
@@ -130,12 +130,12 @@ TEST_F(TweenTest, InactiveObjectHoldsItsTweenAndCompletionMayChainAnother) {
   o->setActive(false);
   runFor(5);
   o->setActive(true);
-  EXPECT_NEAR(o->transform().localPosition.x, 5, 0.1);
+  EXPECT_NEAR(o->transform().localPosition.get().x, 5, 0.1);
   runFor(0.5);
-  EXPECT_EQ(o->transform().localPosition.x, 10) << "the chained tween starts at its own start value";
+  EXPECT_EQ(o->transform().localPosition.get().x, 10) << "the chained tween starts at its own start value";
   runFor(1.05);
   EXPECT_EQ(chained, 1);
-  EXPECT_EQ(o->transform().localPosition.x, 0);
+  EXPECT_EQ(o->transform().localPosition.get().x, 0);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(BulletPhysicsTest, KinematicBodyMovedByItsTransformPushesADynamicOne) {
   SceneObject* b = ball({0, 0, 0}, false);
 
   for (int i = 0; i < 50; ++i) {  // 2 m/s along X for 1 s
-    pusher->transform().localPosition.x += 0.04f;
+    pusher->transform().localPosition += Vec3{0.04f, 0, 0};
     physicsStep();
   }
   EXPECT_NEAR(pusher->transform().position().x, 0, 1e-4f) << "a kinematic body goes where it is put";
