@@ -170,7 +170,7 @@ TEST_F(SetPiecesTest, ALiveWiresSparksJumpWhileItIsLiveAndAreGoneWhileItIsDead) 
 
   std::set<float> places;
   for (int i = 0; i < 60; ++i) {  // one second, all of it live
-    places.insert(spark->transform().localPosition.x);
+    places.insert(spark->transform().localPosition.get().x);
     step();
   }
   EXPECT_GE(places.size(), 8u) << "a spark jumps about a dozen times a second";
