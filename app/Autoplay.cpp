@@ -50,8 +50,8 @@ constexpr float kGuardStandOff = 3;        // metres: where the robot stands to 
 constexpr float kRocketWorthy = 70;        // a guard with more health than this takes a rocket first
 constexpr double kShotInterval = 0.16;     // seconds between two shots or kicks
 constexpr double kShotsGiveUp = 3;         // seconds of shots that do not hurt a guard before closing in
-constexpr float kWireLookAhead = 3.5f;     // metres: a live wire this close ahead is waited for
-constexpr float kWireClearance = 0.9f;     // metres from a wire's line to the robot's axis when it touches
+constexpr float kWireLookAhead = 2.2f;     // metres: a live wire this close ahead is waited for
+constexpr float kWireBand = 1.3f;          // metres either side of a wire's line the robot never stops in
 constexpr float kSweeperClearance = 2.8f;  // closer than this to a sweeper's centre is a hit
 
 // The heading movement input is relative to, as the player reads it.
@@ -298,9 +298,91 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
     dx = 0.4f * dx + 0.9f * sx;
     dz = 0.4f * dz + 0.9f * sz;
   }
-  // A road block ahead on this leg: stop short of it and fire rockets until it is down.
+  auto& input = rt.system<eng::InputSystem>();
+  const auto& cameras = lookups_.all<services::controller::ThirdPersonCamera>(w);
+  const float yawNow = moveYaw(player, cameras) * kDeg2Rad;
+  // Holds the stick towards the world direction (x, z) at `amount`.
+  // Movement is fwd * Vertical + right * Horizontal with right = (fwd.z, 0, -fwd.x).
+  auto walk = [&](float x, float z, float amount) {
+    const float fx = std::sin(yawNow), fz = std::cos(yawNow);
+    input.holdAxis("Vertical", amount * (x * fx + z * fz));
+    input.holdAxis("Horizontal", amount * (x * fz - z * fx));
+  };
+  // Along the leg (the aim, on a leg of no length).
+  float ux = dx, uz = dz;
+  if (len > 1e-3f) ux = sx0 / len, uz = sz0 / len;
+
+  // Traffic and sweepers: each one's motion is read from frame to frame; blockedAhead when
+  // walking on would meet one within the next moments, blockedHere when standing still would.
+  std::unordered_map<const void*, eng::Vec3> cars;
+  const float frameDt = static_cast<float>(now - lastSteer_);
+  bool blockedAhead = false, blockedHere = false;
+  eng::Vec3 threat;  // where the nearest threat to the robot's place passes
+  float threatDistance = 1e9f;
+  auto foresee = [&](eng::Vec3 c, eng::Vec3 v, float clearance) {
+    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): tenth-of-a-second steps of foresight
+    for (float tau = 0; tau <= kForesight; tau += 0.1f) {
+      const float cx = c.x + v.x * tau, cz = c.z + v.z * tau;
+      const float mx = at.x + dx * kWalkSpeed * tau - cx, mz = at.z + dz * kWalkSpeed * tau - cz;
+      const float hx = at.x - cx, hz = at.z - cz;
+      if (mx * mx + mz * mz < clearance * clearance) blockedAhead = true;
+      if (hx * hx + hz * hz < clearance * clearance) {
+        blockedHere = true;
+        if (hx * hx + hz * hz < threatDistance) threatDistance = hx * hx + hz * hz, threat = {cx, 0, cz};
+      }
+    }
+  };
+  for (gb::WaypointVehicle* car : lookups_.all<gb::WaypointVehicle>(w)) {
+    const eng::Vec3 c = car->transform().position();
+    cars[car] = c;
+    eng::Vec3 v;
+    if (auto it = carPositions_.find(car); it != carPositions_.end() && frameDt > 1e-4f && frameDt < 0.5f)
+      v = (c - it->second) * (1.0f / frameDt);
+    // A car standing still may drive off at any moment: reckoned as driving on.
+    if (v.magnitude() < 0.5f) v = car->transform().forward() * gb::WaypointVehicle::kDriveSpeed;
+    foresee(c, v, kCarClearance);
+  }
+  for (content::Sweeper* sweeper : lookups_.all<content::Sweeper>(w))
+    foresee(sweeper->transform().position(), sweeper->velocity(), kSweeperClearance);
+  carPositions_ = std::move(cars);
+  lastSteer_ = now;
+
+  // Live wires across the leg, by their distance ahead along it.
+  const auto& wires = lookups_.all<content::PulseHazard>(w);
+  auto wireAhead = [&](const content::PulseHazard* wire, float& ahead) {
+    const eng::Vec3 p = wire->transform().position();
+    ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;
+    return std::abs((p.x - at.x) * uz - (p.z - at.z) * ux) <= content::levels::kAcrossHalf + 2;
+  };
+  // A wire within reach on the side `sign` of the robot (1 ahead, -1 behind) that is live or
+  // about to be.
+  auto wireThreatens = [&](float sign) {
+    for (content::PulseHazard* wire : wires) {
+      float ahead = 0;
+      if (!wireAhead(wire, ahead)) continue;
+      const float d = ahead * sign;
+      if (d > -kWireBand && d < kWireBand + 1.5f && (wire->isLive() || wire->secondsToChange() < 1)) return true;
+    }
+    return false;
+  };
+  // Standing across a wire: never stop there; finish crossing it.
+  for (content::PulseHazard* wire : wires) {
+    float ahead = 0;
+    if (!wireAhead(wire, ahead) || std::abs(ahead) >= kWireBand) continue;
+    lastProgress_ = now;
+    return walk(ux, uz, 1);
+  }
+  if (blockedHere) {
+    // Out of the threat's way along the leg: forwards when it passes behind, else back; not
+    // onto a wire that is live.
+    lastProgress_ = now;  // dodging traffic is not being stuck
+    float side = (at.x - threat.x) * ux + (at.z - threat.z) * uz >= 0 ? 1.0f : -1.0f;
+    if (wireThreatens(side) && !wireThreatens(-side)) side = -side;
+    return walk(ux * side, uz * side, 1);
+  }
+
   if (len > 1e-3f) {
-    const float ux = sx0 / len, uz = sz0 / len;
+    // A road block ahead on this leg: stop short of it and fire rockets until it is down.
     const std::vector<gb::CustomEvents*> relays =
         lookups_.all<gb::CustomEvents>(w);  // a tap may change the world
     for (gb::CustomEvents* relay : relays) {
@@ -312,30 +394,11 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
         continue;
       lastProgress_ = now;  // waiting for the blast is not being stuck
       const eng::Vec3 f = player->transform().forward();
-      auto& input = rt.system<eng::InputSystem>();
-      if (f.x * ux + f.z * uz < 0.95f) {
-        // Turn to face it with a nudge along the leg.
-        const float r = moveYaw(player, lookups_.all<services::controller::ThirdPersonCamera>(w)) * kDeg2Rad;
-        const float fx = std::sin(r), fz = std::cos(r);
-        input.holdAxis("Vertical", 0.2f * (ux * fx + uz * fz));
-        input.holdAxis("Horizontal", 0.2f * (ux * fz - uz * fx));
-        return;
-      }
+      if (f.x * ux + f.z * uz < 0.95f) return walk(ux, uz, 0.2f);  // turn to face it with a nudge
       release(rt);
       if (now >= nextRocket_ && tap(w, "//rocketLauncher_Clicked")) nextRocket_ = now + kRocketInterval;
       return;
     }
-  }
-  auto& input = rt.system<eng::InputSystem>();
-  const float yawNow = moveYaw(player, lookups_.all<services::controller::ThirdPersonCamera>(w)) * kDeg2Rad;
-  // Holds the stick towards the world direction (x, z) at `amount`.
-  auto walk = [&](float x, float z, float amount) {
-    const float fx = std::sin(yawNow), fz = std::cos(yawNow);
-    input.holdAxis("Vertical", amount * (x * fx + z * fz));
-    input.holdAxis("Horizontal", amount * (x * fz - z * fx));
-  };
-  if (len > 1e-3f) {
-    const float ux = sx0 / len, uz = sz0 / len;
     // A guard holding the leg ahead: stand off, face it and shoot it down (a tough one takes a
     // rocket first); too close, back away from its blows.
     for (content::Guard* guard : lookups_.all<content::Guard>(w)) {
@@ -371,65 +434,23 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
       }
       return;
     }
-    // A live wire across the leg: wait short of it until it is dead for long enough to cross.
-    for (content::PulseHazard* wire : lookups_.all<content::PulseHazard>(w)) {
-      const eng::Vec3 p = wire->transform().position();
-      const float ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;
-      if (ahead <= 0 || ahead > kWireLookAhead) continue;
-      const float lateral = std::abs((p.x - at.x) * uz - (p.z - at.z) * ux);
-      if (lateral > content::levels::kAcrossHalf + 2) continue;
-      const float need = (ahead + kWireClearance) / kWalkSpeed + 0.2f;
-      if (wire->isLive() || wire->secondsToChange() < need) {
+    // A live wire across the leg: wait short of it until it is dead for long enough to cross,
+    // and the way beyond is clear.
+    for (content::PulseHazard* wire : wires) {
+      float ahead = 0;
+      if (!wireAhead(wire, ahead) || ahead <= 0 || ahead > kWireLookAhead) continue;
+      const float need = (ahead + kWireBand) / kWalkSpeed + 0.3f;
+      if (wire->isLive() || wire->secondsToChange() < need || blockedAhead) {
         lastProgress_ = now;
-        if (ahead < kWireClearance + 0.3f) return walk(-ux, -uz, 1);
+        if (ahead < kWireBand + 0.3f) return walk(-ux, -uz, 1);
         return release(rt);
       }
     }
   }
-  // Traffic and sweepers: each one's motion is read from frame to frame; when walking on would
-  // meet one within the next moments, the robot waits, and backs away when waiting would meet it
-  // too.
-  std::unordered_map<const void*, eng::Vec3> cars;
-  const float frameDt = static_cast<float>(now - lastSteer_);
-  bool blockedAhead = false, blockedHere = false;
-  eng::Vec3 threat;  // where the nearest threat to the robot's place passes
-  float threatDistance = 1e9f;
-  auto foresee = [&](eng::Vec3 c, eng::Vec3 v, float clearance) {
-    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): tenth-of-a-second steps of foresight
-    for (float tau = 0; tau <= kForesight; tau += 0.1f) {
-      const float cx = c.x + v.x * tau, cz = c.z + v.z * tau;
-      const float mx = at.x + dx * kWalkSpeed * tau - cx, mz = at.z + dz * kWalkSpeed * tau - cz;
-      const float hx = at.x - cx, hz = at.z - cz;
-      if (mx * mx + mz * mz < clearance * clearance) blockedAhead = true;
-      if (hx * hx + hz * hz < clearance * clearance) {
-        blockedHere = true;
-        if (hx * hx + hz * hz < threatDistance) threatDistance = hx * hx + hz * hz, threat = {cx, 0, cz};
-      }
-    }
-  };
-  for (gb::WaypointVehicle* car : lookups_.all<gb::WaypointVehicle>(w)) {
-    const eng::Vec3 c = car->transform().position();
-    cars[car] = c;
-    eng::Vec3 v;
-    if (auto it = carPositions_.find(car); it != carPositions_.end() && frameDt > 1e-4f && frameDt < 0.5f)
-      v = (c - it->second) * (1.0f / frameDt);
-    foresee(c, v, kCarClearance);
-  }
-  for (content::Sweeper* sweeper : lookups_.all<content::Sweeper>(w))
-    foresee(sweeper->transform().position(), sweeper->velocity(), kSweeperClearance);
-  carPositions_ = std::move(cars);
-  lastSteer_ = now;
   if (blockedAhead) {
     lastProgress_ = now;  // waiting for traffic is not being stuck
-    if (!blockedHere) return release(rt);
-    // Out of its way along the leg: forwards when it passes behind, else back.
-    float ux = dx, uz = dz;
-    if (len > 1e-3f) ux = sx0 / len, uz = sz0 / len;
-    const float side = (at.x - threat.x) * ux + (at.z - threat.z) * uz >= 0 ? 1.0f : -1.0f;
-    dx = ux * side;
-    dz = uz * side;
+    return release(rt);
   }
-  // Movement is fwd * Vertical + right * Horizontal with right = (fwd.z, 0, -fwd.x).
   walk(dx, dz, 1);
 }
 
