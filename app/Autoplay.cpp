@@ -196,6 +196,9 @@ void Autoplay::stepLevel(eng::Runtime& rt, double now) {
     bestDistance_ = 1e9f;
     sidestepUntil_ = 0;
     hasTarget_ = false;
+    // Nothing seen in an earlier level counts here (a new object may reuse an old one's address).
+    fought_ = nullptr;
+    carPositions_.clear();
   }
   const int coins = gb::Wallet::balance();
   if (!levelDone_ && coins > coinsAtStart_) {
