@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/gameplay/Environment.h"
 #include "content/gameplay/Sparks.h"
 #include "content/kit/Shapes.h"
 #include "content/levels/SetPieces.h"
@@ -133,7 +134,7 @@ void hazardLook(SceneObject* o, const Hazard& h, Color colour) {
     return;
   }
   SceneObject* look = SceneObject::create("Look", o);
-  look->transform().localPosition = {0, -0.5f, 0};
+  look->transform().localPosition = {0, -0.5f + env::kRoadTop / h.size.y, 0};  // on the road's top
   look->transform().localScale = {1 / h.size.x, 1 / h.size.y, 1 / h.size.z};
   SceneObject* frame = SceneObject::create("Frame", look);
   const bool alongX = h.size.x >= h.size.z;
@@ -155,6 +156,7 @@ void hazardLook(SceneObject* o, const Hazard& h, Color colour) {
         const float x = -length / 2 + length * (k + 0.5f + (row > 0 ? 0.25f : -0.25f)) / perRow;
         SceneObject* spike = part(frame, "Spike" + std::to_string(++n), {x, 0.12f, row * width},
                                   {0.14f, 0.14f, 0.14f}, steel);
+        spike->getComponent<eng::MeshRenderer>()->material.emission = Color{0.22f, 0.22f, 0.25f, 1};
         spike->transform().localRotation = eng::Quat::euler(35.26f, 0, 45);  // on a corner: a point up
       }
   } else if (cable) {
@@ -178,8 +180,8 @@ void hazardLook(SceneObject* o, const Hazard& h, Color colour) {
     const Color pool{0.03f, 0.03f, 0.05f, 1};
     SceneObject* a = part(frame, "Pool", {-0.1f, 0.01f, 0}, {length * 0.75f, 0.006f, width * 0.8f}, pool,
                           eng::MeshKind::Cylinder);
-    a->getComponent<eng::MeshRenderer>()->material.emission = Color{0.09f, 0.04f, 0.14f, 1};
-    part(frame, "Pool2", {length * 0.2f, 0.012f, width * 0.15f}, {length * 0.4f, 0.006f, width * 0.45f}, pool,
+    a->getComponent<eng::MeshRenderer>()->material.emission = Color{0.14f, 0.07f, 0.24f, 1};
+    part(frame, "Pool2", {length * 0.2f, 0.016f, width * 0.15f}, {length * 0.4f, 0.006f, width * 0.45f}, pool,
          eng::MeshKind::Cylinder);
     SceneObject* drum = part(frame, "Drum", {-length / 2 + 0.05f, 0.26f, -width * 0.25f}, {0.5f, 0.36f, 0.5f},
                              Color{0.5f, 0.13f, 0.08f, 1}, eng::MeshKind::Cylinder);

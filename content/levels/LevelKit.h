@@ -17,10 +17,14 @@
 //     Goal               (last stretch) CustomEvents trigger: a robot ("Player") or car body
 //                        ("PlayerC") entering it wins the level once (LevelComplete, then the
 //                        goal hides itself)
-//     <hazard name>      solid LEvelFail boxes placed with their stretch
+//     <hazard name>      solid LEvelFail boxes placed with their stretch; a "SpikeStrip…",
+//                        "LiveCable…" or "OilSpill…" is drawn by the parts under its Look/Frame
+//                        (steel spikes, a broken cable with jumping Sparks, a pool and its drum),
+//                        which carry no colliders; any other is drawn as its glowing box
 //   Traffic/TrafficPath<j>/WP<i>   waypoints of each traffic loop
 //   Traffic/TrafficCar<j>          WaypointVehicle + WaypointMover on a kinematic body, body tagged
-//                                  "VehicleTraffic", a FrontSensor trigger, four turning wheels,
+//                                  "VehicleTraffic", a FrontSensor trigger, the car's look
+//                                  (services/controller/CarLook.h) under Body, its wheels turning,
 //                                  and a LEvelFail: hitting traffic fails the level
 //   Tutorials/FightTutorial, Tutorials/TransformTutorial   (only with `tutorials`)
 //   StoryCanvas/DialogueBox        DialogueBoxHandler; StoryText (Typewriter typing `story`);

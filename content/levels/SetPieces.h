@@ -101,7 +101,10 @@ void buildProp(eng::SceneObject* group, const Prop& p, int index);
 eng::SceneObject* buildRoadblock(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, float t, int index,
                                  eng::Color stripe);
 
-// Across the leg a→b at fraction t; `phase` (0..1) is where its cycle starts.
+// Across the leg a→b at fraction t; `phase` (0..1) is where its cycle starts. Each has one collider
+// (the sweeper's bar, the wire's Live box, the guard's body); the rest is drawn only: the sweeper
+// rolls on WheelL/WheelR, the wire's sparks jump (Sparks on Live) while it is live, the guard
+// walks on limb pivots ArmL, ArmR, LegL, LegR.
 eng::SceneObject* buildSweep(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const Sweep& s, int index,
                              eng::Color stripe, float phase);
 eng::SceneObject* buildLiveWire(eng::SceneObject* stretch, eng::Vec3 a, eng::Vec3 b, const LiveWire& w,
