@@ -177,8 +177,9 @@ void buildAdsDemo() {
       {"BackButton", "Back", &DemoAds::Back},
   };
   for (int i = 0; i < 6; ++i) {
-    const float x = static_cast<float>(i % 3 - 1) * 380.0f;
-    const float y = 260.0f + static_cast<float>(i / 3) * 130.0f;
+    const int row = i / 3, column = i % 3;  // two rows of three
+    const float x = static_cast<float>(column - 1) * 380.0f;
+    const float y = 260.0f + static_cast<float>(row) * 130.0f;
     auto* b = eng::ui::makeButton(panel, entries[i].name, Place::at({0.5f, 0}, {x, y}, {340, 100}),
                                   entries[i].label, {0.3f, 0.55f, 0.95f, 1});
     b->onClick.add(demo, entries[i].op);

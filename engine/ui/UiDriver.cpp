@@ -30,7 +30,7 @@ template <class T>
 UiValue<T> failed(const std::string& error) {
   UiValue<T> r;
   r.ok = false;
-  r.error = std::move(error);
+  r.error = error;
   return r;
 }
 

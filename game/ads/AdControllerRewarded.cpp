@@ -37,11 +37,11 @@ void AdController::ShowRewardedAdWithOrWithoutConfirmatation(bool state) {
       eng::Log::write("------ No RewardConfirmationPanel: the reward cannot be confirmed ------");
     return;
   }
+  // The rewarded interstitial when it is on and can be shown; else the rewarded ad when only that
+  // kind is on; else the dialog that says no reward is available.
   if (canShowAds && AdConstants::GetInternetStatus() && AdConstants::showRewardedInterstitialAd) {
     ShowRewardedInterstitialAd();
-  } else if (AdConstants::showRewardedInterstitialAd) {
-    showNoRewardedAdDialog();
-  } else if (AdConstants::showRewardedAd) {
+  } else if (!AdConstants::showRewardedInterstitialAd && AdConstants::showRewardedAd) {
     ShowAd(AdType::REWARDED);
   } else {
     showNoRewardedAdDialog();

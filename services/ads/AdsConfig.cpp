@@ -170,7 +170,9 @@ AdsConfig fromDocument(const json& root, const std::string& source) {
     } else {
       for (const auto& [id, unit] : units->items()) {
         UnitConfig u = c.defaultUnit;
-        readUnit(unit, u, source + " unit '" + id + "'");
+        std::string where = source;
+        where.append(" unit '").append(id).append("'");
+        readUnit(unit, u, where);
         c.units[id] = u;
       }
     }

@@ -38,7 +38,7 @@ constexpr int kSocketTimeoutSeconds = 1;
 // at most a few hundred kB.
 constexpr size_t kMaxBodyBytes = 1u << 20;
 // One analytics event line: an object of a few dozen short members.
-constexpr eng::JsonLimits kEventLimits{64 * 1024, 16};
+constexpr eng::JsonLimits kEventLimits{size_t{64} * 1024, 16};
 // Events handed to the dashboard per poll.
 constexpr size_t kDashboardBatch = 500;
 

@@ -24,6 +24,7 @@ namespace {
 // SDL_mixer is loaded when a backend first opens, so that a run with the null backend never maps
 // it nor the many codec libraries it pulls in. The functions the backend calls, once loaded.
 struct MixerApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name of the member declared
 #define GB_MIXER_FUNCTION(name) decltype(&::Mix_##name) name = nullptr;
   GB_MIXER_FUNCTION(AllocateChannels)
   GB_MIXER_FUNCTION(ChannelFinished)
