@@ -6,6 +6,7 @@
 #include "content/gameplay/Environment.h"
 #include "content/gameplay/GameplayScene.h"
 #include "content/gameplay/WeaponEffects.h"
+#include "content/kit/Textures.h"
 #include "content/levels/Levels.h"
 #include "content/menu/AlternateMenu.h"
 #include "content/menu/MainMenuScene.h"
@@ -17,6 +18,7 @@ namespace content {
 std::filesystem::path contentPath(std::string_view relative) { return eng::contentFile(relative); }
 
 void registerContent(eng::Runtime& runtime, MenuVariant variant) {
+  kit::registerTextures(runtime);
   registerMainMenu(runtime);
   registerTransitionScenes(runtime);
   registerEnvironment(runtime);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/gameplay/WindowLights.h"
+#include "content/kit/Textures.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -21,6 +22,7 @@ using eng::MeshKind;
 using eng::SceneObject;
 using eng::Vec3;
 using namespace env;
+using kit::textured;
 
 enum class Solid { None, Box, Trigger };
 
@@ -60,7 +62,6 @@ constexpr Color kGrass{0.3f, 0.52f, 0.26f, 1};
 constexpr Color kAsphalt{0.17f, 0.18f, 0.2f, 1};
 constexpr Color kPavement{0.55f, 0.55f, 0.53f, 1};
 constexpr Color kPlaza{0.66f, 0.63f, 0.58f, 1};
-constexpr Color kDash{0.93f, 0.93f, 0.88f, 1};
 constexpr Color kQuay{0.45f, 0.43f, 0.4f, 1};
 constexpr Color kSea{0.12f, 0.38f, 0.62f, 1};
 constexpr Color kPond{0.16f, 0.48f, 0.78f, 1};
@@ -85,34 +86,40 @@ void roads(SceneObject* root) {
   const float thick = 0.1f;
   for (float line : kRoadLines) {
     const int id = static_cast<int>(line);
-    box(group, "RoadX" + std::to_string(id), {0, kRoadTop - thick / 2, line}, {length, thick, kRoadWidth},
-        kAsphalt);
-    box(group, "RoadZ" + std::to_string(id), {line, kRoadTop - thick / 2 + 0.001f, 0},
-        {kRoadWidth, thick, length}, kAsphalt);
+    textured(box(group, "RoadX" + std::to_string(id), {0, kRoadTop - thick / 2, line},
+                 {length, thick, kRoadWidth}, kAsphalt),
+             kit::kAsphalt);
+    textured(box(group, "RoadZ" + std::to_string(id), {line, kRoadTop - thick / 2 + 0.001f, 0},
+                 {kRoadWidth, thick, length}, kAsphalt),
+             kit::kAsphalt);
   }
-  // Dashed centre lines on the inner roads, two dashes per stretch between crossings.
+  // The markings: a thin painted stretch over each road between two junctions (the junctions
+  // themselves stay plain asphalt).
   SceneObject* marks = SceneObject::create("LaneMarkings", root);
-  const float inner = kRoadLines[5];
+  const float stretch = kRoadLines[1] - kRoadLines[0] - kRoadWidth;
+  constexpr float kPaintThick = 0.01f;
   for (float line : kRoadLines) {
-    if (std::fabs(line) > inner) continue;
-    for (size_t i = 1; i + 2 < kRoadLines.size(); ++i) {
+    for (size_t i = 0; i + 1 < kRoadLines.size(); ++i) {
       const float mid = (kRoadLines[i] + kRoadLines[i + 1]) / 2;
-      for (float d : {-5.0f, 5.0f}) {
-        box(marks, "Dash", {mid + d, kRoadTop + 0.01f, line}, {4, 0.02f, 0.25f}, kDash, Solid::None);
-        box(marks, "Dash", {line, kRoadTop + 0.01f, mid + d}, {0.25f, 0.02f, 4}, kDash, Solid::None);
-      }
+      const float y = kRoadTop + 0.001f + kPaintThick / 2;
+      textured(box(marks, "Markings", {mid, y, line}, {stretch, kPaintThick, kRoadWidth}, kAsphalt, Solid::None),
+               kit::kRoadMarkings);
+      textured(box(marks, "Markings", {line, y, mid}, {kRoadWidth, kPaintThick, stretch}, kAsphalt, Solid::None),
+               kit::kRoadMarkings);
     }
   }
 }
 
 void building(SceneObject* parent, const std::string& name, Vec3 base, Vec3 size, int colour, bool tower) {
   const Color facade = kFacades[static_cast<size_t>(colour) % kFacades.size()];
-  SceneObject* b = box(parent, name, {base.x, base.y + size.y / 2, base.z}, size, facade);
+  SceneObject* b = textured(box(parent, name, {base.x, base.y + size.y / 2, base.z}, size, facade), kit::kFacade);
   // A glass band around the upper floors, a roof slab, and on towers a small roof house.
   const float band = std::fmin(size.y * 0.45f, 8.0f);
-  box(b, "Windows", {0, 0.5f - (band / size.y) / 2 - 1.2f / size.y, 0}, {1.02f, band / size.y, 1.02f}, kGlass,
-      Solid::None);
-  box(b, "Roof", {0, 0.5f + 0.15f / size.y, 0}, {1.04f, 0.3f / size.y, 1.04f}, kRoof, Solid::None);
+  textured(box(b, "Windows", {0, 0.5f - (band / size.y) / 2 - 1.2f / size.y, 0}, {1.02f, band / size.y, 1.02f},
+               kGlass, Solid::None),
+           kit::kCurtainWall);
+  textured(box(b, "Roof", {0, 0.5f + 0.15f / size.y, 0}, {1.04f, 0.3f / size.y, 1.04f}, kRoof, Solid::None),
+           kit::kAsphalt);
   if (tower)
     box(b, "RoofHouse", {0.15f, 0.5f + 1.2f / size.y, -0.1f}, {0.3f, 2.4f / size.y, 0.3f}, kRoof,
         Solid::None);
@@ -131,9 +138,10 @@ void park(SceneObject* root, Vec3 centre, bool pond) {
   const float inner = 30 - kRoadWidth;  // a block's side
   SceneObject* p = SceneObject::create(pond ? "ParkWest" : "Park", root);
   p->transform().localPosition = centre;
-  box(p, "Lawn", {0, kPavementTop / 2, 0}, {inner, kPavementTop, inner}, kGrass);
-  box(p, "Path", {0, kPavementTop + 0.01f, 0}, {inner, 0.02f, 2.2f}, kPlaza, Solid::None);
-  box(p, "PathCross", {0, kPavementTop + 0.01f, 0}, {2.2f, 0.02f, inner}, kPlaza, Solid::None);
+  textured(box(p, "Lawn", {0, kPavementTop / 2, 0}, {inner, kPavementTop, inner}, kGrass), kit::kGrass);
+  textured(box(p, "Path", {0, kPavementTop + 0.01f, 0}, {inner, 0.02f, 2.2f}, kPlaza, Solid::None), kit::kPlaza);
+  textured(box(p, "PathCross", {0, kPavementTop + 0.01f, 0}, {2.2f, 0.02f, inner}, kPlaza, Solid::None),
+           kit::kPlaza);
   const Vec3 spots[] = {{-6.5f, 0, -6.5f}, {6.5f, 0, -6.5f},  {-6.5f, 0, 6.5f},
                         {6.5f, 0, 6.5f},   {-3.5f, 0, -7.5f}, {7.5f, 0, 3}};
   for (size_t i = 0; i < std::size(spots); ++i) {
@@ -148,10 +156,11 @@ void park(SceneObject* root, Vec3 centre, bool pond) {
     SceneObject* water = box(p, "Water", at + Vec3{0, 0.03f, 0}, {6, 0.06f, 6}, kPond, Solid::Trigger);
     water->getComponent<eng::BoxCollider>()->size = {1, 20, 1};  // a tall volume: anything in the pond
     constexpr Color kStone{0.6f, 0.58f, 0.55f, 1};
-    box(p, "PondRim", at + Vec3{0, 0.3f, -3.2f}, {6.8f, 0.6f, 0.4f}, kStone);
-    box(p, "PondRim", at + Vec3{0, 0.3f, 3.2f}, {6.8f, 0.6f, 0.4f}, kStone);
-    box(p, "PondRim", at + Vec3{-3.2f, 0.3f, 0}, {0.4f, 0.6f, 6}, kStone);
-    box(p, "PondRim", at + Vec3{3.2f, 0.3f, 0}, {0.4f, 0.6f, 6}, kStone);
+    for (auto [offset, size] : {std::pair{Vec3{0, 0.3f, -3.2f}, Vec3{6.8f, 0.6f, 0.4f}},
+                                std::pair{Vec3{0, 0.3f, 3.2f}, Vec3{6.8f, 0.6f, 0.4f}},
+                                std::pair{Vec3{-3.2f, 0.3f, 0}, Vec3{0.4f, 0.6f, 6}},
+                                std::pair{Vec3{3.2f, 0.3f, 0}, Vec3{0.4f, 0.6f, 6}}})
+      textured(box(p, "PondRim", at + offset, size, kStone), kit::kStoneWall);
   }
 }
 
@@ -178,8 +187,9 @@ void blocks(SceneObject* root) {
       SceneObject* block = SceneObject::create("Block" + tag, city);
       block->transform().localPosition = {cx, 0, cz};
       const bool mall = cx == kMallBlock.x && cz == kMallBlock.z;
-      box(block, mall ? "MallPlaza" : "Pavement", {0, kPavementTop / 2, 0}, {side, kPavementTop, side},
-          mall ? kPlaza : kPavement);
+      textured(box(block, mall ? "MallPlaza" : "Pavement", {0, kPavementTop / 2, 0}, {side, kPavementTop, side},
+                   mall ? kPlaza : kPavement),
+               mall ? kit::kPlaza : kit::kPavement);
       lamp(block, {side / 2 - 0.8f, kPavementTop, side / 2 - 0.8f});
       if (mall) continue;
       // Taller towers downtown, lower houses towards the quay.
@@ -209,17 +219,17 @@ void quay(SceneObject* root) {
   SceneObject* q = SceneObject::create("Quay", root);
   const float wall = kCityHalf + 0.5f;
   const float len = 2 * kCityHalf + 2;
-  box(q, "QuayNorth", {0, 0.6f, wall}, {len, 1.2f, 1}, kQuay);
-  box(q, "QuaySouth", {0, 0.6f, -wall}, {len, 1.2f, 1}, kQuay);
-  box(q, "QuayEast", {wall, 0.6f, 0}, {1, 1.2f, len}, kQuay);
-  box(q, "QuayWest", {-wall, 0.6f, 0}, {1, 1.2f, len}, kQuay);
+  textured(box(q, "QuayNorth", {0, 0.6f, wall}, {len, 1.2f, 1}, kQuay), kit::kStoneWall);
+  textured(box(q, "QuaySouth", {0, 0.6f, -wall}, {len, 1.2f, 1}, kQuay), kit::kStoneWall);
+  textured(box(q, "QuayEast", {wall, 0.6f, 0}, {1, 1.2f, len}, kQuay), kit::kStoneWall);
+  textured(box(q, "QuayWest", {-wall, 0.6f, 0}, {1, 1.2f, len}, kQuay), kit::kStoneWall);
   // The sea: a wide plane under the quay's edge, seen over the wall and on the minimap.
   prim(root, "Sea", MeshKind::Plane, {0, -0.6f, 0}, {80, 1, 80}, kSea);
 }
 
 void buildEnvironment(SceneObject& root) {
   root.addComponent<WindowLights>();  // lit offices in the night episode
-  box(&root, "Ground", {0, -0.5f, 0}, {2 * kCityHalf + 2, 1, 2 * kCityHalf + 2}, kGrass);
+  textured(box(&root, "Ground", {0, -0.5f, 0}, {2 * kCityHalf + 2, 1, 2 * kCityHalf + 2}, kGrass), kit::kGrass);
   roads(&root);
   blocks(&root);
   quay(&root);
@@ -235,7 +245,7 @@ void buildShopData(SceneObject& root) {
   SceneObject* mall = SceneObject::create("ShoppingMall", &root);
   mall->transform().localPosition = kMallBlock + Vec3{0, kPavementTop, 0};
   const float w = 18, d = 18, h = 8, t = 0.5f, door = 6;
-  box(mall, "MallFloor", {0, 0.05f, 0}, {w, 0.1f, d}, kFloor);
+  textured(box(mall, "MallFloor", {0, 0.05f, 0}, {w, 0.1f, d}, kFloor), kit::kPlaza);
   box(mall, "BackWall", {0, h / 2, -d / 2 + t / 2}, {w, h, t}, kWall);
   box(mall, "WallEast", {w / 2 - t / 2, h / 2, 0}, {t, h, d}, kWall);
   box(mall, "WallWest", {-w / 2 + t / 2, h / 2, 0}, {t, h, d}, kWall);

@@ -9,6 +9,7 @@
 #include "content/gameplay/Sparks.h"
 #include "content/gameplay/Sweeper.h"
 #include "content/kit/Shapes.h"
+#include "content/kit/Textures.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -236,19 +237,22 @@ SceneObject* buildRoadblock(SceneObject* stretch, Vec3 a, Vec3 b, float t, int i
   solid->center = {0, 1.1f, 0};
   for (int k = 0; k < 5; ++k) {
     const float x = -kRoadblockWidth / 2 + 0.6f + 1.2f * k;
-    // Red panels glow, so the barrier reads at dusk and at night too.
-    part(wall, "Panel" + std::to_string(k + 1), {x, 1.1f, 0}, {1.2f, 2.2f, 0.6f},
-         k % 2 ? Color{0.95f, 0.95f, 0.95f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0);
+    // Striped in the hazard colour and white; the coloured bands glow, so the barrier reads at
+    // dusk and at night too.
+    kit::textured(part(wall, "Panel" + std::to_string(k + 1), {x, 1.1f, 0}, {1.2f, 2.2f, 0.6f}, stripe,
+                       eng::MeshKind::Box, true),
+                  kit::kBarrierStripes);
   }
   for (float x : {-kRoadblockWidth / 2, kRoadblockWidth / 2})
     part(wall, "Lamp", {x, 2.45f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0.55f, 0.05f, 1}, eng::MeshKind::Sphere, true);
   SceneObject* rubble = SceneObject::create("Rubble", block);
   for (int k = 0; k < 6; ++k) {
     const float x = -kRoadblockWidth / 2 + 0.5f + 1.0f * k;
-    part(rubble, "Chunk" + std::to_string(k + 1), {x, 0.15f, (k % 3 - 1) * 0.5f}, {0.7f, 0.3f, 0.5f},
-         k % 2 ? Color{0.6f, 0.6f, 0.6f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0)
-        ->transform()
-        .localRotation = eng::Quat::euler(0, 25.0f * k, 0);
+    SceneObject* chunk = part(rubble, "Chunk" + std::to_string(k + 1), {x, 0.15f, (k % 3 - 1) * 0.5f},
+                              {0.7f, 0.3f, 0.5f}, k % 2 ? Color{0.6f, 0.6f, 0.6f, 1} : stripe,
+                              eng::MeshKind::Box, k % 2 == 0);
+    chunk->transform().localRotation = eng::Quat::euler(0, 25.0f * k, 0);
+    if (k % 2 == 0) kit::textured(chunk, kit::kBarrierStripes);
   }
   rubble->setActive(false);
   // A rocket's contact brings the wall down and leaves the rubble.
@@ -290,9 +294,11 @@ SceneObject* buildSweep(SceneObject* stretch, Vec3 a, Vec3 b, const Sweep& s, in
   auto* solid = bar->addComponent<eng::BoxCollider>();
   solid->size = {2.4f, 1.1f, 0.8f};
   solid->center = {0, 0.55f, 0};
+  // Striped in the hazard colour and near-black, the coloured bands glowing.
   for (int k = 0; k < 4; ++k)
-    part(bar, "Stripe" + std::to_string(k + 1), {-0.9f + 0.6f * k, 0.55f, 0}, {0.6f, 1.1f, 0.8f},
-         k % 2 ? Color{0.1f, 0.1f, 0.1f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0);
+    kit::textured(part(bar, "Stripe" + std::to_string(k + 1), {-0.9f + 0.6f * k, 0.55f, 0}, {0.6f, 1.1f, 0.8f},
+                       stripe, eng::MeshKind::Box, true),
+                  kit::kHazardStripes);
   part(bar, "Beacon", {0, 1.25f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0.55f, 0.05f, 1}, eng::MeshKind::Sphere, true);
   part(bar, "BeaconPost", {0, 1.13f, 0}, {0.12f, 0.1f, 0.12f}, kDark);
   bar->addComponent<gb::LEvelFail>();

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
@@ -80,6 +81,12 @@ class RenderBackend {
   // False for a backend that draws nothing: the RenderSystem then hands it no frames and
   // describes one only when asked for it (RenderSystem::lastFrame()).
   virtual bool drawsFrames() const { return true; }
+  // A texture that materials may name from now on (one of the same name is replaced), with how it
+  // lies on a mesh (Texture.h). The RenderSystem hands each defined texture to a backend that draws
+  // frames, once: when the backend is set, or when the texture is defined while it is.
+  virtual void addTexture(const std::string& name, const TextureImage& image, Vec2 metresPerRepeat) {
+    (void)name, (void)image, (void)metresPerRepeat;
+  }
   // Writes the last drawn frame to path as a PNG. False, with the reason in error, when it cannot.
   virtual bool screenshot(const std::filesystem::path& path, std::string& error) = 0;
 };

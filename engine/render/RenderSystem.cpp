@@ -22,6 +22,23 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
   assert(backend && "setBackend needs a backend");
   backend_ = std::move(backend);
+  for (const auto& [name, definition] : textures_) handOver(name, definition);
+}
+
+void RenderSystem::defineTexture(const std::string& name, TextureDefinition definition) {
+  assert(definition.make && "a texture needs a function that makes its picture");
+  TextureDefinition& d = textures_[name] = std::move(definition);
+  handOver(name, d);
+}
+
+void RenderSystem::handOver(const std::string& name, const TextureDefinition& definition) {
+  if (!backend_->drawsFrames() || !definition.make) return;
+  const TextureImage image = definition.make();
+  if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+    Log::write("Texture '" + name + "': its picture is empty or of the wrong size; materials naming it draw without it");
+    return;
+  }
+  backend_->addTexture(name, image, definition.metresPerRepeat);
 }
 
 bool RenderSystem::screenshot(const std::filesystem::path& path) {

@@ -10,10 +10,15 @@
 // first lastFrame() call after drawScene, from what is visible at that call.
 // Describing redoes only what changed since the previous description: an item whose renderer,
 // transform and material are as they were is kept as it is.
+// Textures: a material names one defined here (defineTexture). Its picture is made only for a
+// backend that draws frames (RenderBackend::addTexture), when that backend is set or, while one is,
+// as the texture is defined: a headless run makes none.
 // Restart contract: reset() forgets every component (none is left after teardown), the ambient
-// light goes back to its default, and the last frame is cleared.
+// light goes back to its default, and the last frame is cleared; the textures defined stay.
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -40,6 +45,10 @@ class RenderSystem final : public System {
 
   Color ambientLight = kDefaultAmbient;
 
+  // Defines (or redefines) the texture materials name `name`.
+  void defineTexture(const std::string& name, TextureDefinition definition);
+  bool hasTexture(const std::string& name) const { return textures_.contains(name); }
+
   // Writes the last drawn frame as a PNG; false, with a log line giving the reason, if it cannot.
   bool screenshot(const std::filesystem::path& path);
   const FrameDescription& lastFrame();
@@ -65,6 +74,8 @@ class RenderSystem final : public System {
 
  private:
   void describe();
+  // Makes the texture's picture and hands it to the backend, if that backend draws.
+  void handOver(const std::string& name, const TextureDefinition& definition);
 
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Renderer*> renderers_;
@@ -72,6 +83,7 @@ class RenderSystem final : public System {
   std::vector<Light*> lights_;
   std::vector<Animation*> animations_;
   std::vector<StripRenderer*> strips_;
+  std::map<std::string, TextureDefinition> textures_;
   FrameDescription lastFrame_;
   std::vector<uint64_t> itemStamps_;  // per item of lastFrame_: its transform's world stamp
   bool described_ = true;             // lastFrame_ describes the last drawScene's frame

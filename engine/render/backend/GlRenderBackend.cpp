@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -25,24 +27,55 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModelViewProjection;
 uniform mat3 uNormalToWorld;
+uniform bool uTextured;
+uniform vec3 uMeshSize;          // the mesh's own size along its axes (1 where it has none)
+uniform vec3 uSize;              // the item's size in metres along the mesh's axes
+uniform vec2 uMetresPerRepeat;
 out vec3 vNormal;
+out vec2 vUv;
 void main() {
   vNormal = uNormalToWorld * aNormal;
+  vUv = vec2(0.0);
+  if (uTextured) {
+    // Planar on the face's own axes, a whole number of repeats across it (see Texture.h).
+    vec3 p = aPosition / uMeshSize + 0.5;
+    vec3 n = abs(aNormal);
+    vec2 uv, extent;
+    if (n.y >= n.x && n.y >= n.z) {
+      if (uSize.x >= uSize.z) { uv = p.xz; extent = uSize.xz; } else { uv = p.zx; extent = uSize.zx; }
+    } else if (n.x >= n.z) {
+      uv = vec2(p.z, 1.0 - p.y); extent = uSize.zy;
+    } else {
+      uv = vec2(p.x, 1.0 - p.y); extent = uSize.xy;
+    }
+    vUv = uv * max(vec2(1.0), floor(extent / uMetresPerRepeat + 0.5));
+  }
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
+in vec2 vUv;
 uniform vec3 uToLight;     // unit, from the surface towards the light
 uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;
 uniform vec4 uColor;
 uniform vec3 uEmission;
+uniform bool uTextured;
+uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-  fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse) + uEmission, uColor.a);
+  vec3 albedo = uColor.rgb;
+  vec3 glow = uEmission;
+  if (uTextured) {
+    // Alpha: how much of the material's colour shows (1: multiplied by the texel, 0: the texel's paint).
+    vec4 t = texture(uTexture, vUv);
+    albedo = t.rgb * mix(vec3(1.0), uColor.rgb, t.a);
+    glow *= t.rgb * t.a;
+  }
+  fragColor = vec4(albedo * (uAmbient + uLightColor * diffuse) + glow, uColor.a);
 }
 )";
 
@@ -127,6 +160,7 @@ struct ItemTransform {
   std::array<float, 9> normal{};  // column-major rotation × scale⁻¹: model-space normals to world
   bool mirrored = false;          // an odd number of negative scale axes flips the winding
   float radius = 0;               // of a sphere about the item's position that holds its mesh
+  Vec3 size;                      // metres along the mesh's own axes
 };
 
 // Half the size of each mesh along its axes (see PrimitiveMesh.h).
@@ -169,6 +203,13 @@ struct Frustum {
   }
 };
 
+// The mesh's own size along its axes, for texture coordinates: 1 along an axis it is flat across.
+Vec3 meshSize(MeshKind kind) {
+  const Vec3 e = halfExtents(kind);
+  auto side = [](float half) { return half > 0 ? 2 * half : 1.0f; };
+  return {side(e.x), side(e.y), side(e.z)};
+}
+
 void describeTransform(const DrawItem& item, ItemTransform& out) {
   const auto r = rotationMatrix(unitOrIdentity(item.rotation));
   const float s[3] = {item.scale.x, item.scale.y, item.scale.z};
@@ -190,6 +231,8 @@ void describeTransform(const DrawItem& item, ItemTransform& out) {
   const Vec3 e = halfExtents(item.mesh);
   const Vec3 scaled{e.x * s[0], e.y * s[1], e.z * s[2]};
   out.radius = std::sqrt(Vec3::dot(scaled, scaled));
+  const Vec3 unit = meshSize(item.mesh);
+  out.size = {unit.x * std::abs(s[0]), unit.y * std::abs(s[1]), unit.z * std::abs(s[2])};
 }
 
 // GL takes offsets into the bound buffer as pointers.
@@ -226,7 +269,21 @@ struct GlRenderBackend::Impl {
   GLint uStripViewProjection = -1;
   std::array<MeshRange, kMeshKindCount> meshes{};
   GLint uModelViewProjection = -1, uNormalToWorld = -1, uToLight = -1, uLightColor = -1, uAmbient = -1,
-        uColor = -1, uEmission = -1;
+        uColor = -1, uEmission = -1, uTextured = -1, uMeshSize = -1, uSize = -1, uMetresPerRepeat = -1;
+
+  struct Texture {
+    GLuint id = 0;
+    Vec2 metresPerRepeat{1, 1};
+  };
+  std::unordered_map<std::string, Texture> textures;
+  std::unordered_set<std::string> reportedTextures;  // names materials use that no texture has
+  std::vector<const Texture*> itemTextures;          // per item of the frame: its texture, or none
+  // What the last item drawn left set, so that a run of items alike sets it once.
+  struct DrawState {
+    bool frontIsCw = true;
+    int textured = -1;  // -1: not yet set in this pass
+    GLuint texture = 0;
+  };
   int width = 0, height = 0;
   bool reportedBadCamera = false;
   bool reportedGlError = false;
@@ -254,7 +311,11 @@ struct GlRenderBackend::Impl {
   void uploadMeshes();
   void setUpStrips();
   void drawStrips(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj);
-  void drawItem(const DrawItem& item, const ItemTransform& t, const Mat4& viewProj, bool& frontIsCw) const;
+  void drawItem(const DrawItem& item, const ItemTransform& t, const Texture* texture, const Mat4& viewProj,
+                DrawState& state) const;
+  void addTexture(const std::string& name, const TextureImage& image, Vec2 metresPerRepeat);
+  // The texture a material names, or none (an unknown name is reported once).
+  const Texture* textureOf(const Material& m);
   void drawCamera(const FrameDescription& frame, const CameraView& camera, bool first, size_t corner);
   // Clears, then draws the items and ribbons the camera sees, into the bound framebuffer.
   void drawView(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj);
@@ -355,15 +416,29 @@ void GlRenderBackend::Impl::drawStrips(const FrameDescription& frame, const Came
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderBackend::Impl::drawItem(const DrawItem& item, const ItemTransform& t, const Mat4& viewProj,
-                                     bool& frontIsCw) const {
+void GlRenderBackend::Impl::drawItem(const DrawItem& item, const ItemTransform& t, const Texture* texture,
+                                     const Mat4& viewProj, DrawState& state) const {
   const auto kind = static_cast<size_t>(item.mesh);
   assert(kind < meshes.size() && "DrawItem with an unknown MeshKind");
   if (kind >= meshes.size()) return;
   // The meshes wind clockwise seen from outside; a mirrored item shows its inside that way.
-  if (t.mirrored == frontIsCw) {
-    frontIsCw = !frontIsCw;
-    glFrontFace(frontIsCw ? GL_CW : GL_CCW);
+  if (t.mirrored == state.frontIsCw) {
+    state.frontIsCw = !state.frontIsCw;
+    glFrontFace(state.frontIsCw ? GL_CW : GL_CCW);
+  }
+  if (state.textured != (texture != nullptr)) {
+    state.textured = texture != nullptr;
+    glUniform1i(uTextured, state.textured);
+  }
+  if (texture) {
+    if (state.texture != texture->id) {
+      state.texture = texture->id;
+      glBindTexture(GL_TEXTURE_2D, texture->id);
+    }
+    const Vec3 unit = meshSize(item.mesh);
+    glUniform3f(uMeshSize, unit.x, unit.y, unit.z);
+    glUniform3f(uSize, t.size.x, t.size.y, t.size.z);
+    glUniform2f(uMetresPerRepeat, texture->metresPerRepeat.x, texture->metresPerRepeat.y);
   }
   const Mat4 mvp = viewProj * t.model;
   glUniformMatrix4fv(uModelViewProjection, 1, GL_FALSE, mvp.m.data());
@@ -476,7 +551,7 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
   glUseProgram(program);
   glBindVertexArray(vao);
 
-  bool frontIsCw = true;
+  DrawState state;
   glFrontFace(GL_CW);
   // Only what the camera can see, nearest first: what lies behind is then mostly rejected by the
   // depth test before it is shaded. Equal depths keep the frame's order.
@@ -489,7 +564,7 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
     nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
   }
   std::sort(nearFirst.begin(), nearFirst.end());
-  for (const auto& [depth, i] : nearFirst) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
+  for (const auto& [depth, i] : nearFirst) drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
 
   if (!blended.empty()) {
     // Farthest first, each over what is behind it; blended items test depth but write none.
@@ -504,7 +579,7 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
     });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const auto& [distance, i] : farFirst) drawItem(frame.items[i], transforms[i], viewProj, frontIsCw);
+    for (const auto& [distance, i] : farFirst) drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -527,6 +602,13 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
     d.uAmbient = glGetUniformLocation(d.program, "uAmbient");
     d.uColor = glGetUniformLocation(d.program, "uColor");
     d.uEmission = glGetUniformLocation(d.program, "uEmission");
+    d.uTextured = glGetUniformLocation(d.program, "uTextured");
+    d.uMeshSize = glGetUniformLocation(d.program, "uMeshSize");
+    d.uSize = glGetUniformLocation(d.program, "uSize");
+    d.uMetresPerRepeat = glGetUniformLocation(d.program, "uMetresPerRepeat");
+    glUseProgram(d.program);
+    glUniform1i(glGetUniformLocation(d.program, "uTexture"), 0);
+    glUseProgram(0);
   }
   d.uploadMeshes();
   d.setUpStrips();
@@ -544,6 +626,7 @@ GlRenderBackend::~GlRenderBackend() {
   glDeleteProgram(impl_->stripProgram);
   glDeleteVertexArrays(1, &impl_->stripVao);
   glDeleteBuffers(1, &impl_->stripVbo);
+  for (const auto& [name, texture] : impl_->textures) glDeleteTextures(1, &texture.id);
   for (const Impl::CornerView& c : impl_->corners) {
     glDeleteFramebuffers(1, &c.fbo);
     glDeleteRenderbuffers(1, &c.colour);
@@ -551,13 +634,54 @@ GlRenderBackend::~GlRenderBackend() {
   }
 }
 
+void GlRenderBackend::addTexture(const std::string& name, const TextureImage& image, Vec2 metresPerRepeat) {
+  impl_->addTexture(name, image, metresPerRepeat);
+}
+
 void GlRenderBackend::setViewport(int width, int height) {
   impl_->width = std::max(width, 0);
   impl_->height = std::max(height, 0);
 }
 
+void GlRenderBackend::Impl::addTexture(const std::string& name, const TextureImage& image, Vec2 metresPerRepeat) {
+  assert(!image.empty() && image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4 &&
+         "addTexture needs a whole RGBA picture");
+  Texture& t = textures[name];
+  if (!t.id) glGenTextures(1, &t.id);
+  // Whole metres at least a hair above 0: a repeat of 0 would tile without end.
+  auto usable = [](float m) { return std::isfinite(m) && m > 1e-3f ? m : 1.0f; };
+  t.metresPerRepeat = {usable(metresPerRepeat.x), usable(metresPerRepeat.y)};
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  GLint unpackAlignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Rows go up in the order given: t = 0 is the picture's top row (the shader maps it to the top).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // Linear within the nearest level: on a software rasterizer filtering between levels too costs
+  // about a third of a frame, and the subtle pictures hide the step from one level to the next.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  reportedTextures.erase(name);
+}
+
+const GlRenderBackend::Impl::Texture* GlRenderBackend::Impl::textureOf(const Material& m) {
+  if (m.texture.empty()) return nullptr;
+  if (const auto it = textures.find(m.texture); it != textures.end()) return &it->second;
+  if (reportedTextures.insert(m.texture).second)
+    Log::write("GL renderer: no texture '" + m.texture + "'; what names it draws in its colour alone (reported once)");
+  return nullptr;
+}
+
 void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
   transforms.resize(frame.items.size());
+  itemTextures.resize(frame.items.size());
   opaque.clear();
   blended.clear();
   for (uint32_t i = 0; i < frame.items.size(); ++i) {
@@ -565,6 +689,7 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
     const float alpha = item.material.color.a;
     if (alpha <= 0) continue;  // blends to nothing
     describeTransform(item, transforms[i]);
+    itemTextures[i] = textureOf(item.material);
     if (alpha < 1)
       blended.emplace_back(0.0f, i);
     else
@@ -577,6 +702,7 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
   glCullFace(GL_BACK);
   glUseProgram(program);
   glBindVertexArray(vao);
+  glActiveTexture(GL_TEXTURE0);
 
   Vec3 lightDirection = kDefaultLightDirection;
   Color lightColor = Color::white();
@@ -637,6 +763,8 @@ void GlRenderBackend::drawFrame(const FrameDescription& frame) {
   }
 
   // The state the header promises to the pass drawn next.
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);

@@ -13,16 +13,18 @@
 // clears colour and depth of its rectangle; with no camera the target is cleared to black. Opaque
 // items draw in the frame's order, then those with alpha below 1 blend over them, farthest first,
 // without writing depth; alpha 0 draws nothing. Ribbons (StripItem) draw last, unlit in their
-// vertex colours, blended, testing depth without writing it, both faces. Material textures are not drawn
-// (colour and emission only). A camera with an unusable field of view or clip range is drawn with those held
+// vertex colours, blended, testing depth without writing it, both faces. A material that names a texture
+// added with addTexture draws it as Texture.h tells (mipmapped, filtered linearly within the nearest
+// level, repeating); one that names no known texture draws in its colour alone, reported once
+// per name in the log. A camera with an unusable field of view or clip range is drawn with those held
 // to a usable range, and reported once in the log.
 //
 // GL state after drawFrame: no program and no vertex array bound; depth test, face culling,
 // blending and scissor test disabled; depth writes and all colour channels on; front face
 // counter-clockwise; blend equation add, blend function (src alpha, one minus src alpha) for colour
 // and (one, one minus src alpha) for alpha; the clear colour the last one used; the GL viewport the
-// one given by setViewport; the bound framebuffers as they were. With an empty viewport (0 wide or
-// high) drawFrame touches nothing. Construction leaves no vertex array or array buffer bound.
+// one given by setViewport; the bound framebuffers as they were; texture unit 0 active with no 2D
+// texture bound. With an empty viewport (0 wide or high) drawFrame touches nothing. Construction leaves no vertex array or array buffer bound.
 #include <memory>
 
 #include "engine/render/RenderBackend.h"
@@ -39,6 +41,8 @@ class GlRenderBackend final : public RenderBackend {
   // Pixel size of the target; the aspect ratio of every camera follows it.
   void setViewport(int width, int height);
   void drawFrame(const FrameDescription& frame) override;
+  // Uploads the picture with its mipmaps (texture unit 0 active and no 2D texture bound after).
+  void addTexture(const std::string& name, const TextureImage& image, Vec2 metresPerRepeat) override;
   // Reads the viewport's pixels of the bound read framebuffer into an RGB PNG (top row first): call
   // it before the window's buffers swap, or with the frame's own framebuffer bound.
   bool screenshot(const std::filesystem::path& path, std::string& error) override;
