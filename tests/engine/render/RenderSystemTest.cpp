@@ -22,6 +22,7 @@ using eng::Camera;
 using eng::MeshKind;
 using eng::MeshRenderer;
 using eng::SceneObject;
+using eng::Vec2;
 using eng::Vec3;
 
 class RenderSystemTest : public gbtest::RuntimeTest {
@@ -117,15 +118,27 @@ TEST_F(RenderSystemTest, FrameListsVisibleRenderersInWorldSpaceWithCamerasAndLig
   EXPECT_EQ(frame().items[0].renderer, body);
 }
 
-// A backend that draws: it is handed every frame, and keeps a copy of each.
+struct AddedTexture {
+  std::string name;
+  int width = 0, height = 0;
+  Vec2 metresPerRepeat;
+};
+
+// A backend that draws: it is handed every frame, and keeps a copy of each (and of what it is told
+// of every texture, when given somewhere to keep that).
 class RecordingBackend final : public eng::RenderBackend {
  public:
-  explicit RecordingBackend(std::vector<eng::FrameDescription>* frames) : frames_(frames) {}
+  explicit RecordingBackend(std::vector<eng::FrameDescription>* frames, std::vector<AddedTexture>* textures = nullptr)
+      : frames_(frames), textures_(textures) {}
   void drawFrame(const eng::FrameDescription& frame) override { frames_->push_back(frame); }
   bool screenshot(const std::filesystem::path&, std::string&) override { return false; }
+  void addTexture(const std::string& name, const eng::TextureImage& image, Vec2 metresPerRepeat) override {
+    if (textures_) textures_->push_back({name, image.width, image.height, metresPerRepeat});
+  }
 
  private:
   std::vector<eng::FrameDescription>* frames_;
+  std::vector<AddedTexture>* textures_;
 };
 
 // What a frame must hold for the scene as it is: every visible renderer in order, in world space.
@@ -221,6 +234,40 @@ TEST_F(RenderSystemTest, RestartForgetsComponentsAndNullScreenshotSaysWhy) {
 
   EXPECT_FALSE(render().screenshot(dataDir / "shot.png"));
   EXPECT_TRUE(log.contains("screenshots need window mode"));
+}
+
+TEST_F(RenderSystemTest, TexturesArePicturedOnlyForABackendThatDrawsAndOutliveARestart) {
+  int made = 0;
+  auto definition = [&made](int size, Vec2 repeat) {
+    return eng::TextureDefinition{repeat, [&made, size] {
+                                    ++made;
+                                    return eng::TextureImage(size, size);
+                                  }};
+  };
+  render().defineTexture("stone", definition(4, {2, 3}));
+  EXPECT_TRUE(render().hasTexture("stone"));
+  EXPECT_FALSE(render().hasTexture("brick"));
+  EXPECT_EQ(made, 0) << "the headless renderer needs no pictures";
+
+  std::vector<eng::FrameDescription> frames;
+  std::vector<AddedTexture> added;
+  render().setBackend(std::make_unique<RecordingBackend>(&frames, &added));
+  ASSERT_EQ(added.size(), 1u) << "a backend that draws is given every texture defined before it";
+  EXPECT_EQ(added[0].name, "stone");
+  EXPECT_EQ(added[0].width, 4);
+  EXPECT_EQ(added[0].metresPerRepeat, (Vec2{2, 3}));
+  render().defineTexture("brick", definition(8, {1, 1}));
+  ASSERT_EQ(added.size(), 2u) << "and each one defined while it is set";
+  EXPECT_EQ(added[1].name, "brick");
+  EXPECT_EQ(made, 2);
+
+  restart();
+  EXPECT_TRUE(render().hasTexture("stone")) << "definitions are content: a restart keeps them";
+  EXPECT_EQ(made, 2) << "and the backend keeps its pictures";
+
+  render().defineTexture("broken", {{1, 1}, [] { return eng::TextureImage{}; }});
+  EXPECT_EQ(added.size(), 2u) << "an empty picture is not handed over";
+  EXPECT_TRUE(log.contains("Texture 'broken'"));
 }
 
 }  // namespace

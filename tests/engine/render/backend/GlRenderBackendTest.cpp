@@ -527,3 +527,141 @@ TEST_F(GlRenderBackendTest, ACornerViewFollowsItsSceneWithinTwoFrames) {
   draw(darkFrame({camera(), map}, {green}));
   EXPECT_TRUE(near(at(24, 76), {0, 255, 0}, 2)) << at(24, 76);
 }
+
+// ---- textures
+
+constexpr Color kBlue{0, 0, 1, 1};
+
+// Left half red paint (alpha 0), right half white that lets the material show (alpha 1).
+eng::TextureImage halfPaint() {
+  eng::TextureImage image(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) image.set(x, y, {1, 0, 0, 0});
+  return image;
+}
+
+DrawItem texturedItem(Vec3 position, Vec3 scale, const char* texture, Color color = kBlue) {
+  DrawItem d = item(position, color, scale);
+  d.material.texture = texture;
+  return d;
+}
+
+// Lit by an ambient light of 1 and nothing else: what shows is the surface's own colour.
+FrameDescription flatLit(std::vector<CameraView> cameras, std::vector<DrawItem> items) {
+  FrameDescription f = frameOf(std::move(cameras), std::move(items), Color::white());
+  f.lights.push_back(LightView{eng::LightType::Directional, {0, -1, 0}, Color::black(), 0});
+  return f;
+}
+
+enum class Hue { Red, Blue, Other };
+Hue hueOf(Rgb c) {
+  if (c.r > c.b + 60 && c.g < 60) return Hue::Red;
+  if (c.b > c.r + 60 && c.g < 60) return Hue::Blue;
+  return Hue::Other;
+}
+
+// Red runs met along a line of pixels (each a whole repeat of halfPaint on the face).
+int redRuns(const std::vector<Rgb>& line) {
+  int runs = 0;
+  Hue last = Hue::Other;
+  for (Rgb c : line) {
+    const Hue h = hueOf(c);
+    if (h == Hue::Other) continue;
+    if (h == Hue::Red && last != Hue::Red) ++runs;
+    last = h;
+  }
+  return runs;
+}
+
+struct RepeatCase {
+  const char* name;
+  float width;               // of the box facing the camera, metres
+  eng::Vec2 metresPerRepeat;
+  int repeats;
+  friend void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GlTextureRepeatTest : public GlRenderBackendTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(GlTextureRepeatTest, AFaceShowsTheWholeNumberOfRepeatsNearestToItsSize) {
+  const RepeatCase& c = GetParam();
+  backend_->addTexture("half", halfPaint(), c.metresPerRepeat);
+  draw(flatLit({camera()}, {texturedItem({0, 0, 0}, {c.width, 1, 1}, "half")}));
+  std::vector<Rgb> row;
+  for (int x = 0; x < kW; ++x) row.push_back(at(x, kH / 2));
+  EXPECT_EQ(redRuns(row), c.repeats);
+  // Paint shows its own colour, the rest the material's colour times the texel (white).
+  bool sawRed = false, sawBlue = false;
+  for (Rgb px : row) {
+    sawRed = sawRed || near(px, {255, 0, 0}, 4);
+    sawBlue = sawBlue || near(px, {0, 0, 255}, 4);
+  }
+  EXPECT_TRUE(sawRed && sawBlue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GlTextureRepeatTest,
+                         ::testing::Values(RepeatCase{"FourMetresByOne", 4, {1, 1}, 4},
+                                           RepeatCase{"FourMetresByTwo", 4, {2, 1}, 2},
+                                           RepeatCase{"NearestWholeNumber", 2.6f, {1, 1}, 3},
+                                           RepeatCase{"AtLeastOnce", 0.6f, {2, 1}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlRenderBackendTest, ATopFaceRepeatsAlongItsLongerSide) {
+  backend_->addTexture("half", halfPaint(), {1, 1});
+  // Looking straight down at a plank 1 m wide (x) and 3 m long (z): screen up is +z.
+  const CameraView down = camera({0, 5, 0}, Quat::euler(90, 0, 0));
+  for (const bool longAlongZ : {true, false}) {
+    const Vec3 scale = longAlongZ ? Vec3{1, 0.1f, 3} : Vec3{3, 0.1f, 1};
+    draw(flatLit({down}, {texturedItem({0, 0, 0}, scale, "half")}));
+    // A line along the long side, a quarter of a repeat off the middle (clear of a border there).
+    std::vector<Rgb> line;
+    for (int i = 0; i < (longAlongZ ? kH : kW); ++i)
+      line.push_back(longAlongZ ? at(kW / 2 + 4, i) : at(i, kH / 2 + 4));
+    EXPECT_EQ(redRuns(line), 3) << "long along z " << longAlongZ;
+  }
+}
+
+TEST_F(GlRenderBackendTest, GlowShowsWhereTheMaterialShowsAndPaintNeverGlows) {
+  backend_->addTexture("half", halfPaint(), {1, 1});
+  DrawItem glowingBox = texturedItem({0, 0, 0}, {1, 1, 1}, "half");
+  glowingBox.material.emission = kBlue;
+  draw(darkFrame({camera()}, {glowingBox}));
+  // The box spans about x 71..89 at the middle row: paint on its left half, glow on its right.
+  EXPECT_TRUE(near(at(74, kH / 2), {0, 0, 0}, 4)) << at(74, kH / 2);
+  EXPECT_TRUE(near(at(86, kH / 2), {0, 0, 255}, 4)) << at(86, kH / 2);
+}
+
+TEST_F(GlRenderBackendTest, AnUnknownTextureDrawsTheColourAloneAndIsReportedOncePerName) {
+  eng::LogCapture log;
+  for (int i = 0; i < 3; ++i)
+    draw(flatLit({camera()}, {texturedItem({0, 0, 0}, {1, 1, 1}, "nowhere", kRed),
+                              texturedItem({3, 0, 0}, {1, 1, 1}, "nowhere", kRed)}));
+  EXPECT_TRUE(near(centre(), {255, 0, 0}, 3)) << centre();
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("no texture 'nowhere'"), std::string::npos) << log.lines()[0];
+
+  // Added later, the same name draws from then on; a second upload under a name replaces the first.
+  eng::TextureImage green(4, 4, {0, 1, 0, 0});
+  backend_->addTexture("nowhere", green, {1, 1});
+  backend_->addTexture("nowhere", halfPaint(), {1, 1});
+  draw(flatLit({camera()}, {texturedItem({0, 0, 0}, {1, 1, 1}, "nowhere")}));
+  EXPECT_EQ(hueOf(at(74, kH / 2)), Hue::Red) << at(74, kH / 2);
+  EXPECT_EQ(hueOf(at(86, kH / 2)), Hue::Blue) << at(86, kH / 2);
+  GLint value = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  EXPECT_EQ(value, 0) << "no texture is left bound";
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+  EXPECT_EQ(value, GL_TEXTURE0);
+}
+
+TEST_F(GlRenderBackendTest, TexturedAndPlainItemsDrawSideBySide) {
+  // A plain item drawn after a textured one is not textured (and the other way round).
+  backend_->addTexture("half", halfPaint(), {1, 1});
+  draw(flatLit({camera()}, {texturedItem({-1.2f, 0, 0}, {1, 1, 1}, "half"), item({0, 0, 0}, kBlue),
+                            texturedItem({1.2f, 0, 0}, {1, 1, 1}, "half")}));
+  EXPECT_TRUE(near(centre(), {0, 0, 255}, 3)) << centre();
+  // Each textured box's front: red paint on its left half, the material on its right.
+  for (auto [x, hue] : std::initializer_list<std::pair<int, Hue>>{{55, Hue::Red}, {64, Hue::Blue}, {96, Hue::Red},
+                                                                 {105, Hue::Blue}})
+    EXPECT_EQ(hueOf(at(x, kH / 2)), hue) << x << ": " << at(x, kH / 2);
+}
