@@ -102,21 +102,24 @@ void roads(SceneObject* root) {
     for (size_t i = 0; i + 1 < kRoadLines.size(); ++i) {
       const float mid = (kRoadLines[i] + kRoadLines[i + 1]) / 2;
       const float y = kRoadTop + 0.001f + kPaintThick / 2;
-      textured(box(marks, "Markings", {mid, y, line}, {stretch, kPaintThick, kRoadWidth}, kAsphalt, Solid::None),
-               kit::kRoadMarkings);
-      textured(box(marks, "Markings", {line, y, mid}, {kRoadWidth, kPaintThick, stretch}, kAsphalt, Solid::None),
-               kit::kRoadMarkings);
+      textured(
+          box(marks, "Markings", {mid, y, line}, {stretch, kPaintThick, kRoadWidth}, kAsphalt, Solid::None),
+          kit::kRoadMarkings);
+      textured(
+          box(marks, "Markings", {line, y, mid}, {kRoadWidth, kPaintThick, stretch}, kAsphalt, Solid::None),
+          kit::kRoadMarkings);
     }
   }
 }
 
 void building(SceneObject* parent, const std::string& name, Vec3 base, Vec3 size, int colour, bool tower) {
   const Color facade = kFacades[static_cast<size_t>(colour) % kFacades.size()];
-  SceneObject* b = textured(box(parent, name, {base.x, base.y + size.y / 2, base.z}, size, facade), kit::kFacade);
+  SceneObject* b =
+      textured(box(parent, name, {base.x, base.y + size.y / 2, base.z}, size, facade), kit::kFacade);
   // A glass band around the upper floors, a roof slab, and on towers a small roof house.
   const float band = std::fmin(size.y * 0.45f, 8.0f);
-  textured(box(b, "Windows", {0, 0.5f - (band / size.y) / 2 - 1.2f / size.y, 0}, {1.02f, band / size.y, 1.02f},
-               kGlass, Solid::None),
+  textured(box(b, "Windows", {0, 0.5f - (band / size.y) / 2 - 1.2f / size.y, 0},
+               {1.02f, band / size.y, 1.02f}, kGlass, Solid::None),
            kit::kCurtainWall);
   textured(box(b, "Roof", {0, 0.5f + 0.15f / size.y, 0}, {1.04f, 0.3f / size.y, 1.04f}, kRoof, Solid::None),
            kit::kAsphalt);
@@ -139,7 +142,8 @@ void park(SceneObject* root, Vec3 centre, bool pond) {
   SceneObject* p = SceneObject::create(pond ? "ParkWest" : "Park", root);
   p->transform().localPosition = centre;
   textured(box(p, "Lawn", {0, kPavementTop / 2, 0}, {inner, kPavementTop, inner}, kGrass), kit::kGrass);
-  textured(box(p, "Path", {0, kPavementTop + 0.01f, 0}, {inner, 0.02f, 2.2f}, kPlaza, Solid::None), kit::kPlaza);
+  textured(box(p, "Path", {0, kPavementTop + 0.01f, 0}, {inner, 0.02f, 2.2f}, kPlaza, Solid::None),
+           kit::kPlaza);
   textured(box(p, "PathCross", {0, kPavementTop + 0.01f, 0}, {2.2f, 0.02f, inner}, kPlaza, Solid::None),
            kit::kPlaza);
   const Vec3 spots[] = {{-6.5f, 0, -6.5f}, {6.5f, 0, -6.5f},  {-6.5f, 0, 6.5f},
@@ -187,8 +191,8 @@ void blocks(SceneObject* root) {
       SceneObject* block = SceneObject::create("Block" + tag, city);
       block->transform().localPosition = {cx, 0, cz};
       const bool mall = cx == kMallBlock.x && cz == kMallBlock.z;
-      textured(box(block, mall ? "MallPlaza" : "Pavement", {0, kPavementTop / 2, 0}, {side, kPavementTop, side},
-                   mall ? kPlaza : kPavement),
+      textured(box(block, mall ? "MallPlaza" : "Pavement", {0, kPavementTop / 2, 0},
+                   {side, kPavementTop, side}, mall ? kPlaza : kPavement),
                mall ? kit::kPlaza : kit::kPavement);
       lamp(block, {side / 2 - 0.8f, kPavementTop, side / 2 - 0.8f});
       if (mall) continue;
@@ -229,7 +233,8 @@ void quay(SceneObject* root) {
 
 void buildEnvironment(SceneObject& root) {
   root.addComponent<WindowLights>();  // lit offices in the night episode
-  textured(box(&root, "Ground", {0, -0.5f, 0}, {2 * kCityHalf + 2, 1, 2 * kCityHalf + 2}, kGrass), kit::kGrass);
+  textured(box(&root, "Ground", {0, -0.5f, 0}, {2 * kCityHalf + 2, 1, 2 * kCityHalf + 2}, kGrass),
+           kit::kGrass);
   roads(&root);
   blocks(&root);
   quay(&root);

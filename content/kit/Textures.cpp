@@ -25,15 +25,16 @@ tx::Grain grain(float depth, int blotches, uint32_t seed) { return {depth, blotc
 void registerTextures(eng::Runtime& runtime) {
   auto& render = runtime.system<eng::RenderSystem>();
   render.defineTexture(kAsphalt, {{5, 5}, [] { return tx::grain(256, 256, kAsphaltGrain); }});
-  render.defineTexture(kRoadMarkings, {{5, 10}, [] {
-                                         tx::Lines lines;
-                                         // Edge lines 0.35 m in from each side, 0.15 m wide; the centre
-                                         // line dashed over half of every 5 m.
-                                         lines.lines = {{0.05f, 0.015f, 1}, {0.95f, 0.015f, 1}, {0.5f, 0.015f, 0.5f}};
-                                         lines.paint = kRoadPaint;
-                                         lines.grain = kAsphaltGrain;
-                                         return tx::paintedLines(256, 512, lines);
-                                       }});
+  render.defineTexture(kRoadMarkings,
+                       {{5, 10}, [] {
+                          tx::Lines lines;
+                          // Edge lines 0.35 m in from each side, 0.15 m wide; the centre
+                          // line dashed over half of every 5 m.
+                          lines.lines = {{0.05f, 0.015f, 1}, {0.95f, 0.015f, 1}, {0.5f, 0.015f, 0.5f}};
+                          lines.paint = kRoadPaint;
+                          lines.grain = kAsphaltGrain;
+                          return tx::paintedLines(256, 512, lines);
+                        }});
   render.defineTexture(kPavement, {{3, 3}, [] {
                                      tx::Slabs s;
                                      s.columns = s.rows = 4;

@@ -248,9 +248,9 @@ SceneObject* buildRoadblock(SceneObject* stretch, Vec3 a, Vec3 b, float t, int i
   SceneObject* rubble = SceneObject::create("Rubble", block);
   for (int k = 0; k < 6; ++k) {
     const float x = -kRoadblockWidth / 2 + 0.5f + 1.0f * k;
-    SceneObject* chunk = part(rubble, "Chunk" + std::to_string(k + 1), {x, 0.15f, (k % 3 - 1) * 0.5f},
-                              {0.7f, 0.3f, 0.5f}, k % 2 ? Color{0.6f, 0.6f, 0.6f, 1} : stripe,
-                              eng::MeshKind::Box, k % 2 == 0);
+    SceneObject* chunk =
+        part(rubble, "Chunk" + std::to_string(k + 1), {x, 0.15f, (k % 3 - 1) * 0.5f}, {0.7f, 0.3f, 0.5f},
+             k % 2 ? Color{0.6f, 0.6f, 0.6f, 1} : stripe, eng::MeshKind::Box, k % 2 == 0);
     chunk->transform().localRotation = eng::Quat::euler(0, 25.0f * k, 0);
     if (k % 2 == 0) kit::textured(chunk, kit::kBarrierStripes);
   }
@@ -296,8 +296,8 @@ SceneObject* buildSweep(SceneObject* stretch, Vec3 a, Vec3 b, const Sweep& s, in
   solid->center = {0, 0.55f, 0};
   // Striped in the hazard colour and near-black, the coloured bands glowing.
   for (int k = 0; k < 4; ++k)
-    kit::textured(part(bar, "Stripe" + std::to_string(k + 1), {-0.9f + 0.6f * k, 0.55f, 0}, {0.6f, 1.1f, 0.8f},
-                       stripe, eng::MeshKind::Box, true),
+    kit::textured(part(bar, "Stripe" + std::to_string(k + 1), {-0.9f + 0.6f * k, 0.55f, 0},
+                       {0.6f, 1.1f, 0.8f}, stripe, eng::MeshKind::Box, true),
                   kit::kHazardStripes);
   part(bar, "Beacon", {0, 1.25f, 0}, {0.3f, 0.3f, 0.3f}, {1, 0.55f, 0.05f, 1}, eng::MeshKind::Sphere, true);
   part(bar, "BeaconPost", {0, 1.13f, 0}, {0.12f, 0.1f, 0.12f}, kDark);

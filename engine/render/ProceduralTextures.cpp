@@ -30,8 +30,8 @@ float grainAt(int x, int y, int width, int height, const Grain& g) {
   float broad = 0, weights = 0, weight = 0.5f;
   for (int octave = 0, px = cellsX, py = cellsY; octave < 3 && px <= width && py <= height;
        ++octave, px *= 2, py *= 2, weight *= 0.6f) {
-    broad += weight * tiledNoise(static_cast<float>(x) * px / width, static_cast<float>(y) * py / height, px, py,
-                                 g.seed + static_cast<uint32_t>(octave));
+    broad += weight * tiledNoise(static_cast<float>(x) * px / width, static_cast<float>(y) * py / height, px,
+                                 py, g.seed + static_cast<uint32_t>(octave));
     weights += weight;
   }
   if (weights > 0) broad /= weights;
@@ -122,7 +122,8 @@ TextureImage paintedLines(int width, int height, const Lines& l) {
     const float v = py / h, u = fraction(px / w);
     for (const PaintedLine& line : l.lines) {
       if (std::fabs(v - line.at) > line.width / 2 || u >= line.dash) continue;
-      const float worn = 1 - l.wear * tiledNoise(px / w * wearX, py / h * wearY, wearX, wearY, l.grain.seed + 7);
+      const float worn =
+          1 - l.wear * tiledNoise(px / w * wearX, py / h * wearY, wearX, wearY, l.grain.seed + 7);
       return shaded(l.paint, worn);
     }
     return Color::white();
@@ -135,7 +136,8 @@ TextureImage windowGrid(int width, int height, const Windows& win) {
   const float cellH = static_cast<float>(std::max(1, height)) / rows;
   const float top = 0.45f - win.paneHeight / 2;  // the pane's top edge, as a fraction of the cell
   return paint(width, height, win.grain, [&](float px, float py) {
-    const int column = static_cast<int>(std::floor(px / cellW)), row = static_cast<int>(std::floor(py / cellH));
+    const int column = static_cast<int>(std::floor(px / cellW)),
+              row = static_cast<int>(std::floor(py / cellH));
     const float fx = px / cellW - static_cast<float>(column), fy = py / cellH - static_cast<float>(row);
     const float down = (fy - top) / win.paneHeight;  // 0 at the pane's top, 1 at its bottom
     if (std::fabs(fx - 0.5f) > win.paneWidth / 2 || down < 0 || down > 1) return win.wall;

@@ -51,7 +51,7 @@ TextureImage diagonalStripes(int size, const Stripes& s);
 
 // A line painted across the picture from left to right, e.g. a road's marking.
 struct PaintedLine {
-  float at = 0.5f;     // its middle, as a fraction of the picture's height from the top
+  float at = 0.5f;      // its middle, as a fraction of the picture's height from the top
   float width = 0.02f;  // as a fraction of the picture's height
   float dash = 1;       // the painted fraction of the width, from the left edge (1: solid)
 };

@@ -34,8 +34,10 @@ void RenderSystem::defineTexture(const std::string& name, TextureDefinition defi
 void RenderSystem::handOver(const std::string& name, const TextureDefinition& definition) {
   if (!backend_->drawsFrames() || !definition.make) return;
   const TextureImage image = definition.make();
-  if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-    Log::write("Texture '" + name + "': its picture is empty or of the wrong size; materials naming it draw without it");
+  if (image.empty() ||
+      image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+    Log::write("Texture '" + name +
+               "': its picture is empty or of the wrong size; materials naming it draw without it");
     return;
   }
   backend_->addTexture(name, image, definition.metresPerRepeat);

@@ -564,7 +564,8 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
     nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
   }
   std::sort(nearFirst.begin(), nearFirst.end());
-  for (const auto& [depth, i] : nearFirst) drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
+  for (const auto& [depth, i] : nearFirst)
+    drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
 
   if (!blended.empty()) {
     // Farthest first, each over what is behind it; blended items test depth but write none.
@@ -579,7 +580,8 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
     });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const auto& [distance, i] : farFirst) drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
+    for (const auto& [distance, i] : farFirst)
+      drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -643,8 +645,10 @@ void GlRenderBackend::setViewport(int width, int height) {
   impl_->height = std::max(height, 0);
 }
 
-void GlRenderBackend::Impl::addTexture(const std::string& name, const TextureImage& image, Vec2 metresPerRepeat) {
-  assert(!image.empty() && image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4 &&
+void GlRenderBackend::Impl::addTexture(const std::string& name, const TextureImage& image,
+                                       Vec2 metresPerRepeat) {
+  assert(!image.empty() &&
+         image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4 &&
          "addTexture needs a whole RGBA picture");
   Texture& t = textures[name];
   if (!t.id) glGenTextures(1, &t.id);
@@ -675,7 +679,8 @@ const GlRenderBackend::Impl::Texture* GlRenderBackend::Impl::textureOf(const Mat
   if (m.texture.empty()) return nullptr;
   if (const auto it = textures.find(m.texture); it != textures.end()) return &it->second;
   if (reportedTextures.insert(m.texture).second)
-    Log::write("GL renderer: no texture '" + m.texture + "'; what names it draws in its colour alone (reported once)");
+    Log::write("GL renderer: no texture '" + m.texture +
+               "'; what names it draws in its colour alone (reported once)");
   return nullptr;
 }
 

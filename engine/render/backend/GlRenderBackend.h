@@ -24,7 +24,8 @@
 // counter-clockwise; blend equation add, blend function (src alpha, one minus src alpha) for colour
 // and (one, one minus src alpha) for alpha; the clear colour the last one used; the GL viewport the
 // one given by setViewport; the bound framebuffers as they were; texture unit 0 active with no 2D
-// texture bound. With an empty viewport (0 wide or high) drawFrame touches nothing. Construction leaves no vertex array or array buffer bound.
+// texture bound. With an empty viewport (0 wide or high) drawFrame touches nothing. Construction leaves no
+// vertex array or array buffer bound.
 #include <memory>
 
 #include "engine/render/RenderBackend.h"

@@ -53,10 +53,10 @@ TEST_F(TexturesTest, EveryTextureTheLevelsNameIsDefined) {
 }
 
 TEST_F(TexturesTest, TheCityWearsItsTextures) {
-  ASSERT_NE(loadLevel(1, 2), nullptr);
+  ASSERT_NE(loadLevel(3, 1), nullptr);  // with a road block
   auto& world = rt().world();
-  EXPECT_EQ(textureOf(world.findByPath("//Roads/RoadX0")), kit::kAsphalt);
-  EXPECT_EQ(textureOf(world.findByPath("//Roads/RoadZ30")), kit::kAsphalt);
+  EXPECT_EQ(textureOf(world.findByPath("//RoadX0")), kit::kAsphalt);
+  EXPECT_EQ(textureOf(world.findByPath("//RoadZ30")), kit::kAsphalt);
   // Markings over every road between every two junctions: 7 roads each way, 6 stretches each.
   eng::SceneObject* marks = world.findByPath("//LaneMarkings");
   ASSERT_NE(marks, nullptr);
@@ -77,7 +77,8 @@ TEST_F(TexturesTest, TheCityWearsItsTextures) {
   }
   EXPECT_GT(facades, 10);
   EXPECT_EQ(bands, facades);
-  EXPECT_EQ(textureOf(world.findByPath("//Roadblock1/Wall/Panel1")), kit::kBarrierStripes);
+  ASSERT_NE(world.findByPath("//Roadblock1"), nullptr);
+  EXPECT_EQ(textureOf(world.findByPath("//Roadblock1")->findChild("Wall/Panel1")), kit::kBarrierStripes);
 }
 
 }  // namespace

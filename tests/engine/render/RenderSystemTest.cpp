@@ -128,7 +128,8 @@ struct AddedTexture {
 // of every texture, when given somewhere to keep that).
 class RecordingBackend final : public eng::RenderBackend {
  public:
-  explicit RecordingBackend(std::vector<eng::FrameDescription>* frames, std::vector<AddedTexture>* textures = nullptr)
+  explicit RecordingBackend(std::vector<eng::FrameDescription>* frames,
+                            std::vector<AddedTexture>* textures = nullptr)
       : frames_(frames), textures_(textures) {}
   void drawFrame(const eng::FrameDescription& frame) override { frames_->push_back(frame); }
   bool screenshot(const std::filesystem::path&, std::string&) override { return false; }
@@ -180,7 +181,10 @@ TEST_F(RenderSystemTest, EachFrameDescribesTheSceneAsItIsAfterEveryKindOfChange)
          rig->transform().setEulerAngles({0, 45, 0});
          rig->transform().localScale = {2, 1, 1};
        }},
-      {"a child moves", [&] { b->transform().localPosition += eng::Vec3{0, 0, 3}; }},
+      {"a child moves",
+       [&] {
+         b->transform().localPosition += eng::Vec3{0, 0, 3};
+       }},
       {"a material changes",
        [&] {
          a->material.color = {0, 1, 0, 1};

@@ -575,7 +575,7 @@ int redRuns(const std::vector<Rgb>& line) {
 
 struct RepeatCase {
   const char* name;
-  float width;               // of the box facing the camera, metres
+  float width;  // of the box facing the camera, metres
   eng::Vec2 metresPerRepeat;
   int repeats;
   friend void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
@@ -661,7 +661,7 @@ TEST_F(GlRenderBackendTest, TexturedAndPlainItemsDrawSideBySide) {
                             texturedItem({1.2f, 0, 0}, {1, 1, 1}, "half")}));
   EXPECT_TRUE(near(centre(), {0, 0, 255}, 3)) << centre();
   // Each textured box's front: red paint on its left half, the material on its right.
-  for (auto [x, hue] : std::initializer_list<std::pair<int, Hue>>{{55, Hue::Red}, {64, Hue::Blue}, {96, Hue::Red},
-                                                                 {105, Hue::Blue}})
+  for (auto [x, hue] : std::initializer_list<std::pair<int, Hue>>{
+           {55, Hue::Red}, {64, Hue::Blue}, {96, Hue::Red}, {105, Hue::Blue}})
     EXPECT_EQ(hueOf(at(x, kH / 2)), hue) << x << ": " << at(x, kH / 2);
 }
