@@ -7,6 +7,11 @@
 
 namespace eng {
 
+uint32_t nextComponentTypeId() {
+  static std::atomic<uint32_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Component::~Component() = default;
 
 Transform& Component::transform() const { return object_->transform(); }

@@ -16,8 +16,10 @@
 //  - onDestroy(): when the component or its object is removed at the end of the frame, if it was
 //    ever awake.
 // An exception escaping a hook is logged and the frame goes on.
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/Ref.h"
@@ -65,6 +67,8 @@ class Component : public Tracked {
   // of the frame and gets no further per-frame hooks.
   bool destroying() const { return destroying_; }
   uint32_t hooks() const { return hooks_; }
+  // The id of the component's own (most derived) type, given by addComponent<T>().
+  uint32_t typeId() const { return typeId_; }
 
   // Starts a sequence owned by this component. Refused (logged, empty handle) when the object is
   // not active in the hierarchy.
@@ -97,6 +101,7 @@ class Component : public Tracked {
   friend class Scheduler;
   SceneObject* object_ = nullptr;
   uint32_t hooks_ = 0;
+  uint32_t typeId_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -108,6 +113,62 @@ class Component : public Tracked {
   int sequences_ = 0;             // started sequences not yet collected
   uint64_t order_ = 0;            // the order it was added in, among all components
 };
+
+// Component type ids: small numbers, one per type, handed out in the order the types are first
+// asked for (any thread). 0 is no type (a component not added with addComponent).
+uint32_t nextComponentTypeId();
+template <class T>
+uint32_t componentTypeId() {
+  static const uint32_t id = nextComponentTypeId();
+  return id;
+}
+
+namespace detail {
+// Whether the components of each type id are Ts (0: not worked out yet, 1: they are, 2: they are
+// not), worked out with a dynamic_cast the first time a component of that type is asked. The
+// answer depends only on the two types; concurrent askers store the same value.
+template <class T>
+struct ComponentKind {
+  static constexpr uint32_t kTypes = 1024;  // ids past this are asked with a dynamic_cast each time
+  static inline std::atomic<uint8_t> verdict[kTypes];
+};
+}  // namespace detail
+
+// The component as a T (T a component type, or any class a component may also derive from), or
+// nullptr: the same answer as dynamic_cast<T*>(c), from a type-id test (an exact or final type) or
+// a table lookup after the first ask.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (!std::is_same_v<T, std::remove_cv_t<T>>) {
+    return componentAs<std::remove_cv_t<T>>(c);
+  } else if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    const uint32_t id = c->typeId();
+    constexpr bool kIsComponent = std::is_base_of_v<Component, T>;
+    if constexpr (kIsComponent) {
+      if (id == componentTypeId<T>()) return static_cast<T*>(c);
+      if constexpr (std::is_final_v<T>) return nullptr;
+    }
+    if (id == 0 || id >= detail::ComponentKind<T>::kTypes) return dynamic_cast<T*>(c);  // 0: not added
+    std::atomic<uint8_t>& known = detail::ComponentKind<T>::verdict[id];
+    uint8_t v = known.load(std::memory_order_relaxed);
+    if (v == 0) {
+      T* t = dynamic_cast<T*>(c);
+      known.store(t ? 1 : 2, std::memory_order_relaxed);
+      return t;
+    }
+    if (v == 2) return nullptr;
+    if constexpr (kIsComponent)
+      return static_cast<T*>(c);
+    else
+      return dynamic_cast<T*>(c);
+  }
+}
+template <class T>
+const T* componentAs(const Component* c) {
+  return componentAs<T>(const_cast<Component*>(c));
+}
 
 // Which hooks T overrides, worked out from the types of its member pointers.
 template <class T>

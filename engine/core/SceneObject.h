@@ -196,6 +196,7 @@ T* SceneObject::addComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = owned.get();
+  raw->typeId_ = componentTypeId<T>();
   attach(std::move(owned), hooksOf<T>());
   return raw;
 }
@@ -203,7 +204,7 @@ T* SceneObject::addComponent(Args&&... args) {
 template <class T>
 T* SceneObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -211,7 +212,7 @@ template <class T>
 std::vector<T*> SceneObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 

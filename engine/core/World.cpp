@@ -87,24 +87,12 @@ void World::endBuild() {
 
 // ---- lookup
 
-void World::forEachObject(const std::function<bool(SceneObject&)>& f) {
-  std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
-    if (!f(o)) return false;
-    for (size_t i = 0; i < o.children_.size(); ++i)
-      if (!walk(*o.children_[i])) return false;
-    return true;
-  };
-  for (Scene* s : loadedScenes())
-    for (size_t i = 0; i < s->roots_.size(); ++i)
-      if (!walk(*s->roots_[i])) return;
-}
-
 SceneObject* World::findByPath(std::string_view path) {
   if (path.starts_with("//")) {
     const std::string_view name = path.substr(2);
     SceneObject* first = nullptr;
     SceneObject* active = nullptr;
-    forEachObject([&](SceneObject& o) {
+    visitObjects([&](SceneObject& o) {
       if (o.name_ != name) return true;
       if (!first) first = &o;
       if (o.activeInHierarchy_) {
@@ -127,7 +115,7 @@ SceneObject* World::findByPath(std::string_view path) {
 
 SceneObject* World::findWithTag(std::string_view tag) {
   SceneObject* found = nullptr;
-  forEachObject([&](SceneObject& o) {
+  visitObjects([&](SceneObject& o) {
     if (o.activeInHierarchy_ && !o.destroying_ && o.tag == tag) found = &o;
     return found == nullptr;
   });

@@ -75,7 +75,9 @@ class World {
   SceneObject* findWithTag(std::string_view tag);
   // Calls f(object) for every object of the loaded scenes, parents before children, until it
   // returns false.
-  void forEachObject(const std::function<bool(SceneObject&)>& f);
+  void forEachObject(const std::function<bool(SceneObject&)>& f) { visitObjects(f); }
+  template <class F>
+  void visitObjects(F&& f);
   template <class T>
   T* findObjectOfType();
   template <class T>
@@ -183,13 +185,31 @@ void World::guarded(Component* c, const char* hook, F&& f) {
   }
 }
 
+namespace detail {
+template <class F>
+bool visitTree(SceneObject& o, F& f) {
+  if (!f(o)) return false;
+  const auto& children = o.children();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (!visitTree(*children[i], f)) return false;
+  return true;
+}
+}  // namespace detail
+
+template <class F>
+void World::visitObjects(F&& f) {
+  for (Scene* s : {active_, &persistent_})
+    for (size_t i = 0; i < s->roots_.size(); ++i)
+      if (!detail::visitTree(*s->roots_[i], f)) return;
+}
+
 template <class T>
 T* World::findObjectOfType() {
   T* found = nullptr;
-  forEachObject([&](SceneObject& o) {
+  visitObjects([&](SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return true;
-    for (T* t : o.getComponents<T>())
-      if (!t->destroying()) {
+    for (const auto& c : o.components())
+      if (T* t = componentAs<T>(c.get()); t && !t->destroying()) {
         found = t;
         return false;
       }
@@ -201,10 +221,10 @@ T* World::findObjectOfType() {
 template <class T>
 std::vector<T*> World::findObjectsOfType() {
   std::vector<T*> out;
-  forEachObject([&](SceneObject& o) {
+  visitObjects([&](SceneObject& o) {
     if (o.activeInHierarchy() && !o.destroying())
-      for (T* t : o.getComponents<T>())
-        if (!t->destroying()) out.push_back(t);
+      for (const auto& c : o.components())
+        if (T* t = componentAs<T>(c.get()); t && !t->destroying()) out.push_back(t);
     return true;
   });
   return out;

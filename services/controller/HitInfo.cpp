@@ -37,10 +37,10 @@ void deliverHit(const HitInfo& hit, float impulse) {
     if (!o || !o->activeInHierarchy() || o->destroying()) continue;
     std::vector<eng::Component*> receivers;  // a receiver may add components
     for (const auto& c : o->components())
-      if (dynamic_cast<HitReceiver*>(c.get())) receivers.push_back(c.get());
+      if (eng::componentAs<HitReceiver>(c.get())) receivers.push_back(c.get());
     for (eng::Component* c : receivers) {
       if (c->destroying() || !c->isActiveAndEnabled()) continue;
-      world.guarded(c, "onHit", [c, &hit] { dynamic_cast<HitReceiver*>(c)->onHit(hit); });
+      world.guarded(c, "onHit", [c, &hit] { eng::componentAs<HitReceiver>(c)->onHit(hit); });
     }
   }
 }

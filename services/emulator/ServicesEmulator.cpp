@@ -180,6 +180,9 @@ class Emulator final : public ServicesEmulator {
     server->set_write_timeout(kSocketTimeoutSeconds, 0);
     server->set_keep_alive_timeout(kSocketTimeoutSeconds);
     server->set_payload_max_length(kMaxBodyBytes);
+    // An answer goes out in more than one write (head, then body): with Nagle's algorithm on, the
+    // body waits for the client's delayed acknowledgement of the head, some 40 ms a request.
+    server->set_tcp_nodelay(true);
     // Not the library's default SO_REUSEPORT, which lets a second server share the port and take
     // part of its connections: a port in use must fail to bind. SO_REUSEADDR still allows binding
     // again at once after going offline.

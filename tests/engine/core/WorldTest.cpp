@@ -211,4 +211,42 @@ TEST_F(LookupTest, FindByPath) {
   EXPECT_FALSE(Scenes::find("Root/Twin")->activeInHierarchy());
 }
 
+// Component lookups by type answer as dynamic_cast does: base classes, final classes, classes
+// that are not components, and the first match in the object's order, however often asked.
+class Shape : public eng::Component {};
+class Box : public Shape {};
+class Ball final : public Shape {};
+class Hittable {
+ public:
+  virtual ~Hittable() = default;
+  int hits = 0;
+};
+class Crate : public eng::Component, public Hittable {};  // Hittable sits past the Component base
+
+TEST_F(LookupTest, ComponentLookupsByTypeAnswerAsDynamicCast) {
+  SceneObject* a = SceneObject::create("A");
+  Box* box = a->addComponent<Box>();
+  Shape* shape = a->addComponent<Shape>();
+  Crate* crate = a->addComponent<Crate>();
+  SceneObject* b = SceneObject::create("B");
+  Ball* ball = b->addComponent<Ball>();
+  Crate* crate2 = b->addComponent<Crate>();
+  for (int round = 0; round < 2; ++round) {  // the second round answers from what the first learnt
+    SCOPED_TRACE(round);
+    EXPECT_EQ(a->getComponent<Shape>(), box) << "the first in order, a derived one";
+    EXPECT_THAT(a->getComponents<Shape>(), ElementsAre(box, shape));
+    EXPECT_EQ(a->getComponent<Box>(), box);
+    EXPECT_EQ(a->getComponent<Ball>(), nullptr);
+    EXPECT_EQ(a->getComponent<eng::Component>(), box);
+    EXPECT_EQ(a->getComponent<Hittable>(), static_cast<Hittable*>(crate));
+    EXPECT_EQ(a->getComponent<const Crate>(), crate);
+    EXPECT_EQ(b->getComponent<Shape>(), ball);
+    EXPECT_EQ(b->getComponent<Box>(), nullptr);
+    EXPECT_EQ(b->getComponent<Hittable>(), static_cast<Hittable*>(crate2));
+    EXPECT_THAT(Scenes::findObjectsOfType<Shape>(), ElementsAre(box, shape, ball));
+  }
+  EXPECT_NE(box->typeId(), shape->typeId());
+  EXPECT_EQ(crate->typeId(), crate2->typeId());
+}
+
 }  // namespace
