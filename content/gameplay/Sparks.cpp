@@ -25,8 +25,8 @@ float noise(long long step, size_t spark, uint32_t channel) {
 void Sparks::start() {
   for (const auto& c : gameObject().children())
     if (c->name().rfind("Spark", 0) == 0)
-      sparks_.push_back({eng::Ref<eng::SceneObject>(c.get()), c->transform().localPosition,
-                         c->transform().localScale});
+      sparks_.push_back(
+          {eng::Ref<eng::SceneObject>(c.get()), c->transform().localPosition, c->transform().localScale});
 }
 
 void Sparks::update() {

@@ -147,15 +147,15 @@ void hazardLook(SceneObject* o, const Hazard& h, Color colour) {
     // A steel strip with hazard-coloured edges and two rows of steel spikes.
     part(frame, "Base", {0, 0.03f, 0}, {length, 0.06f, width * 0.8f}, dark);
     for (float side : {-1.0f, 1.0f})
-      part(frame, side < 0 ? "EdgeL" : "EdgeR", {0, 0.04f, side * width * 0.4f}, {length, 0.08f, 0.1f}, colour,
-           eng::MeshKind::Box, true);
+      part(frame, side < 0 ? "EdgeL" : "EdgeR", {0, 0.04f, side * width * 0.4f}, {length, 0.08f, 0.1f},
+           colour, eng::MeshKind::Box, true);
     const int perRow = std::max(3, static_cast<int>(std::lround(length / 0.32f)));
     int n = 0;
     for (float row : {-0.18f, 0.18f})
       for (int k = 0; k < perRow; ++k) {
         const float x = -length / 2 + length * (k + 0.5f + (row > 0 ? 0.25f : -0.25f)) / perRow;
-        SceneObject* spike = part(frame, "Spike" + std::to_string(++n), {x, 0.12f, row * width},
-                                  {0.14f, 0.14f, 0.14f}, steel);
+        SceneObject* spike =
+            part(frame, "Spike" + std::to_string(++n), {x, 0.12f, row * width}, {0.14f, 0.14f, 0.14f}, steel);
         spike->getComponent<eng::MeshRenderer>()->material.emission = Color{0.22f, 0.22f, 0.25f, 1};
         spike->transform().localRotation = eng::Quat::euler(35.26f, 0, 45);  // on a corner: a point up
       }
@@ -169,7 +169,8 @@ void hazardLook(SceneObject* o, const Hazard& h, Color colour) {
            {0.22f, 0.16f, 0.22f}, steel);
     }
     part(frame, "Arc", {0, 0.06f, 0}, {0.26f, 0.1f, 0.12f}, colour, eng::MeshKind::Box, true);
-    const Vec3 sparks[] = {{0, 0.2f, 0}, {0.12f, 0.32f, 0.08f}, {-0.14f, 0.26f, -0.06f}, {0.04f, 0.42f, -0.1f}};
+    const Vec3 sparks[] = {
+        {0, 0.2f, 0}, {0.12f, 0.32f, 0.08f}, {-0.14f, 0.26f, -0.06f}, {0.04f, 0.42f, -0.1f}};
     int n = 0;
     for (Vec3 at : sparks)
       part(frame, "Spark" + std::to_string(++n), at, {0.09f, 0.09f, 0.09f}, Color{1, 0.95f, 0.55f, 1},
@@ -226,7 +227,8 @@ SceneObject* trafficCar(SceneObject* parent, int index, const std::vector<eng::R
 
   auto* vehicle = car->addComponent<gb::WaypointVehicle>();
   // One turn per wheel circumference at the traffic's pace: the wheels roll without slipping.
-  const float turn = 2 * 3.14159265f * services::controller::kCarWheelRadius / gb::WaypointVehicle::kDriveSpeed;
+  const float turn =
+      2 * 3.14159265f * services::controller::kCarWheelRadius / gb::WaypointVehicle::kDriveSpeed;
   for (SceneObject* wheel : look.wheels) {
     auto* spin = wheel->addComponent<eng::Animator>();
     spin->addClip(eng::clips::spin("turn", wheel->transform().localRotation, Vec3::up(), turn));

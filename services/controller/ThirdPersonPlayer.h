@@ -97,8 +97,8 @@ class ThirdPersonPlayer final : public eng::Component {
   float carSteerSpeed = 100;  // degrees per second at full steer once rolling
   eng::Vec3 carHalfExtents{0.9f, 0.5f, 1.9f};
   float wheelRadius = 0.35f;
-  int steeredWheels = 0;       // the first wheels of `wheels` are the front ones
-  float maxWheelSteer = 28;    // degrees of a steered wheel at full steer
+  int steeredWheels = 0;     // the first wheels of `wheels` are the front ones
+  float maxWheelSteer = 28;  // degrees of a steered wheel at full steer
   // Both.
   float gravity = 20;
   float stepHeight = 0.5f;    // the ground ray starts this far above the root
@@ -189,8 +189,8 @@ class ThirdPersonPlayer final : public eng::Component {
   float yaw_ = 0;
   float carSpeed_ = 0;
   float wheelSpin_ = 0;
-  float steerInput_ = 0;   // the car's steering axis in the last step, -1..1
-  float wheelSteer_ = 0;   // degrees the steered wheels stand at
+  float steerInput_ = 0;  // the car's steering axis in the last step, -1..1
+  float wheelSteer_ = 0;  // degrees the steered wheels stand at
   bool wheelsPosed_ = false;
   float lastStrike_ = -1e9f;
   float strikeCooldown_ = 0;

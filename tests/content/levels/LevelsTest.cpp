@@ -183,7 +183,7 @@ TEST_F(LevelsTest, EveryLowHazardLooksLikeWhatItIsAndOnlyItsBoxCollides) {
       ASSERT_NE(s.root, nullptr);
       for (gb::LEvelFail* f : s.root->findChild("Route")->getComponentsInChildren<gb::LEvelFail>(true)) {
         SceneObject& h = f->gameObject();
-        const std::string kind = startsWith(h.name(), "SpikeStrip") ? "spikes"
+        const std::string kind = startsWith(h.name(), "SpikeStrip")  ? "spikes"
                                  : startsWith(h.name(), "LiveCable") ? "cable"
                                  : startsWith(h.name(), "OilSpill")  ? "oil"
                                                                      : "";

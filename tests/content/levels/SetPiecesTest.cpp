@@ -183,16 +183,17 @@ TEST_F(SetPiecesTest, ALiveWiresSparksJumpWhileItIsLiveAndAreGoneWhileItIsDead) 
 TEST_F(SetPiecesTest, ASweepersWheelsRollAsItShuttlesAndCollideWithNothing) {
   Sweeper* sweep = nullptr;
   loadScene("GamePlay 3-New", [&] {
-    SceneObject* bar = buildSweep(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40}, Sweep{1, 0.5f, 3}, 1,
-                                  {1, 0.8f, 0.1f, 1}, 0.25f);
+    SceneObject* bar = buildSweep(SceneObject::create("Stretch1"), {0, 0, 0}, {0, 0, 40}, Sweep{1, 0.5f, 3},
+                                  1, {1, 0.8f, 0.1f, 1}, 0.25f);
     sweep = bar->getComponent<Sweeper>();
   });
   ASSERT_NE(sweep, nullptr);
   ASSERT_EQ(sweep->wheels.size(), 2u);
-  EXPECT_EQ(sweep->gameObject().getComponentsInChildren<eng::Collider>(true).size(), 1u) << "its own box only";
+  EXPECT_EQ(sweep->gameObject().getComponentsInChildren<eng::Collider>(true).size(), 1u)
+      << "its own box only";
   step();
   SceneObject* wheel = sweep->wheels[0].get();
-  // Half a second at 3 m/s on wheels of 0.2 m: 7.5 radians, the quarter-turn it shows many times over.
+  // It never stands still (it turns back at each end at once), so its wheels turn every frame.
   eng::Quat last = wheel->transform().localRotation;
   int turned = 0;
   for (int i = 0; i < 30; ++i) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -78,8 +79,8 @@ TEST_F(PlayerBuilderTest, TheLooksAreManyPartsAndOnlyTheTwoBodiesCollide) {
 
   EXPECT_GE(player->robotVisual->getComponentsInChildren<eng::MeshRenderer>(true).size(), 15u);
   EXPECT_GE(player->carVisual->getComponentsInChildren<eng::MeshRenderer>(true).size(), 12u);
-  for (const char* part : {"Head", "Torso", "ArmL", "ArmR", "LegL", "LegR", "LegL/ShinWheel", "LegR/ShinWheel",
-                           "Head/Visor"})
+  for (const char* part :
+       {"Head", "Torso", "ArmL", "ArmR", "LegL", "LegR", "LegL/ShinWheel", "LegR/ShinWheel", "Head/Visor"})
     EXPECT_NE(robot().findChild(part), nullptr) << part;
   ASSERT_EQ(player->wheels.size(), 4u);
   for (const auto& w : player->wheels) EXPECT_EQ(w->parent(), player->carVisual.get());
@@ -126,6 +127,7 @@ TEST_F(PlayerBuilderTest, TheCarsWheelsRollWithItsSpeedStandStillAtRestAndTheFro
   runFor(1);
   auto poses = [&] {
     std::vector<eng::Quat> q;
+    q.reserve(player->wheels.size());
     for (const auto& w : player->wheels) q.push_back(w->transform().localRotation);
     return q;
   };
