@@ -309,7 +309,7 @@ SceneObject* buildSweep(SceneObject* stretch, Vec3 a, Vec3 b, const Sweep& s, in
     wheel->transform().localPosition = {end * 0.95f, 0.2f, 0};
     SceneObject* tyre = part(wheel, "Tyre", {0, 0, 0}, {0.4f, 0.46f, 0.4f}, kDark, eng::MeshKind::Cylinder);
     tyre->transform().localRotation = eng::Quat::euler(90, 0, 0);
-    part(wheel, "Spoke", {0, 0, 0}, {0.36f, 0.07f, 0.94f}, kSteel);
+    part(wheel, "Spoke", {0, 0, 0}, {0.36f, 0.07f, 0.98f}, kSteel);
     sweep->wheels.emplace_back(wheel);
   }
   sweep->from = x.at - x.right * kAcrossHalf;

@@ -56,8 +56,9 @@ CarLook buildCarLook(eng::SceneObject* parent, const CarLookColours& colours) {
     eng::SceneObject* wheel = piece(parent, w.name, MeshKind::Cylinder, {w.x, kCarWheelRadius, w.z},
                                     {2 * kCarWheelRadius, 0.15f, 2 * kCarWheelRadius}, tyre);
     wheel->transform().localRotation = eng::Quat::euler(0, 0, 90);
-    // In the wheel's frame: across its face (x, z), standing just proud of both sides (y).
-    piece(wheel, "Spoke", MeshKind::Box, {0, 0, 0}, {0.9f, 1.08f, 0.22f}, rim);
+    // In the wheel's frame (the cylinder is 2 high): across its face (x, z), standing just proud of
+    // both sides (y).
+    piece(wheel, "Spoke", MeshKind::Box, {0, 0, 0}, {0.9f, 2.1f, 0.22f}, rim);
     look.wheels[i] = wheel;
   }
   return look;

@@ -83,7 +83,14 @@ TEST_F(PlayerBuilderTest, TheLooksAreManyPartsAndOnlyTheTwoBodiesCollide) {
        {"Head", "Torso", "ArmL", "ArmR", "LegL", "LegR", "LegL/ShinWheel", "LegR/ShinWheel", "Head/Visor"})
     EXPECT_NE(robot().findChild(part), nullptr) << part;
   ASSERT_EQ(player->wheels.size(), 4u);
-  for (const auto& w : player->wheels) EXPECT_EQ(w->parent(), player->carVisual.get());
+  for (const auto& w : player->wheels) {
+    EXPECT_EQ(w->parent(), player->carVisual.get());
+    // The spoke that shows the wheel turning stands out of both faces of the tyre (a cylinder two
+    // units high), not hidden inside it.
+    SceneObject* spoke = w->findChild("Spoke");
+    ASSERT_NE(spoke, nullptr);
+    EXPECT_GT(spoke->transform().localScale.get().y / 2, 1.0f);
+  }
 }
 
 TEST_F(PlayerBuilderTest, TheRobotsLimbsSwingWithItsPaceAndHangStillAtRest) {
