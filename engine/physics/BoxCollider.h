@@ -5,7 +5,7 @@ namespace eng {
 
 class BoxCollider final : public Collider {
  public:
-  Vec3 size = Vec3::one();  // edge lengths in the object's space
+  Watched<Vec3, Collider> size{this, Vec3::one()};  // edge lengths in the object's space
 
   ShapeDesc shape(Vec3 scale) const override;
 };

@@ -9,9 +9,9 @@ class CapsuleCollider final : public Collider {
  public:
   enum Direction { X = 0, Y = 1, Z = 2 };
 
-  float radius = 0.5f;
-  float height = 2;
-  Direction direction = Y;
+  Watched<float, Collider> radius{this, 0.5f};
+  Watched<float, Collider> height{this, 2};
+  Watched<Direction, Collider> direction{this, Y};
 
   ShapeDesc shape(Vec3 scale) const override;
 };

@@ -13,6 +13,10 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
+void Collider::fieldChanged() {
+  if (system_) system_->changed(*this);
+}
+
 void Collider::awake() {
   system_ = &Runtime::current().system<PhysicsSystem>();
   system_->add(this);

@@ -2,7 +2,8 @@
 // Base of the collider shapes. A collider joins the PhysicsSystem in awake() and leaves it when
 // destroyed; it takes part in the simulation, trigger and collision callbacks and raycasts while
 // it is enabled on an active object and not being destroyed (changes are picked up at the next
-// physics step or raycast). Fields may be changed at any time; the body is rebuilt when they do.
+// physics step or raycast). Fields may be assigned at any time; the body is rebuilt when they
+// change.
 //
 // The colliders of an object with a Rigidbody, and those of its descendants that have no
 // Rigidbody of their own, form one compound body, Dynamic or Kinematic as the Rigidbody says;
@@ -10,6 +11,7 @@
 // Colliders sharing an attached rigidbody never report each other.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Watched.h"
 #include "engine/physics/PhysicsBackend.h"
 
 namespace eng {
@@ -19,8 +21,8 @@ class Rigidbody;
 
 class Collider : public Component {
  public:
-  bool isTrigger = false;
-  Vec3 center;  // in the object's space
+  Watched<bool, Collider> isTrigger{this, false};
+  Watched<Vec3, Collider> center{this};  // in the object's space
 
   // The Rigidbody on this object, else on the nearest ancestor that has one; nullptr if none.
   Rigidbody* attachedRigidbody() const;
@@ -31,6 +33,12 @@ class Collider : public Component {
 
   void awake() override;
   void onDestroy() override;
+
+ protected:
+  template <class, class>
+  friend class Watched;
+  // Every field's change goes through here: the body is looked at again at the next sync.
+  void fieldChanged();
 
  private:
   friend class PhysicsSystem;

@@ -29,6 +29,7 @@ PhysicsSystem::~PhysicsSystem() {
   for (auto& b : bodies_) {
     for (Collider* c : b->colliders) c->system_ = nullptr;
     if (b->rigidbody) b->rigidbody->system_ = nullptr;
+    b->object->transform().setWatcher(nullptr);
   }
 }
 
@@ -37,6 +38,7 @@ void PhysicsSystem::setBackend(std::unique_ptr<PhysicsBackend> backend) {
   backend_ = std::move(backend);
   backend_->setGravity(gravity_);
   for (auto& b : bodies_) b->id = 0;  // rebuilt on the new backend at the next sync
+  membersDirty_ = true;
 }
 
 void PhysicsSystem::setGravity(Vec3 g) {
@@ -50,10 +52,26 @@ PhysicsSystem::Body& PhysicsSystem::bodyOf(SceneObject* object) {
   if (auto it = byObject_.find(object); it != byObject_.end()) return *it->second;
   bodies_.push_back(std::make_unique<Body>());
   Body& b = *bodies_.back();
+  b.system = this;
+  b.order = nextOrder_++;
   b.object = object;
+  object->transform().setWatcher(&b);
   byObject_.emplace(object, &b);
   return b;
 }
+
+void PhysicsSystem::mark(Body& b) {
+  if (b.marked) return;
+  b.marked = true;
+  marked_.push_back(&b);
+}
+
+void PhysicsSystem::markObject(const SceneObject& object) {
+  if (auto it = byObject_.find(const_cast<SceneObject*>(&object)); it != byObject_.end()) mark(*it->second);
+}
+
+void PhysicsSystem::changed(const Collider& c) { markObject(c.gameObject()); }
+void PhysicsSystem::changed(const Rigidbody& rb) { markObject(rb.gameObject()); }
 
 void PhysicsSystem::dropIfEmpty(SceneObject* object) {
   auto it = byObject_.find(object);
@@ -61,6 +79,8 @@ void PhysicsSystem::dropIfEmpty(SceneObject* object) {
   Body* b = it->second;
   if (!b->colliders.empty() || b->rigidbody) return;
   if (b->id) backend_->destroyBody(b->id);
+  object->transform().setWatcher(nullptr);
+  if (b->marked) std::erase(marked_, b);
   byObject_.erase(it);
   std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
 }
@@ -159,6 +179,7 @@ void PhysicsSystem::syncIn(bool applyForces) {
       owned->owner = nullptr;
       owned->members.clear();
       owned->membersChanged = true;
+      mark(*owned);
     }
     for (auto& owned : bodies_) {
       Body& b = *owned;
@@ -170,72 +191,84 @@ void PhysicsSystem::syncIn(bool applyForces) {
     }
   }
 
-  for (auto& owned : bodies_) {
-    Body& b = *owned;
-    Rigidbody* rb = liveRigidbody(b);
-    const bool wanted = b.owner == &b && (rb || !b.members.empty());
-    if (!wanted) {
-      if (b.id) backend_->destroyBody(b.id);
-      b.id = 0;
-      if (b.rigidbody) b.rigidbody->pending_.clear();
-      continue;
-    }
-    // The shapes, placed again only for colliders whose fields, transform or owner changed.
-    bool shapesChanged = b.membersChanged;
-    b.membersChanged = false;
-    const Transform::WorldValues& bodyWorld = b.object->transform().worldValues();
-    const uint64_t ownerStamp = bodyWorld.stamp;
-    for (Member& m : b.members) {
-      const SceneObject& co = m.collider->gameObject();
-      const Transform::WorldValues& cw = &co == b.object ? bodyWorld : co.transform().worldValues();
-      const uint64_t stamp = cw.stamp;
-      const ShapeDesc raw = m.collider->shape(cw.scale);
-      if (m.placedOnce && m.stamp == stamp && m.ownerStamp == ownerStamp && raw == m.raw) continue;
-      m.raw = raw;
-      m.stamp = stamp;
-      m.ownerStamp = ownerStamp;
-      m.placed = placedShape(*m.collider, *b.object);
-      m.placedOnce = true;
-      shapesChanged = true;
-    }
-    if (shapesChanged) {
-      b.gathered.clear();
-      for (const Member& m : b.members) b.gathered.push_back(m.placed);
-    }
-    const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) : BodyKind::Static;
-    BodyParams params;
-    if (rb) params = {std::max(rb->mass, 1e-7f), rb->drag, rb->angularDrag, rb->useGravity, rb->constraints};
-    const BodyPose pose{bodyWorld.position, bodyWorld.rotation};
-
-    if (b.id && (kind != b.kind || (shapesChanged && b.gathered != b.shapes))) {
-      backend_->destroyBody(b.id);
-      b.id = 0;
-    }
-    if (!b.id) {
-      b.id = backend_->createBody(BodyDesc{kind, b.gathered, params, pose});
-      b.kind = kind;
-      b.shapes = b.gathered;
-      b.params = params;
-      b.lastPose = pose;
-      if (rb) rb->motionDirty_ = true;
-    } else {
-      if (params != b.params) backend_->setParams(b.id, params);
-      b.params = params;
-      if (pose != b.lastPose) backend_->setPose(b.id, pose);
-      b.lastPose = pose;
-    }
-    if (!rb) continue;
-    if (rb->motionDirty_) backend_->setMotion(b.id, BodyMotion{rb->velocity_, rb->angularVelocity_});
-    rb->motionDirty_ = false;
-    if (!applyForces) continue;
-    for (const Rigidbody::Push& p : rb->pending_) {
-      if (p.torque)
-        backend_->addTorque(b.id, p.value, p.mode);
-      else
-        backend_->addForce(b.id, p.value, p.mode);
-    }
-    rb->pending_.clear();
+  // A marked body that rides another's rigidbody marks the one that carries it.
+  for (size_t i = 0, n = marked_.size(); i < n; ++i)
+    if (Body* owner = marked_[i]->owner; owner && owner != marked_[i]) mark(*owner);
+  visiting_.swap(marked_);
+  std::sort(visiting_.begin(), visiting_.end(), [](const Body* a, const Body* b) { return a->order < b->order; });
+  for (Body* b : visiting_) b->marked = false;
+  for (Body* b : visiting_) {
+    syncBody(*b, applyForces);
+    // Forces a query's sync leaves queued are handed over at the next step's.
+    if (!applyForces && b->rigidbody && !b->rigidbody->pending_.empty()) mark(*b);
   }
+  visiting_.clear();
+}
+
+void PhysicsSystem::syncBody(Body& b, bool applyForces) {
+  Rigidbody* rb = liveRigidbody(b);
+  const bool wanted = b.owner == &b && (rb || !b.members.empty());
+  if (!wanted) {
+    if (b.id) backend_->destroyBody(b.id);
+    b.id = 0;
+    if (b.rigidbody) b.rigidbody->pending_.clear();
+    return;
+  }
+  // The shapes, placed again only for colliders whose fields, transform or owner changed.
+  bool shapesChanged = b.membersChanged;
+  b.membersChanged = false;
+  const Transform::WorldValues& bodyWorld = b.object->transform().worldValues();
+  const uint64_t ownerStamp = bodyWorld.stamp;
+  for (Member& m : b.members) {
+    const SceneObject& co = m.collider->gameObject();
+    const Transform::WorldValues& cw = &co == b.object ? bodyWorld : co.transform().worldValues();
+    const uint64_t stamp = cw.stamp;
+    const ShapeDesc raw = m.collider->shape(cw.scale);
+    if (m.placedOnce && m.stamp == stamp && m.ownerStamp == ownerStamp && raw == m.raw) continue;
+    m.raw = raw;
+    m.stamp = stamp;
+    m.ownerStamp = ownerStamp;
+    m.placed = placedShape(*m.collider, *b.object);
+    m.placedOnce = true;
+    shapesChanged = true;
+  }
+  if (shapesChanged) {
+    b.gathered.clear();
+    for (const Member& m : b.members) b.gathered.push_back(m.placed);
+  }
+  const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) : BodyKind::Static;
+  BodyParams params;
+  if (rb) params = {std::max(rb->mass.get(), 1e-7f), rb->drag, rb->angularDrag, rb->useGravity, rb->constraints};
+  const BodyPose pose{bodyWorld.position, bodyWorld.rotation};
+
+  if (b.id && (kind != b.kind || (shapesChanged && b.gathered != b.shapes))) {
+    backend_->destroyBody(b.id);
+    b.id = 0;
+  }
+  if (!b.id) {
+    b.id = backend_->createBody(BodyDesc{kind, b.gathered, params, pose});
+    b.kind = kind;
+    b.shapes = b.gathered;
+    b.params = params;
+    b.lastPose = pose;
+    if (rb) rb->motionDirty_ = true;
+  } else {
+    if (params != b.params) backend_->setParams(b.id, params);
+    b.params = params;
+    if (pose != b.lastPose) backend_->setPose(b.id, pose);
+    b.lastPose = pose;
+  }
+  if (!rb) return;
+  if (rb->motionDirty_) backend_->setMotion(b.id, BodyMotion{rb->velocity_, rb->angularVelocity_});
+  rb->motionDirty_ = false;
+  if (!applyForces) return;
+  for (const Rigidbody::Push& p : rb->pending_) {
+    if (p.torque)
+      backend_->addTorque(b.id, p.value, p.mode);
+    else
+      backend_->addForce(b.id, p.value, p.mode);
+  }
+  rb->pending_.clear();
 }
 
 void PhysicsSystem::syncOut() {
@@ -390,7 +423,9 @@ void PhysicsSystem::reset() {
     if (b->rigidbody) b->rigidbody->system_ = nullptr;
   }
   backend_->clear();
+  for (auto& b : bodies_) b->object->transform().setWatcher(nullptr);
   bodies_.clear();
+  marked_.clear();
   byObject_.clear();
   byShape_.clear();
   triggerPairs_.clear();

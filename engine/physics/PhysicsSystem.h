@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/System.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsBackend.h"
@@ -80,6 +81,10 @@ class PhysicsSystem final : public System {
   void remove(Collider* c);
   void add(Rigidbody* rb);
   void remove(Rigidbody* rb);
+  // Called when a field of the component changed, or (rigidbody) a velocity was set or a force
+  // queued: its body is looked at again at the next sync.
+  void changed(const Collider& c);
+  void changed(const Rigidbody& rb);
 
   void fixedStep(float dt) override;
   void reset() override;
@@ -94,7 +99,15 @@ class PhysicsSystem final : public System {
     ShapeDesc raw;            // the collider's own shape()
     ShapeDesc placed;         // in the body's space
   };
-  struct Body {
+  // A body is looked at in a sync only when marked: its object's transform (or an ancestor's)
+  // changed since it was last read, a field of its colliders or rigidbody changed, its
+  // rigidbody has motion or forces to hand over, one of the bodies it carries was marked, or
+  // the world's objects and components changed (every body then).
+  struct Body final : TransformWatcher {
+    void transformChanged() override { system->mark(*this); }
+    PhysicsSystem* system = nullptr;
+    uint64_t order = 0;   // when it joined; syncs visit bodies in this order
+    bool marked = false;  // in the system's marked list
     SceneObject* object = nullptr;
     std::vector<Collider*> colliders;
     Rigidbody* rigidbody = nullptr;
@@ -115,6 +128,9 @@ class PhysicsSystem final : public System {
   };
 
   Body& bodyOf(SceneObject* object);
+  void mark(Body& b);
+  void markObject(const SceneObject& object);
+  void syncBody(Body& b, bool applyForces);
   bool objectLive(const Body& b) const;
   Rigidbody* liveRigidbody(const Body& b) const;
   // The body that carries b's colliders: b itself when it has a live Rigidbody, else that of
@@ -138,6 +154,9 @@ class PhysicsSystem final : public System {
   std::vector<std::unique_ptr<Body>> bodies_;  // in the order their objects joined
   std::unordered_map<SceneObject*, Body*> byObject_;
   std::unordered_map<ShapeId, Collider*> byShape_;
+  std::vector<Body*> marked_;    // the bodies to look at in the next sync, in no order
+  std::vector<Body*> visiting_;  // those the running sync looks at (kept for its capacity)
+  uint64_t nextOrder_ = 1;
   ShapeId nextShape_ = 1;
   uint64_t seenWorldVersion_ = 0;  // the World::version() members and owners were worked out at
   bool membersDirty_ = true;       // a collider or rigidbody joined or left since

@@ -1,5 +1,5 @@
 #pragma once
-// A body the simulation moves. The fields are read at every physics step. Velocities are those
+// A body the simulation moves. The fields are seen at the next physics step or raycast. Velocities are those
 // of the last step (or the last set); forces queue until the next step and apply in it.
 // The Rigidbody joins the PhysicsSystem in awake() and leaves it when destroyed; its object's
 // colliders form the body (see Collider.h).
@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Watched.h"
 #include "engine/physics/PhysicsBackend.h"
 
 namespace eng {
@@ -15,12 +16,12 @@ class PhysicsSystem;
 
 class Rigidbody final : public Component {
  public:
-  float mass = 1;  // held at a small positive value when not positive
-  float drag = 0;
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;
-  uint32_t constraints = RigidbodyConstraints::None;
+  Watched<float, Rigidbody> mass{this, 1};  // held at a small positive value when not positive
+  Watched<float, Rigidbody> drag{this, 0};
+  Watched<float, Rigidbody> angularDrag{this, 0.05f};
+  Watched<bool, Rigidbody> useGravity{this, true};
+  Watched<bool, Rigidbody> isKinematic{this, false};
+  Watched<uint32_t, Rigidbody> constraints{this, RigidbodyConstraints::None};
 
   Vec3 velocity() const { return velocity_; }
   void setVelocity(Vec3 v);
@@ -38,6 +39,9 @@ class Rigidbody final : public Component {
 
  private:
   friend class PhysicsSystem;
+  template <class, class>
+  friend class Watched;
+  void fieldChanged();
   struct Push {
     Vec3 value;
     ForceMode mode;

@@ -6,7 +6,7 @@ namespace eng {
 // Scaled by the largest of the object's scale axes.
 class SphereCollider final : public Collider {
  public:
-  float radius = 0.5f;
+  Watched<float, Collider> radius{this, 0.5f};
 
   ShapeDesc shape(Vec3 scale) const override;
 };

@@ -337,6 +337,21 @@ TEST_F(PhysicsTest, RaycastSeesEveryChangeMadeSinceTheLastStep) {
          s.holder->transform().localPosition = {0, 9, 0};
        },
        "Sphere", 9},
+      {"its holder moved and read before the query",
+       [](Scene& s) {
+         s.holder->transform().localPosition = {0, 9, 0};
+         (void)s.box->transform().position();
+       },
+       "Sphere", 9},
+      {"moved, queried, moved back",
+       [](Scene& s) {
+         s.holder->transform().localPosition = {0, 9, 0};
+         eng::RaycastHit between;
+         ASSERT_TRUE(eng::Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, between));
+         ASSERT_EQ(between.collider->gameObject().name(), "Sphere");
+         s.holder->transform().localPosition = {0, 0, 0};
+       },
+       "Box", 4.5f},
       {"its holder scaled",
        [](Scene& s) {
          s.holder->transform().localScale = {1, 1, 0.5f};
