@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -68,15 +69,70 @@ float moveYaw(services::controller::ThirdPersonPlayer* player,
 
 }  // namespace
 
+template <class T>
+bool Autoplay::Lookups::KindOf<T>::holds(eng::Component* c) const {
+  return eng::componentAs<T>(c) != nullptr;
+}
+
+template <class T>
+void Autoplay::Lookups::KindOf<T>::add(eng::Component* c) {
+  items.push_back(eng::componentAs<T>(c));
+}
+
+template <class T>
+void Autoplay::Lookups::KindOf<T>::fill(eng::World& w) {
+  items = w.findObjectsOfType<T>();
+}
+
+uint64_t Autoplay::Lookups::kindsOf(eng::Component* c) {
+  const uint32_t id = c->typeId();
+  if (id != 0 && id < masks_.size() && (masks_[id] & kKnown)) return masks_[id] & ~kKnown;
+  uint64_t mask = 0;
+  for (size_t i = 0; i < kinds_.size() && i < kMaskedKinds; ++i)
+    if (kinds_[i]->holds(c)) mask |= uint64_t{1} << i;
+  if (id == 0) return mask;  // no type of its own: worked out each time
+  if (id >= masks_.size()) masks_.resize(id + 1, 0);
+  masks_[id] = mask | kKnown;
+  return mask;
+}
+
 void Autoplay::Lookups::refresh(eng::World& w) {
   if (w.version() == version_) return;
   version_ = w.version();
   paths_.clear();
-  types_.clear();
+  // One walk for every kind and name: the order of findObjectsOfType and of findByPath("//...").
+  for (auto& kind : kinds_) kind->clear();
+  firstNamed_.assign(names_.size(), nullptr);
+  activeNamed_.assign(names_.size(), nullptr);
+  w.visitObjects([&](eng::SceneObject& o) {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (!activeNamed_[i] && o.name() == names_[i].name) {
+        if (!firstNamed_[i]) firstNamed_[i] = &o;
+        if (o.activeInHierarchy()) activeNamed_[i] = &o;
+      }
+    if (!o.activeInHierarchy() || o.destroying()) return true;
+    for (const auto& c : o.components()) {
+      if (c->destroying()) continue;
+      for (uint64_t m = kindsOf(c.get()); m != 0; m &= m - 1)
+        kinds_[static_cast<size_t>(std::countr_zero(m))]->add(c.get());
+    }
+    return true;
+  });
+  for (size_t i = 0; i < names_.size(); ++i)
+    names_[i].found = activeNamed_[i] ? activeNamed_[i] : firstNamed_[i];
+  for (size_t i = kMaskedKinds; i < kinds_.size(); ++i) kinds_[i]->fill(w);
 }
 
 eng::SceneObject* Autoplay::Lookups::find(eng::World& w, const std::string& path) {
   refresh(w);
+  if (path.starts_with("//")) {
+    auto it = nameIndex_.find(path);
+    if (it == nameIndex_.end()) {
+      it = nameIndex_.emplace(path, names_.size()).first;
+      names_.push_back({path.substr(2), eng::Ref<eng::SceneObject>(w.findByPath(path))});
+    }
+    return names_[it->second].found.get();
+  }
   auto it = paths_.find(path);
   if (it == paths_.end()) it = paths_.emplace(path, eng::Ref<eng::SceneObject>(w.findByPath(path))).first;
   return it->second.get();
@@ -86,13 +142,15 @@ template <class T>
 const std::vector<T*>& Autoplay::Lookups::all(eng::World& w) {
   refresh(w);
   static const char tag = 0;  // one per type T
-  auto it = types_.find(&tag);
-  if (it == types_.end()) {
-    auto list = std::make_unique<ListOf<T>>();
-    list->items = w.findObjectsOfType<T>();
-    it = types_.emplace(&tag, std::move(list)).first;
+  auto it = kindIndex_.find(&tag);
+  if (it == kindIndex_.end()) {
+    auto kind = std::make_unique<KindOf<T>>();
+    kind->fill(w);
+    it = kindIndex_.emplace(&tag, kinds_.size()).first;
+    kinds_.push_back(std::move(kind));
+    masks_.clear();  // worked out again with the new kind
   }
-  return static_cast<const ListOf<T>&>(*it->second).items;
+  return static_cast<const KindOf<T>&>(*kinds_[it->second]).items;
 }
 
 bool Autoplay::active(eng::World& w, const std::string& path) {
@@ -317,7 +375,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
 
   // Traffic and sweepers: each one's motion is read from frame to frame; blockedAhead when
   // walking on would meet one within the next moments, blockedHere when standing still would.
-  std::unordered_map<const void*, eng::Vec3> cars;
+  carsNow_.clear();
   const float frameDt = static_cast<float>(now - lastSteer_);
   bool blockedAhead = false, blockedHere = false;
   eng::Vec3 threat;  // where the nearest threat to the robot's place passes
@@ -337,9 +395,11 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   };
   for (gb::WaypointVehicle* car : lookups_.all<gb::WaypointVehicle>(w)) {
     const eng::Vec3 c = car->transform().position();
-    cars[car] = c;
+    carsNow_.emplace_back(car, c);
     eng::Vec3 v;
-    if (auto it = carPositions_.find(car); it != carPositions_.end() && frameDt > 1e-4f && frameDt < 0.5f)
+    const auto it = std::find_if(carPositions_.begin(), carPositions_.end(),
+                                 [car](const auto& seen) { return seen.first == car; });
+    if (it != carPositions_.end() && frameDt > 1e-4f && frameDt < 0.5f)
       v = (c - it->second) * (1.0f / frameDt);
     // A car standing still may drive off at any moment: reckoned as driving on.
     if (v.magnitude() < 0.5f) v = car->transform().forward() * gb::WaypointVehicle::kDriveSpeed;
@@ -347,7 +407,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   }
   for (content::Sweeper* sweeper : lookups_.all<content::Sweeper>(w))
     foresee(sweeper->transform().position(), sweeper->velocity(), kSweeperClearance);
-  carPositions_ = std::move(cars);
+  carPositions_.swap(carsNow_);
   lastSteer_ = now;
 
   // Live wires across the leg, by their distance ahead along it.

@@ -10,9 +10,9 @@
 // scripts can `expect log` it); printTotal() does the same with the run's total.
 // Given one episode, the bot plays that episode only: from its next open level through its last.
 // Main thread, between frames.
-#include <ostream>
-
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "engine/core/Ref.h"
 
 namespace eng {
+class Component;
 class Runtime;
 class SceneObject;
 class World;
@@ -46,8 +47,10 @@ class Autoplay {
   void report(const char* result, double now, int coins);
 
   // What the bot looks up every frame, looked up again only when the world's objects changed
-  // (World::version()): the same answers as asking the world each time. A list returned stays
-  // valid until the next lookup after a change (an object destroyed, a scene loaded, ...).
+  // (World::version()): the same answers as asking the world each time. After a change, one walk
+  // of the world answers again for every kind of component and every "//Name" asked for so far. A
+  // list returned is filled again at the next lookup after a change (an object destroyed, a scene
+  // loaded, ...).
   class Lookups {
    public:
     eng::SceneObject* find(eng::World& w, const std::string& path);
@@ -56,17 +59,38 @@ class Autoplay {
     const std::vector<T*>& all(eng::World& w);
 
    private:
-    struct List {
-      virtual ~List() = default;
+    struct Kind {
+      virtual ~Kind() = default;
+      virtual bool holds(eng::Component* c) const = 0;  // c is one of this kind
+      virtual void add(eng::Component* c) = 0;
+      virtual void fill(eng::World& w) = 0;  // on its own, from a walk of the world
+      virtual void clear() = 0;
     };
     template <class T>
-    struct ListOf final : List {
+    struct KindOf final : Kind {
       std::vector<T*> items;
+      bool holds(eng::Component* c) const override;
+      void add(eng::Component* c) override;
+      void fill(eng::World& w) override;
+      void clear() override { items.clear(); }
     };
+    // A "//Name" path: the first object of that name active in the hierarchy, else the first one.
+    struct Name {
+      std::string name;  // without the "//"
+      eng::Ref<eng::SceneObject> found;
+    };
+    static constexpr size_t kMaskedKinds = 63;  // kinds told apart by a type's mask; later ones fill()
+    static constexpr uint64_t kKnown = uint64_t{1} << 63;
     void refresh(eng::World& w);
+    uint64_t kindsOf(eng::Component* c);  // bit i: one of kinds_[i]
     uint64_t version_ = 0;
-    std::unordered_map<std::string, eng::Ref<eng::SceneObject>> paths_;
-    std::unordered_map<const void*, std::unique_ptr<List>> types_;  // by a tag per type
+    std::vector<std::unique_ptr<Kind>> kinds_;
+    std::unordered_map<const void*, size_t> kindIndex_;  // by a tag per type
+    std::vector<uint64_t> masks_;                        // by component type id; kKnown once worked out
+    std::vector<Name> names_;
+    std::unordered_map<std::string, size_t> nameIndex_;  // by the whole path
+    std::vector<eng::SceneObject*> firstNamed_, activeNamed_;  // scratch of a walk, by name
+    std::unordered_map<std::string, eng::Ref<eng::SceneObject>> paths_;  // other paths, this version
   };
   bool active(eng::World& w, const std::string& path);
   bool tap(eng::World& w, const std::string& path);
@@ -86,7 +110,8 @@ class Autoplay {
   bool hasTarget_ = false;
   eng::Vec3 legStart_, target_;
   // The traffic seen last frame, by car.
-  std::unordered_map<const void*, eng::Vec3> carPositions_;
+  std::vector<std::pair<const void*, eng::Vec3>> carPositions_;
+  std::vector<std::pair<const void*, eng::Vec3>> carsNow_;  // this frame's, kept for its capacity
   double lastSteer_ = 0;
   // Getting unstuck: when the robot makes no progress, it sidesteps for a while.
   double lastProgress_ = 0;

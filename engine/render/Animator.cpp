@@ -22,7 +22,10 @@ void Animator::record(Param kind, std::string_view name, float value) {
 }
 
 void Animator::play(std::string_view stateName) {
-  if (state_ != stateName) stateTime_ = 0;
+  if (state_ != stateName) {
+    stateTime_ = 0;
+    currentKnown_ = false;
+  }
   state_ = std::string(stateName);
   record(Param::Play, state_, 0);
 }
@@ -72,17 +75,29 @@ void Animator::addClip(AnimationClip clip) {
     state_ = clip.name;
     stateTime_ = 0;
   }
-  std::string name = clip.name;
-  clips_.insert_or_assign(std::move(name), std::make_shared<const AnimationClip>(std::move(clip)));
+  currentKnown_ = false;
+  auto made = std::make_shared<const AnimationClip>(std::move(clip));
+  auto it = clips_.find(made->name);
+  if (it == clips_.end()) {
+    std::string name = made->name;
+    clips_.emplace(std::move(name), std::move(made));
+    return;
+  }
+  // The clip being sampled stays alive until its pose callback returns.
+  if (it->second.get() == sampling_) retired_ = std::move(it->second);
+  it->second = std::move(made);
 }
 
 bool Animator::hasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
 
 void Animator::update() {
-  auto it = clips_.find(state_);
-  if (it == clips_.end()) return;
-  const std::shared_ptr<const AnimationClip> held = it->second;  // a pose callback may replace it
-  const AnimationClip& clip = *held;
+  if (!currentKnown_) {
+    const auto it = clips_.find(state_);
+    current_ = it == clips_.end() ? nullptr : it->second.get();
+    currentKnown_ = true;
+  }
+  if (!current_) return;
+  const AnimationClip& clip = *current_;
   stateTime_ += Time::deltaTime() * speed;
   const float len = std::max(clip.length, 0.0f);
   float t = 0;
@@ -101,7 +116,10 @@ void Animator::update() {
     }
   }
   if (!clip.sample) return;
+  sampling_ = &clip;
   Runtime::current().world().guarded(this, "an animator clip", [&] { clip.sample(gameObject(), t); });
+  sampling_ = nullptr;
+  retired_.reset();
 }
 
 }  // namespace eng

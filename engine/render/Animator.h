@@ -68,8 +68,13 @@ class Animator final : public Component {
   std::map<std::string, int, std::less<>> ints_;
   void record(Param kind, std::string_view name, float value);
   std::deque<Call> history_;
-  // Shared so that update() keeps the clip it samples alive if the pose callback replaces it.
   std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
+  // The current state's clip (nullptr: none of that name), worked out again after play() of
+  // another state or addClip().
+  const AnimationClip* current_ = nullptr;
+  bool currentKnown_ = false;
+  const AnimationClip* sampling_ = nullptr;       // while its pose callback runs
+  std::shared_ptr<const AnimationClip> retired_;  // replaced while sampled; freed after it
   float stateTime_ = 0;
 };
 

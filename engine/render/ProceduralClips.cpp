@@ -11,6 +11,14 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
 float progress(float t, float length) { return length > 0 ? math::clamp01(t / length) : 1.0f; }
+
+// Quat::angleAxis about an axis normalized once, when the clip is built: the same arithmetic, so
+// the same pose to the bit.
+Quat turn(float degrees, Vec3 unitAxis) {
+  const float h = degrees * math::kDeg2Rad * 0.5f;
+  const float s = std::sin(h);
+  return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(h)};
+}
 }  // namespace
 
 AnimationClip bob(std::string name, Vec3 restPosition, float amplitude, float period) {
@@ -30,9 +38,9 @@ AnimationClip spin(std::string name, Quat restRotation, Vec3 localAxis, float pe
   c.name = std::move(name);
   c.length = std::abs(period);
   c.wrapMode = WrapMode::Loop;
-  const float turn = period < 0 ? -360.0f : 360.0f;
-  c.sample = [restRotation, localAxis, turn, length = c.length](SceneObject& o, float t) {
-    o.transform().localRotation = restRotation * Quat::angleAxis(turn * progress(t, length), localAxis);
+  const float full = period < 0 ? -360.0f : 360.0f;
+  c.sample = [restRotation, axis = localAxis.normalized(), full, length = c.length](SceneObject& o, float t) {
+    o.transform().localRotation = restRotation * turn(full * progress(t, length), axis);
   };
   return c;
 }
@@ -54,10 +62,10 @@ AnimationClip lean(std::string name, Quat restRotation, Vec3 localAxis, float de
   c.name = std::move(name);
   c.length = std::max(seconds, 0.0f);
   c.wrapMode = WrapMode::ClampForever;
-  c.sample = [restRotation, localAxis, degrees, length = c.length](SceneObject& o, float t) {
+  c.sample = [restRotation, axis = localAxis.normalized(), degrees, length = c.length](SceneObject& o, float t) {
     const float p = progress(t, length);
     const float eased = 1 - (1 - p) * (1 - p);
-    o.transform().localRotation = restRotation * Quat::angleAxis(degrees * eased, localAxis);
+    o.transform().localRotation = restRotation * turn(degrees * eased, axis);
   };
   return c;
 }
@@ -68,10 +76,11 @@ AnimationClip fall(std::string name, Vec3 restPosition, Quat restRotation, float
   c.name = std::move(name);
   c.length = std::max(seconds, 0.0f);
   c.wrapMode = WrapMode::ClampForever;
-  c.sample = [restPosition, restRotation, localAxis, drop, length = c.length](SceneObject& o, float t) {
+  c.sample = [restPosition, restRotation, axis = localAxis.normalized(), drop, length = c.length](SceneObject& o,
+                                                                                                 float t) {
     const float p = progress(t, length);
     const float eased = p * p;
-    o.transform().localRotation = restRotation * Quat::angleAxis(90 * eased, localAxis);
+    o.transform().localRotation = restRotation * turn(90 * eased, axis);
     o.transform().localPosition = restPosition - Vec3::up() * (drop * eased);
   };
   return c;

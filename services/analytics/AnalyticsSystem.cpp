@@ -169,7 +169,7 @@ void AnalyticsSystem::sendBatch(double now) {
   std::vector<eng::DurableQueue::Entry> entries;
   {
     std::lock_guard lock(mutex_);
-    if (queue_) entries = queue_->peek(options_.batchSize);
+    if (queue_ && !queue_->empty()) entries = queue_->peek(options_.batchSize);  // no read of an empty file
   }
   if (entries.empty()) return;
 
