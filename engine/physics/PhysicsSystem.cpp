@@ -37,8 +37,10 @@ void PhysicsSystem::setBackend(std::unique_ptr<PhysicsBackend> backend) {
   assert(backend && "setBackend needs a backend");
   backend_ = std::move(backend);
   backend_->setGravity(gravity_);
-  for (auto& b : bodies_) b->id = 0;  // rebuilt on the new backend at the next sync
-  membersDirty_ = true;
+  for (auto& b : bodies_) {  // rebuilt on the new backend at the next sync
+    b->id = 0;
+    mark(*b);
+  }
 }
 
 void PhysicsSystem::setGravity(Vec3 g) {
@@ -176,18 +178,34 @@ void PhysicsSystem::syncIn(bool applyForces) {
     seenWorldVersion_ = worldVersion;
     membersDirty_ = false;
     for (auto& owned : bodies_) {
-      owned->owner = nullptr;
-      owned->members.clear();
-      owned->membersChanged = true;
-      mark(*owned);
+      Body& b = *owned;
+      b.nextMembers.clear();
+      b.nextOwner = objectLive(b) ? ownerOf(b) : nullptr;
     }
     for (auto& owned : bodies_) {
       Body& b = *owned;
-      if (!objectLive(b)) continue;
-      Body* owner = ownerOf(b);
-      b.owner = owner;
+      if (!b.nextOwner) continue;
       for (Collider* c : b.colliders)
-        if (live(c)) owner->members.emplace_back().collider = c;
+        if (live(c)) b.nextOwner->nextMembers.push_back(c);
+    }
+    // Only a body whose owner, live rigidbody or live colliders changed is looked at for this.
+    for (auto& owned : bodies_) {
+      Body& b = *owned;
+      Rigidbody* rb = liveRigidbody(b);
+      bool same = b.owner == b.nextOwner && b.liveRigidbody == rb && b.members.size() == b.nextMembers.size();
+      for (size_t i = 0; same && i < b.members.size(); ++i)
+        same = b.members[i].collider == b.nextMembers[i] && b.members[i].shapeId == b.nextMembers[i]->shapeId_;
+      b.owner = b.nextOwner;
+      b.liveRigidbody = rb;
+      if (same) continue;
+      b.members.clear();
+      for (Collider* c : b.nextMembers) {
+        Member& m = b.members.emplace_back();
+        m.collider = c;
+        m.shapeId = c->shapeId_;
+      }
+      b.membersChanged = true;
+      mark(b);
     }
   }
 

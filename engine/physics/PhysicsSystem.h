@@ -93,6 +93,7 @@ class PhysicsSystem final : public System {
   // A live collider of a body, with what its shape was last placed from.
   struct Member {
     Collider* collider = nullptr;
+    ShapeId shapeId = 0;  // the collider's when it became a member (another may reuse the address)
     bool placedOnce = false;
     uint64_t stamp = 0;       // the collider's transform's world stamp
     uint64_t ownerStamp = 0;  // the body's transform's world stamp
@@ -120,6 +121,9 @@ class PhysicsSystem final : public System {
     BodyParams params;
     BodyPose lastPose;      // the transform's pose as last pushed in or written out
     Body* owner = nullptr;  // this sync's ownerOf(), nullptr while the object is not live
+    Rigidbody* liveRigidbody = nullptr;  // as of the last look at who is live
+    Body* nextOwner = nullptr;           // scratch of that look
+    std::vector<Collider*> nextMembers;  // likewise
   };
   using PairKey = std::pair<ShapeId, ShapeId>;  // first < second
   struct Contact {
