@@ -100,15 +100,23 @@ void Autoplay::Lookups::refresh(eng::World& w) {
   if (w.version() == version_) return;
   version_ = w.version();
   paths_.clear();
-  // One walk for every kind and name: the order of findObjectsOfType and of findByPath("//...").
+  // One walk for every kind and name in use: the order of findObjectsOfType and of
+  // findByPath("//...").
   for (auto& kind : kinds_) kind->clear();
-  firstNamed_.assign(names_.size(), nullptr);
-  activeNamed_.assign(names_.size(), nullptr);
+  walked_.clear();
+  for (size_t i = 0; i < names_.size(); ++i) {
+    Name& n = names_[i];
+    n.known = n.used;
+    if (n.used) walked_.push_back(i);
+    n.used = false;
+  }
+  firstNamed_.assign(walked_.size(), nullptr);
+  activeNamed_.assign(walked_.size(), nullptr);
   w.visitObjects([&](eng::SceneObject& o) {
-    for (size_t i = 0; i < names_.size(); ++i)
-      if (!activeNamed_[i] && o.name() == names_[i].name) {
-        if (!firstNamed_[i]) firstNamed_[i] = &o;
-        if (o.activeInHierarchy()) activeNamed_[i] = &o;
+    for (size_t k = 0; k < walked_.size(); ++k)
+      if (!activeNamed_[k] && o.name() == names_[walked_[k]].name) {
+        if (!firstNamed_[k]) firstNamed_[k] = &o;
+        if (o.activeInHierarchy()) activeNamed_[k] = &o;
       }
     if (!o.activeInHierarchy() || o.destroying()) return true;
     for (const auto& c : o.components()) {
@@ -118,8 +126,8 @@ void Autoplay::Lookups::refresh(eng::World& w) {
     }
     return true;
   });
-  for (size_t i = 0; i < names_.size(); ++i)
-    names_[i].found = activeNamed_[i] ? activeNamed_[i] : firstNamed_[i];
+  for (size_t k = 0; k < walked_.size(); ++k)
+    names_[walked_[k]].found = activeNamed_[k] ? activeNamed_[k] : firstNamed_[k];
   for (size_t i = kMaskedKinds; i < kinds_.size(); ++i) kinds_[i]->fill(w);
 }
 
@@ -129,9 +137,15 @@ eng::SceneObject* Autoplay::Lookups::find(eng::World& w, const std::string& path
     auto it = nameIndex_.find(path);
     if (it == nameIndex_.end()) {
       it = nameIndex_.emplace(path, names_.size()).first;
-      names_.push_back({path.substr(2), eng::Ref<eng::SceneObject>(w.findByPath(path))});
+      names_.push_back({path.substr(2), nullptr});
     }
-    return names_[it->second].found.get();
+    Name& n = names_[it->second];
+    if (!n.known) {
+      n.found = w.findByPath(path);
+      n.known = true;
+    }
+    n.used = true;
+    return n.found.get();
   }
   auto it = paths_.find(path);
   if (it == paths_.end()) it = paths_.emplace(path, eng::Ref<eng::SceneObject>(w.findByPath(path))).first;
@@ -381,6 +395,11 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   eng::Vec3 threat;  // where the nearest threat to the robot's place passes
   float threatDistance = 1e9f;
   auto foresee = [&](eng::Vec3 c, eng::Vec3 v, float clearance) {
+    // Out of reach for the whole foresight (a metre spare for rounding): it can block nothing.
+    const float reach = (std::sqrt(v.x * v.x + v.z * v.z) + kWalkSpeed * std::sqrt(dx * dx + dz * dz)) *
+                            (kForesight + 0.1f) +
+                        clearance + 1;
+    if ((at.x - c.x) * (at.x - c.x) + (at.z - c.z) * (at.z - c.z) > reach * reach) return;
     // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): tenth-of-a-second steps of foresight
     for (float tau = 0; tau <= kForesight; tau += 0.1f) {
       const float cx = c.x + v.x * tau, cz = c.z + v.z * tau;

@@ -75,9 +75,13 @@ class Autoplay {
       void clear() override { items.clear(); }
     };
     // A "//Name" path: the first object of that name active in the hierarchy, else the first one.
+    // Answered again in the walk after a change while in use (asked for since the walk before);
+    // one not in use is looked up on its own when next asked for.
     struct Name {
       std::string name;  // without the "//"
       eng::Ref<eng::SceneObject> found;
+      bool known = false;  // found is this version's answer
+      bool used = false;   // asked for since the last walk
     };
     static constexpr size_t kMaskedKinds = 63;  // kinds told apart by a type's mask; later ones fill()
     static constexpr uint64_t kKnown = uint64_t{1} << 63;
@@ -89,7 +93,8 @@ class Autoplay {
     std::vector<uint64_t> masks_;                        // by component type id; kKnown once worked out
     std::vector<Name> names_;
     std::unordered_map<std::string, size_t> nameIndex_;  // by the whole path
-    std::vector<eng::SceneObject*> firstNamed_, activeNamed_;  // scratch of a walk, by name
+    std::vector<size_t> walked_;                               // scratch of a walk: the names in use
+    std::vector<eng::SceneObject*> firstNamed_, activeNamed_;  // and what it found, in that order
     std::unordered_map<std::string, eng::Ref<eng::SceneObject>> paths_;  // other paths, this version
   };
   bool active(eng::World& w, const std::string& path);
