@@ -50,6 +50,7 @@ constexpr float kGuardRange = 9;           // metres: a guard this close ahead i
 constexpr float kGuardStandOff = 3;        // metres: where the robot stands to shoot
 constexpr float kRocketWorthy = 70;        // a guard with more health than this takes a rocket first
 constexpr double kShotInterval = 0.16;     // seconds between two shots or kicks
+constexpr float kAimSlack = 0.4f;          // metres beside a guard's centre a shot may pass
 constexpr double kShotsGiveUp = 3;         // seconds of shots that do not hurt a guard before closing in
 constexpr float kWireLookAhead = 2.2f;     // metres: a live wire this close ahead is waited for
 constexpr float kWireBand = 1.3f;          // metres either side of a wire's line the robot never stops in
@@ -184,8 +185,8 @@ void Autoplay::release(eng::Runtime& rt) {
 
 void Autoplay::report(const char* result, double now, int coins) {
   char line[160];
-  std::snprintf(line, sizeof line, "episode %d level %d: %s in %.1f s, coins %d", levelEpisode_,
-                levelIndex_ + 1, result, now - levelStart_, coins);
+  std::snprintf(line, sizeof line, "episode %d level %d: %s in %.1f s, coins %d, held %.1f s", levelEpisode_,
+                levelIndex_ + 1, result, now - levelStart_, coins, held_);
   out_ << line << std::endl;
   eng::Log::write(line);
 }
@@ -257,6 +258,8 @@ void Autoplay::stepMenu(eng::Runtime& rt, double now) {
 
 void Autoplay::stepLevel(eng::Runtime& rt, double now) {
   eng::World& w = rt.world();
+  const double frameTime = now - lastFrame_;
+  lastFrame_ = now;
   if (!inLevel_) {
     inLevel_ = true;
     levelDone_ = false;
@@ -271,6 +274,7 @@ void Autoplay::stepLevel(eng::Runtime& rt, double now) {
     // Nothing seen in an earlier level counts here (a new object may reuse an old one's address).
     fought_ = nullptr;
     carPositions_.clear();
+    held_ = 0;
   }
   const int coins = gb::Wallet::balance();
   if (!levelDone_ && coins > coinsAtStart_) {
@@ -305,7 +309,9 @@ void Autoplay::stepLevel(eng::Runtime& rt, double now) {
     if (now >= nextClick_ && tap(w, "//EnableMusic")) nextClick_ = now + kTapInterval;
     return;
   }
+  walkingOn_ = false;
   steer(rt, now);
+  if (!walkingOn_) held_ += frameTime;
 }
 
 void Autoplay::steer(eng::Runtime& rt, double now) {
@@ -443,7 +449,8 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
       float ahead = 0;
       if (!wireAhead(wire, ahead)) continue;
       const float d = ahead * sign;
-      if (d > -kWireBand && d < kWireBand + 1.5f && (wire->isLive() || wire->secondsToChange() < 1)) return true;
+      if (d > -kWireBand && d < kWireBand + 1.5f && (wire->isLive() || wire->secondsToChange() < 1))
+        return true;
     }
     return false;
   };
@@ -452,6 +459,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
     float ahead = 0;
     if (!wireAhead(wire, ahead) || std::abs(ahead) >= kWireBand) continue;
     lastProgress_ = now;
+    walkingOn_ = true;
     return walk(ux, uz, 1);
   }
   if (blockedHere) {
@@ -499,14 +507,29 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
         foughtHealth_ = guard->health;
         foughtSince_ = now;
       }
-      const bool closeIn = now - foughtSince_ > kShotsGiveUp;
+      // Closing in never crosses a sweeper's path or a wire on the way.
+      bool clearToIt = true;
+      for (content::Sweeper* sweeper : lookups_.all<content::Sweeper>(w)) {
+        const eng::Vec3 q = sweeper->transform().position();
+        const float d = (q.x - at.x) * ux + (q.z - at.z) * uz;
+        if (d > -1 && d < gd) clearToIt = false;
+      }
+      for (content::PulseHazard* wire : wires) {
+        float d = 0;
+        if (wireAhead(wire, d) && d > -kWireBand && d < gd) clearToIt = false;
+      }
+      const double stale = now - foughtSince_;  // since its health last fell
+      const bool closeIn = stale > kShotsGiveUp && clearToIt;
       if (gd < (closeIn ? 1.5f : kGuardStandOff - 1)) return walk(-gx, -gz, 1);
       if (closeIn && gd > 1.9f) return walk(gx, gz, 0.5f);
       const eng::Vec3 f = player->transform().forward();
-      if (f.x * gx + f.z * gz < 0.97f) return walk(gx, gz, 0.2f);
+      // Facing it closely enough that a shot along the robot's heading strikes it.
+      const float aim = gd / std::sqrt(gd * gd + kAimSlack * kAimSlack);
+      if (f.x * gx + f.z * gz < std::max(aim, 0.97f)) return walk(gx, gz, 0.2f);
       release(rt);
       if (now >= nextShot_) {
-        const bool rocket = guard->health > kRocketWorthy && now >= nextRocket_;
+        // A rocket that told (or the first); after one that struck something else, shots.
+        const bool rocket = guard->health > kRocketWorthy && now >= nextRocket_ && stale < 1.5;
         if (rocket && tap(w, "//rocketLauncher_Clicked")) {
           nextRocket_ = now + kRocketInterval;
           nextShot_ = now + kRocketInterval;
@@ -533,6 +556,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
     lastProgress_ = now;  // waiting for traffic is not being stuck
     return release(rt);
   }
+  walkingOn_ = now >= sidestepUntil_;
   walk(dx, dz, 1);
 }
 

@@ -6,8 +6,12 @@
 // destination (else the goal) with the "Horizontal"/"Vertical" axes, stops short of a road block
 // on its way and fires the rocket launcher until the block is down, and on the level-complete
 // dialog presses next (home after an episode's last level), on the level-failed dialog restart.
+// On its way it waits for gaps in the traffic, for a sweeper to pass and for a live wire to die,
+// never standing across a wire or in a car's way, and fights the guards that hold the road.
 // Each level's end prints one line to the given stream and writes it to the log (so driver
-// scripts can `expect log` it); printTotal() does the same with the run's total.
+// scripts can `expect log` it): the outcome, the level's time, the coins gained and the time it
+// was held up (waiting, dodging, fighting, blasting) rather than walking on; printTotal() does
+// the same with the run's total.
 // Given one episode, the bot plays that episode only: from its next open level through its last.
 // Main thread, between frames.
 #include <cstdint>
@@ -128,6 +132,11 @@ class Autoplay {
   double foughtSince_ = 0;
   double nextRocket_ = 0;  // road blocks: rockets are fired a second apart
   int sidestepSign_ = 1;
+  // The time this level the bot was held up (waiting, dodging, fighting, blasting, getting
+  // unstuck) rather than walking on along the route; walkingOn_ is this frame's answer.
+  double held_ = 0;
+  bool walkingOn_ = false;
+  double lastFrame_ = 0;
   // Totals.
   int won_ = 0, failed_ = 0, coins_ = 0;
   bool finished_ = false;

@@ -72,7 +72,8 @@ void Guard::pose(float moved, float dt) {
 }
 
 void Guard::onTriggerEnter(eng::Collider& other) {
-  if (other.gameObject().tag == RocketFlight::kRocketTag) takeDamage(health);
+  if (other.gameObject().tag == RocketFlight::kRocketTag)
+    takeDamage(rocketDamage > 0 ? rocketDamage : health);
 }
 
 void Guard::onHit(const services::controller::HitInfo& hit) { takeDamage(hit.damage); }

@@ -6,7 +6,8 @@
 // within `reach` of its centre is knocked back at knockSpeed (ThirdPersonPlayer::knockBack), at
 // most once per knockInterval.
 // It is beaten by what the player's robot deals: kicks, punches and shots take their damage off
-// `health` (HitReceiver); a rocket's contact (the "Rocket" tag) takes it all. Beaten, it goes in a
+// `health` (HitReceiver); a rocket's contact (the "Rocket" tag) takes rocketDamage (0: all of it:
+// an armoured guard outlasts a rocket and must be worn down besides). Beaten, it goes in a
 // blast (blastAt) and its object is deactivated. Scaled time; main thread.
 // Its limbs (`armL` … `legR`, pivots at the joints; any may be empty) swing with its stride while
 // it walks and stand straight while it stands; the right arm thrusts forward for punchPose
@@ -36,6 +37,7 @@ class Guard final : public eng::Component, public services::controller::HitRecei
   float reach = 1.4f;
   float knockSpeed = 11;
   float knockInterval = 0.6f;
+  float rocketDamage = 0;
   float punchPose = 0.3f;
   eng::Ref<eng::SceneObject> armL, armR, legL, legR;
 

@@ -1,5 +1,6 @@
 #include "content/levels/Levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -227,7 +228,7 @@ LevelPlan episode3Level1() {
       "Night shift, Gearbolt. Someone is cutting the city's power lines one street at a time. "
       "Patrol the violet checkpoints, stay clear of the live cables and find the source.";
   p.crossings = {Crossing{1, 0.5f, 3}};
-  p.sweeps = {Sweep{1, 0.25f, 3.5f}, Sweep{3, 0.3f, 3.5f}};
+  p.sweeps = {Sweep{1, 0.25f, 3.5f}, Sweep{3, 0.2f, 3.5f}};
   p.wires = {LiveWire{1, 0.75f, 1.6f, 1.8f}};
   p.patrols = {Patrol{3, 0.4f, 70}, Patrol{5, 0.5f, 70}};
   return p;
@@ -566,6 +567,31 @@ LevelPlan episode3Level5() {
   return p;
 }
 
+// The curve of the challenge over the fifteen levels, from the second on (the first is the
+// tutorial): step d = 1 (episode 1, level 2) to 14 (episode 3, level 5). Live wires stay live
+// longer and dead shorter; guards grow tougher and, from episode 2 on, wear armour a rocket only
+// dents; the streams across the route carry more cars. And the level's first guard stands just
+// past a live wire of its own: a careful player shoots it down from before the wire, a careless
+// one walks into it and is thrown back onto the wire.
+void askMore(LevelPlan& p, int episode, int level) {
+  const int d = (episode - 1) * kLevelsPerEpisode + level - 1;
+  if (d == 0) return;
+  const float x = static_cast<float>(d) / (kEpisodes * kLevelsPerEpisode - 1);
+  const float on = 1.5f + 1.3f * x, off = 2.2f - 0.8f * x;
+  for (LiveWire& w : p.wires) w.on = on, w.off = off;
+  for (Patrol& g : p.patrols) {
+    g.health = 40 + 140 * x;
+    g.rocketDamage = episode > 1 ? 50 : 0;
+  }
+  const int cars = 2 + static_cast<int>(std::lround(x));  // a car is the dearest piece of a frame
+  for (Crossing& c : p.crossings) c.cars = std::max(c.cars, cars);
+  if (p.patrols.empty()) return;
+  constexpr float kWireBeforeGuard = 2.5f;  // metres: within the reach of the guard's blow
+  const Patrol& first = p.patrols.front();
+  p.wires.push_back(
+      LiveWire{first.stretch, first.t - kWireBeforeGuard / legLength(p, first.stretch), on, off});
+}
+
 LevelPlan planFor(int episode, int level) {
   using Plan = LevelPlan (*)();
   static constexpr Plan kPlans[kEpisodes][kLevelsPerEpisode] = {
@@ -574,7 +600,9 @@ LevelPlan planFor(int episode, int level) {
       {episode3Level1, episode3Level2, episode3Level3, episode3Level4, episode3Level5},
   };
   if (episode < 1 || episode > kEpisodes || level < 1 || level > kLevelsPerEpisode) return LevelPlan{};
-  return kPlans[episode - 1][level - 1]();
+  LevelPlan plan = kPlans[episode - 1][level - 1]();
+  askMore(plan, episode, level);
+  return plan;
 }
 
 }  // namespace

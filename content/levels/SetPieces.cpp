@@ -381,6 +381,7 @@ SceneObject* buildPatrol(SceneObject* stretch, Vec3 a, Vec3 b, const Patrol& g, 
   g2->from = x.at - x.right * (kAcrossHalf - 0.7f);
   g2->to = x.at + x.right * (kAcrossHalf - 0.7f);
   g2->health = g.health;
+  g2->rocketDamage = g.rocketDamage;
   g2->phase = phase;
   g2->armL = armL;
   g2->armR = armR;

@@ -87,6 +87,7 @@ struct Patrol {
   int stretch = 1;
   float t = 0.5f;
   float health = 60;
+  float rocketDamage = 0;  // what a rocket takes off its health (0: all of it)
 };
 
 inline constexpr float kAcrossHalf = 7;  // how far from the centre line the pieces above reach

@@ -141,5 +141,26 @@ INSTANTIATE_TEST_SUITE_P(
                           1.0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Armoured, it outlasts a rocket, which takes only rocketDamage off its health; shots finish it.
+TEST_F(GuardTest, AnArmouredOneOutlastsARocketAndFallsToShots) {
+  guard->health = 100;
+  guard->rocketDamage = 40;
+  player->transform().setPosition({0, 0, 2});
+  step(2);
+  SceneObject* rocket = eng::instantiate(eng::Resources::loadPrefab(kRocketPrefab));
+  rocket->transform().setPosition(player->transform().position() + Vec3{0, 1.2f, 1.5f});
+  runFor(1);
+  ASSERT_TRUE(guard->alive());
+  EXPECT_FLOAT_EQ(guard->health, 60);
+  int shots = 0;
+  while (guard->alive() && shots < 10) {
+    player->fire();
+    ++shots;
+    runFor(0.2);
+  }
+  EXPECT_FALSE(guard->alive());
+  EXPECT_EQ(shots, 6);
+}
+
 }  // namespace
 }  // namespace content

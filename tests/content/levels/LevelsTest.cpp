@@ -20,10 +20,12 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiDriver.h"
 #include "engine/ui/UiText.h"
 #include "game/gameplay/BrightUp.h"
 #include "game/gameplay/CustomEvents.h"
@@ -416,6 +418,72 @@ TEST_F(LevelsTest, TheHudsRocketButtonBringsALevelsRoadBlockDown) {
       << (lens->transform().position() - blasts[0]->transform().position()).magnitude()
       << " m from the blast";
 }
+
+// A careless walk: from the story's end the stick is held straight at the next checkpoint (then
+// the goal), never waiting, dodging or fighting. The tutorial level lets such a walk through; from
+// the second level of episode 1 on, every level fails it (its first guard, if nothing earlier,
+// throws the robot back onto the live wire before it), whatever the seed.
+struct CarelessCase {
+  int episode, level;
+  uint64_t seed;
+};
+
+class CarelessWalkTest : public LevelsTest, public ::testing::WithParamInterface<CarelessCase> {};
+
+TEST_P(CarelessWalkTest, FailsEveryLevelButTheTutorial) {
+  const CarelessCase c = GetParam();
+  eng::Random::initState(c.seed);
+  const Survey s = load(c.episode, c.level);
+  ASSERT_NE(s.root, nullptr);
+  step();
+  auto* hud = eng::Scenes::findObjectOfType<gb::GamePlayHud>();
+  auto* player = eng::Scenes::findObjectOfType<services::controller::ThirdPersonPlayer>();
+  ASSERT_TRUE(hud && player);
+  auto& input = rt().system<eng::InputSystem>();
+  Vec3 legStart = player->transform().position(), legEnd = legStart;
+  for (int frame = 0; frame < 60 * 120 && hud->outcome() == gb::GamePlayHud::Outcome::Open; ++frame) {
+    if (SceneObject* ok = eng::Scenes::find("//EnableMusic"); ok && ok->activeInHierarchy())
+      eng::ui::click("//EnableMusic");
+    const Vec3 at = player->transform().position();
+    Vec3 target;
+    float best = 1e30f;
+    for (gb::FinalDestination* d : eng::Scenes::findObjectsOfType<gb::FinalDestination>()) {
+      const Vec3 p = d->transform().position();
+      if ((p - at).magnitude() < best) best = (p - at).magnitude(), target = p;
+    }
+    if (best > 1e29f)
+      if (SceneObject* goal = eng::Scenes::find("//Goal"); goal && goal->activeInHierarchy())
+        target = goal->transform().position(), best = 0;
+    if (best < 1e29f) {
+      // Along the leg's line from the checkpoint before, 2.5 m ahead of the robot, as the arrows lead.
+      if ((target - legEnd).magnitude() > 0.5f) legStart = legEnd, legEnd = target;
+      const Vec3 leg = Vec3{legEnd.x - legStart.x, 0, legEnd.z - legStart.z}.normalized();
+      const float along = std::min(Vec3::dot(at - legStart, leg) + 2.5f, (legEnd - legStart).magnitude());
+      const Vec3 aim = legStart + leg * along;
+      const Vec3 d = Vec3{aim.x - at.x, 0, aim.z - at.z}.normalized();
+      const float r = player->inputYaw() * 3.14159265f / 180, fx = std::sin(r), fz = std::cos(r);
+      input.holdAxis("Vertical", d.x * fx + d.z * fz);
+      input.holdAxis("Horizontal", d.x * fz - d.z * fx);
+    }
+    step();
+  }
+  const bool tutorial = c.episode == 1 && c.level == 1;
+  EXPECT_EQ(hud->outcome(), tutorial ? gb::GamePlayHud::Outcome::Won : gb::GamePlayHud::Outcome::Failed);
+}
+
+std::vector<CarelessCase> carelessCases() {
+  std::vector<CarelessCase> out;
+  for (int episode = 1; episode <= 3; ++episode)
+    for (int level = 1; level <= 5; ++level)
+      for (uint64_t seed : {1, 3}) out.push_back({episode, level, seed});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CarelessWalkTest, ::testing::ValuesIn(carelessCases()),
+                         [](const auto& info) {
+                           return "Episode" + std::to_string(info.param.episode) + "Level" +
+                                  std::to_string(info.param.level) + "Seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace content
