@@ -5,11 +5,15 @@
 //   BM_WindowFrameDemoScene     the engine's demo scene
 //   BM_WindowFrameMainMenu      the main menu's main panel, the turntable behind it
 //   BM_WindowFrameBusiestLevel  Mode3/Level05, its story closed, the robot on the route
+//   BM_WindowTexturesBusiestLevel  the same level, its frames alternating in blocks between the
+//                               textures the city wears and none (every material's texture taken
+//                               off): the textures' cost as a ratio of one run, steady under load
 // The game's bar is 60 fps on the menu and the busiest level (their labels say so), measured
 // pinned to 2 cores: taskset -c 2,3 ./dev bench Window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +21,17 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/App.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/window/WindowFrontEnd.h"
 
 #ifdef GB_HAVE_WINDOW
@@ -53,7 +62,66 @@ double processCpuSeconds() {
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
-void windowFrames(benchmark::State& state, const Screen& screen) {
+// Takes every material's texture off (and keeps them) or puts them back.
+class TextureSwitch {
+ public:
+  void set(eng::Runtime& runtime, bool on) {
+    if (on) {
+      for (auto& [renderer, texture] : taken_)
+        if (renderer) renderer->material.texture = texture;
+      taken_.clear();
+      return;
+    }
+    for (eng::Renderer* r : runtime.system<eng::RenderSystem>().renderers())
+      if (auto* mesh = dynamic_cast<eng::MeshRenderer*>(r); mesh && !mesh->material.texture.empty())
+        taken_.emplace_back(mesh, std::exchange(mesh->material.texture, {}));
+  }
+
+ private:
+  std::vector<std::pair<eng::Ref<eng::MeshRenderer>, std::string>> taken_;
+};
+
+// The measured frames: each one whole, or (compareTextures) in blocks of kBlock frames with the
+// textures on and off in turn. A frame's pixels are finished when the next frame begins, so the
+// first frame of each block (still finishing the block before) is left out of either figure.
+void measure(benchmark::State& state, eng::Runtime& runtime, eng::WindowFrontEnd& window,
+             bool compareTextures) {
+  const double cpu0 = processCpuSeconds();
+  constexpr int64_t kBlock = 6;
+  TextureSwitch textures;
+  double seconds[2] = {0, 0};
+  int64_t frames[2] = {0, 0};
+  int64_t i = 0;
+  for (auto _ : state) {
+    const bool on = (i / kBlock) % 2 == 0;
+    const bool first = i % kBlock == 0;
+    if (compareTextures && first) textures.set(runtime, on);
+    const auto t0 = std::chrono::steady_clock::now();
+    runtime.step(1.0 / 60.0);
+    window.present();
+    if (compareTextures && !first) {
+      seconds[on] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      ++frames[on];
+    }
+    ++i;
+  }
+  textures.set(runtime, true);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // What a frame costs the process on all its threads (the software rasterizer's included):
+  // steadier than fps on a busy machine.
+  state.counters["cpu_ms_per_frame"] =
+      (processCpuSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  if (compareTextures && frames[0] && frames[1]) {
+    const double textured = seconds[1] * 1000 / static_cast<double>(frames[1]);
+    const double plain = seconds[0] * 1000 / static_cast<double>(frames[0]);
+    state.counters["textured_ms"] = textured;
+    state.counters["plain_ms"] = plain;
+    state.counters["textured_over_plain"] = textured / plain;
+  }
+}
+
+void windowFrames(benchmark::State& state, const Screen& screen, bool compareTextures = false) {
   state.SetLabel(std::string(screen.label) + ", 1280x720");
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -89,18 +157,7 @@ void windowFrames(benchmark::State& state, const Screen& screen) {
     } else if (status != 0) {
       state.SkipWithError("the warm-up script failed (run it with gearbolt --script to see why)");
     } else {
-      eng::Runtime& runtime = game.runtime();
-      const double cpu0 = processCpuSeconds();
-      for (auto _ : state) {
-        runtime.step(1.0 / 60.0);
-        window->present();
-      }
-      state.counters["fps"] =
-          benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-      // What a frame costs the process on all its threads (the software rasterizer's included):
-      // steadier than fps on a busy machine.
-      state.counters["cpu_ms_per_frame"] =
-          (processCpuSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+      measure(state, game.runtime(), *window, compareTextures);
     }
   }
   std::cout.rdbuf(console);
@@ -112,7 +169,9 @@ void BM_WindowFrameMainMenu(benchmark::State& state) { windowFrames(state, kMain
 void BM_WindowFrameBusiestLevel(benchmark::State& state) { windowFrames(state, kBusiestLevel); }
 BENCHMARK(BM_WindowFrameDemoScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_WindowFrameMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+void BM_WindowTexturesBusiestLevel(benchmark::State& state) { windowFrames(state, kBusiestLevel, true); }
 BENCHMARK(BM_WindowFrameBusiestLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WindowTexturesBusiestLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 }  // namespace
 #endif

@@ -84,31 +84,39 @@ void roads(SceneObject* root) {
   SceneObject* group = SceneObject::create("Roads", root);
   const float length = 2 * kCityHalf;
   const float thick = 0.1f;
+  // The roads' own boxes are solid but not drawn: their surface is drawn by thin pieces over them,
+  // the markings over each road between two junctions and plain asphalt over each junction, so
+  // that no pixel of road is drawn twice.
   for (float line : kRoadLines) {
     const int id = static_cast<int>(line);
-    textured(box(group, "RoadX" + std::to_string(id), {0, kRoadTop - thick / 2, line},
-                 {length, thick, kRoadWidth}, kAsphalt),
-             kit::kAsphalt);
-    textured(box(group, "RoadZ" + std::to_string(id), {line, kRoadTop - thick / 2 + 0.001f, 0},
-                 {kRoadWidth, thick, length}, kAsphalt),
-             kit::kAsphalt);
+    box(group, "RoadX" + std::to_string(id), {0, kRoadTop - thick / 2, line}, {length, thick, kRoadWidth},
+        kAsphalt)
+        ->getComponent<eng::MeshRenderer>()
+        ->setEnabled(false);
+    box(group, "RoadZ" + std::to_string(id), {line, kRoadTop - thick / 2 + 0.001f, 0},
+        {kRoadWidth, thick, length}, kAsphalt)
+        ->getComponent<eng::MeshRenderer>()
+        ->setEnabled(false);
   }
-  // The markings: a thin painted stretch over each road between two junctions (the junctions
-  // themselves stay plain asphalt).
   SceneObject* marks = SceneObject::create("LaneMarkings", root);
+  SceneObject* junctions = SceneObject::create("Junctions", root);
   const float stretch = kRoadLines[1] - kRoadLines[0] - kRoadWidth;
-  constexpr float kPaintThick = 0.01f;
+  constexpr float kSurfaceThick = 0.01f;
+  const float y = kRoadTop + 0.001f + kSurfaceThick / 2;
   for (float line : kRoadLines) {
     for (size_t i = 0; i + 1 < kRoadLines.size(); ++i) {
       const float mid = (kRoadLines[i] + kRoadLines[i + 1]) / 2;
-      const float y = kRoadTop + 0.001f + kPaintThick / 2;
       textured(
-          box(marks, "Markings", {mid, y, line}, {stretch, kPaintThick, kRoadWidth}, kAsphalt, Solid::None),
+          box(marks, "Markings", {mid, y, line}, {stretch, kSurfaceThick, kRoadWidth}, kAsphalt, Solid::None),
           kit::kRoadMarkings);
       textured(
-          box(marks, "Markings", {line, y, mid}, {kRoadWidth, kPaintThick, stretch}, kAsphalt, Solid::None),
+          box(marks, "Markings", {line, y, mid}, {kRoadWidth, kSurfaceThick, stretch}, kAsphalt, Solid::None),
           kit::kRoadMarkings);
     }
+    for (float cross : kRoadLines)
+      textured(box(junctions, "Junction", {line, y, cross}, {kRoadWidth, kSurfaceThick, kRoadWidth}, kAsphalt,
+                   Solid::None),
+               kit::kAsphalt);
   }
 }
 
@@ -233,8 +241,8 @@ void quay(SceneObject* root) {
 
 void buildEnvironment(SceneObject& root) {
   root.addComponent<WindowLights>();  // lit offices in the night episode
-  textured(box(&root, "Ground", {0, -0.5f, 0}, {2 * kCityHalf + 2, 1, 2 * kCityHalf + 2}, kGrass),
-           kit::kGrass);
+  // Under everything: it shows only at the city's rim, so it wears no texture.
+  box(&root, "Ground", {0, -0.5f, 0}, {2 * kCityHalf + 2, 1, 2 * kCityHalf + 2}, kGrass);
   roads(&root);
   blocks(&root);
   quay(&root);

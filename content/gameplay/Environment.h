@@ -6,9 +6,10 @@
 // The city, in world metres (y up, the ground's top at y = 0):
 //  - Roads: one straight road along X at every z of kRoadLines and one along Z at every x of
 //    kRoadLines, each kRoadWidth wide, from -kCityHalf to +kCityHalf. Their tops stand
-//    kRoadTop above the ground. Between two junctions each road carries its markings (edge
-//    lines and a dashed centre line, painted on a thin overlay without a collider). Two lanes per
-//    road, their centres kLaneOffset either side of the road's centre line.
+//    kRoadTop above the ground. What is drawn of them lies on thin pieces without colliders just
+//    above: between two junctions each road's markings (edge lines and a dashed centre line),
+//    and plain asphalt over each junction. Two lanes per road, their centres kLaneOffset either
+//    side of the road's centre line.
 //  - Blocks: the squares between the roads, each a pavement slab kPavementTop high. Most carry
 //    one or two buildings of varied height and colour; the block centred on kParkBlock and the
 //    one west of it are the park (lawn, trees, paths, benches, a pond); the block centred on

@@ -15,7 +15,7 @@ namespace tx = eng::textures;
 
 // Asphalt's grain, shared by the road and its markings so that the two meet unseen: the same
 // texels per metre (51) and the same blotches per metre.
-constexpr tx::Grain kAsphaltGrain{0.24f, 6, 0.55f, 11};
+constexpr tx::Grain kAsphaltGrain{0.3f, 6, 0.5f, 11};
 constexpr eng::Color kRoadPaint{0.93f, 0.93f, 0.88f, 0};
 
 tx::Grain grain(float depth, int blotches, uint32_t seed) { return {depth, blotches, 0.45f, seed}; }

@@ -31,10 +31,16 @@ uniform bool uTextured;
 uniform vec3 uMeshSize;          // the mesh's own size along its axes (1 where it has none)
 uniform vec3 uSize;              // the item's size in metres along the mesh's axes
 uniform vec2 uMetresPerRepeat;
-out vec3 vNormal;
+uniform vec3 uToLight;     // unit, from the surface towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
+out vec3 vLight;           // the light falling on the surface
 out vec2 vUv;
 void main() {
-  vNormal = uNormalToWorld * aNormal;
+  // Lit per vertex: a box's faces are flat, so this is exact for them and close on curved meshes,
+  // and it keeps the work per pixel (the software rasterizer's bound) to a multiply and an add.
+  float diffuse = max(dot(normalize(uNormalToWorld * aNormal), uToLight), 0.0);
+  vLight = uAmbient + uLightColor * diffuse;
   vUv = vec2(0.0);
   if (uTextured) {
     // Planar on the face's own axes, a whole number of repeats across it (see Texture.h).
@@ -55,18 +61,14 @@ void main() {
 )";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
-uniform vec3 uToLight;     // unit, from the surface towards the light
-uniform vec3 uLightColor;  // colour times intensity
-uniform vec3 uAmbient;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform bool uTextured;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
   vec3 albedo = uColor.rgb;
   vec3 glow = uEmission;
   if (uTextured) {
@@ -75,7 +77,7 @@ void main() {
     albedo = t.rgb * mix(vec3(1.0), uColor.rgb, t.a);
     glow *= t.rgb * t.a;
   }
-  fragColor = vec4(albedo * (uAmbient + uLightColor * diffuse) + glow, uColor.a);
+  fragColor = vec4(albedo * vLight + glow, uColor.a);
 }
 )";
 

@@ -55,13 +55,15 @@ TEST_F(TexturesTest, EveryTextureTheLevelsNameIsDefined) {
 TEST_F(TexturesTest, TheCityWearsItsTextures) {
   ASSERT_NE(loadLevel(3, 1), nullptr);  // with a road block
   auto& world = rt().world();
-  EXPECT_EQ(textureOf(world.findByPath("//RoadX0")), kit::kAsphalt);
-  EXPECT_EQ(textureOf(world.findByPath("//RoadZ30")), kit::kAsphalt);
-  // Markings over every road between every two junctions: 7 roads each way, 6 stretches each.
+  // Over the roads: markings between every two junctions (7 roads each way, 6 stretches each)
+  // and asphalt over the 7 × 7 junctions.
   eng::SceneObject* marks = world.findByPath("//LaneMarkings");
-  ASSERT_NE(marks, nullptr);
+  eng::SceneObject* junctions = world.findByPath("//Junctions");
+  ASSERT_TRUE(marks && junctions);
   EXPECT_EQ(marks->children().size(), 2u * 7 * 6);
   for (const auto& m : marks->children()) EXPECT_EQ(textureOf(m.get()), kit::kRoadMarkings);
+  EXPECT_EQ(junctions->children().size(), 7u * 7);
+  for (const auto& j : junctions->children()) EXPECT_EQ(textureOf(j.get()), kit::kAsphalt);
   int facades = 0, bands = 0;
   for (eng::Renderer* r : rt().system<eng::RenderSystem>().renderers()) {
     const std::string& name = r->gameObject().name();
