@@ -15,10 +15,10 @@ namespace tx = eng::textures;
 
 // Asphalt's grain, shared by the road and its markings so that the two meet unseen: the same
 // texels per metre (51) and the same blotches per metre.
-constexpr tx::Grain kAsphaltGrain{0.3f, 6, 0.5f, 11};
+constexpr tx::Grain kAsphaltGrain{0.26f, 6, 0.25f, 11};
 constexpr eng::Color kRoadPaint{0.93f, 0.93f, 0.88f, 0};
 
-tx::Grain grain(float depth, int blotches, uint32_t seed) { return {depth, blotches, 0.45f, seed}; }
+tx::Grain grain(float depth, int blotches, uint32_t seed) { return {depth, blotches, 0.25f, seed}; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void registerTextures(eng::Runtime& runtime) {
                                       s.grain = grain(0.18f, 6, 41);
                                       return tx::slabs(128, 64, s);
                                     }});
-  render.defineTexture(kGrass, {{4, 4}, [] { return tx::grain(128, 128, {0.3f, 8, 0.6f, 51}); }});
+  render.defineTexture(kGrass, {{4, 4}, [] { return tx::grain(128, 128, {0.3f, 8, 0.3f, 51}); }});
   render.defineTexture(kFacade, {{6, 6.4f}, [] {
                                    tx::Windows w;
                                    w.columns = w.rows = 2;

@@ -8,6 +8,7 @@
 #include "content/gameplay/Environment.h"
 #include "content/gameplay/Sparks.h"
 #include "content/kit/Shapes.h"
+#include "content/kit/Textures.h"
 #include "content/levels/SetPieces.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -147,8 +148,9 @@ void hazardLook(SceneObject* o, const Hazard& h, Color colour) {
     // A steel strip with hazard-coloured edges and two rows of steel spikes.
     part(frame, "Base", {0, 0.03f, 0}, {length, 0.06f, width * 0.8f}, dark);
     for (float side : {-1.0f, 1.0f})
-      part(frame, side < 0 ? "EdgeL" : "EdgeR", {0, 0.04f, side * width * 0.4f}, {length, 0.08f, 0.1f},
-           colour, eng::MeshKind::Box, true);
+      kit::textured(part(frame, side < 0 ? "EdgeL" : "EdgeR", {0, 0.04f, side * width * 0.4f},
+                         {length, 0.08f, 0.1f}, colour, eng::MeshKind::Box, true),
+                    kit::kHazardStripes);
     const int perRow = std::max(3, static_cast<int>(std::lround(length / 0.32f)));
     int n = 0;
     for (float row : {-0.18f, 0.18f})
