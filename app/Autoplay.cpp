@@ -402,9 +402,9 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
   float threatDistance = 1e9f;
   auto foresee = [&](eng::Vec3 c, eng::Vec3 v, float clearance) {
     // Out of reach for the whole foresight (a metre spare for rounding): it can block nothing.
-    const float reach = (std::sqrt(v.x * v.x + v.z * v.z) + kWalkSpeed * std::sqrt(dx * dx + dz * dz)) *
-                            (kForesight + 0.1f) +
-                        clearance + 1;
+    const float reach =
+        (std::sqrt(v.x * v.x + v.z * v.z) + kWalkSpeed * std::sqrt(dx * dx + dz * dz)) * (kForesight + 0.1f) +
+        clearance + 1;
     if ((at.x - c.x) * (at.x - c.x) + (at.z - c.z) * (at.z - c.z) > reach * reach) return;
     // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): tenth-of-a-second steps of foresight
     for (float tau = 0; tau <= kForesight; tau += 0.1f) {

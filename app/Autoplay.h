@@ -96,7 +96,7 @@ class Autoplay {
     std::unordered_map<const void*, size_t> kindIndex_;  // by a tag per type
     std::vector<uint64_t> masks_;                        // by component type id; kKnown once worked out
     std::vector<Name> names_;
-    std::unordered_map<std::string, size_t> nameIndex_;  // by the whole path
+    std::unordered_map<std::string, size_t> nameIndex_;        // by the whole path
     std::vector<size_t> walked_;                               // scratch of a walk: the names in use
     std::vector<eng::SceneObject*> firstNamed_, activeNamed_;  // and what it found, in that order
     std::unordered_map<std::string, eng::Ref<eng::SceneObject>> paths_;  // other paths, this version

@@ -41,7 +41,8 @@ const Transform::Cache& Transform::refresh() const {
   const Quat& lr = localRotation;
   const Vec3& ls = localScale;
   const bool same = c.world.stamp != 0 && c.parent == p && (!pw || c.parentStamp == pw->stamp) &&
-                    sameBits(c.localPosition, lp) && sameBits(c.localRotation, lr) && sameBits(c.localScale, ls);
+                    sameBits(c.localPosition, lp) && sameBits(c.localRotation, lr) &&
+                    sameBits(c.localScale, ls);
   if (!same) {
     c.localPosition = lp;
     c.localRotation = lr;

@@ -28,7 +28,10 @@ class Watched {
     }
     return *this;
   }
-  Watched& operator=(const Watched& other) { return *this = other.value_; }
+  // Assigning a field to itself stores the same bits: nothing happens.
+  Watched& operator=(const Watched& other) {  // NOLINT(bugprone-unhandled-self-assignment)
+    return *this = other.value_;
+  }
 
   template <class U>
     requires requires(T t, const U& u) { t += u; }

@@ -213,7 +213,8 @@ void PhysicsSystem::syncIn(bool applyForces) {
   for (size_t i = 0, n = marked_.size(); i < n; ++i)
     if (Body* owner = marked_[i]->owner; owner && owner != marked_[i]) mark(*owner);
   visiting_.swap(marked_);
-  std::sort(visiting_.begin(), visiting_.end(), [](const Body* a, const Body* b) { return a->order < b->order; });
+  std::sort(visiting_.begin(), visiting_.end(),
+            [](const Body* a, const Body* b) { return a->order < b->order; });
   for (Body* b : visiting_) b->marked = false;
   for (Body* b : visiting_) {
     syncBody(*b, applyForces);
@@ -256,7 +257,8 @@ void PhysicsSystem::syncBody(Body& b, bool applyForces) {
   }
   const BodyKind kind = rb ? (rb->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) : BodyKind::Static;
   BodyParams params;
-  if (rb) params = {std::max(rb->mass.get(), 1e-7f), rb->drag, rb->angularDrag, rb->useGravity, rb->constraints};
+  if (rb)
+    params = {std::max(rb->mass.get(), 1e-7f), rb->drag, rb->angularDrag, rb->useGravity, rb->constraints};
   const BodyPose pose{bodyWorld.position, bodyWorld.rotation};
 
   if (b.id && (kind != b.kind || (shapesChanged && b.gathered != b.shapes))) {

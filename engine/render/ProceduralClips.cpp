@@ -62,7 +62,8 @@ AnimationClip lean(std::string name, Quat restRotation, Vec3 localAxis, float de
   c.name = std::move(name);
   c.length = std::max(seconds, 0.0f);
   c.wrapMode = WrapMode::ClampForever;
-  c.sample = [restRotation, axis = localAxis.normalized(), degrees, length = c.length](SceneObject& o, float t) {
+  c.sample = [restRotation, axis = localAxis.normalized(), degrees, length = c.length](SceneObject& o,
+                                                                                       float t) {
     const float p = progress(t, length);
     const float eased = 1 - (1 - p) * (1 - p);
     o.transform().localRotation = restRotation * turn(degrees * eased, axis);
@@ -76,8 +77,8 @@ AnimationClip fall(std::string name, Vec3 restPosition, Quat restRotation, float
   c.name = std::move(name);
   c.length = std::max(seconds, 0.0f);
   c.wrapMode = WrapMode::ClampForever;
-  c.sample = [restPosition, restRotation, axis = localAxis.normalized(), drop, length = c.length](SceneObject& o,
-                                                                                                 float t) {
+  c.sample = [restPosition, restRotation, axis = localAxis.normalized(), drop, length = c.length](
+                 SceneObject& o, float t) {
     const float p = progress(t, length);
     const float eased = p * p;
     o.transform().localRotation = restRotation * turn(90 * eased, axis);

@@ -79,7 +79,10 @@ class TransformTest : public gbtest::RuntimeTest {
 
 TEST_F(TransformTest, WorldValuesFollowEveryKindOfChange) {
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"leaf's own field", [&] { at(4).localPosition += Vec3{0.75f, 0, 0}; }},
+      {"leaf's own field",
+       [&] {
+         at(4).localPosition += Vec3{0.75f, 0, 0};
+       }},
       {"root's field",
        [&] {
          at(0).localPosition = {4, 5, 6};
