@@ -140,6 +140,10 @@ struct BulletPhysicsBackend::Impl {
   struct Body {
     BodyId id = 0;
     BodyKind kind = BodyKind::Static;
+    // A static body not moved since it was made: its trigger pairs with other fixed bodies stay
+    // what they were, so they are worked out once (see triggerOverlaps). Its collision objects
+    // carry it in their user index 2 (1: fixed, 0: not).
+    bool fixed = false;
     BodyParams params;
     BodyPose pose;           // as last set (the simulation's own for dynamic bodies)
     btVector3 com{0, 0, 0};  // centre of mass in the pose frame (dynamic bodies)
@@ -165,6 +169,9 @@ struct BulletPhysicsBackend::Impl {
   std::map<BodyId, std::unique_ptr<Body>> bodies;
   std::unordered_map<ShapeId, ShapeInfo> shapes;
   BodyId nextId = 1;
+  uint64_t fixedGeneration = 1;         // changes whenever a fixed body comes, goes or moves
+  uint64_t fixedPairsGeneration = 0;    // the generation fixedPairs were worked out at
+  std::vector<ShapePair> fixedPairs;    // trigger pairs between two fixed bodies
 
   Impl() {
     world.setGravity(gravity);
@@ -285,6 +292,7 @@ struct BulletPhysicsBackend::Impl {
       t.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                   btCollisionObject::CF_STATIC_OBJECT);
       t.object->setUserIndex(static_cast<int>(b.id));
+      t.object->setUserIndex2(b.kind == BodyKind::Static ? 1 : 0);
       t.object->setWorldTransform(poseT);
       t.object->setActivationState(ISLAND_SLEEPING);  // bounds are updated where it moves
       // In the sensor group with an empty mask: never paired by the simulation, found only by
@@ -301,6 +309,9 @@ struct BulletPhysicsBackend::Impl {
     info.m_friction = kFriction;
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserIndex(static_cast<int>(b.id));
+    b.fixed = b.kind == BodyKind::Static;
+    b.rb->setUserIndex2(b.fixed ? 1 : 0);
+    if (b.fixed) ++fixedGeneration;
     int group = btBroadphaseProxy::DefaultFilter;
     int mask = kAll;
     if (b.kind == BodyKind::Kinematic) {
@@ -345,6 +356,7 @@ struct BulletPhysicsBackend::Impl {
     auto it = bodies.find(id);
     if (it == bodies.end()) return;
     Body& b = *it->second;
+    if (b.fixed) ++fixedGeneration;
     wakeTouching(b);
     for (Trigger& t : b.triggers) {
       world.removeCollisionObject(t.object.get());
@@ -450,6 +462,12 @@ void BulletPhysicsBackend::setParams(BodyId body, const BodyParams& params) {
 void BulletPhysicsBackend::setPose(BodyId body, const BodyPose& pose) {
   Impl::Body* b = impl_->find(body);
   if (!b) return;
+  if (b->fixed) {
+    b->fixed = false;
+    b->rb->setUserIndex2(0);
+    for (Impl::Trigger& t : b->triggers) t.object->setUserIndex2(0);
+    ++impl_->fixedGeneration;
+  }
   b->pose = pose;
   const btTransform t = toBt(pose);
   btRigidBody& rb = *b->rb;
@@ -510,10 +528,13 @@ BodyMotion BulletPhysicsBackend::motion(BodyId body) const {
 
 void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
   // Every shape a trigger object overlaps, but those of its own body.
+  // Which others a probe looks at: every one, only fixed ones or only the others.
+  enum class Others { All, Fixed, Moving };
   struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
     ShapeId shape = 0;
     std::vector<ShapePair>* out = nullptr;
+    Others others = Others::All;
 
     TriggerProbe() {
       m_collisionFilterGroup = kSensor;
@@ -521,8 +542,10 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0 &&
-             other->getUserIndex() != self->getUserIndex();
+      if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0 ||
+          other->getUserIndex() == self->getUserIndex())
+        return false;
+      return others == Others::All || (others == Others::Fixed) == (other->getUserIndex2() == 1);
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -534,8 +557,26 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
   };
   const size_t first = out.size();
   TriggerProbe probe;
+  // Two fixed bodies keep the pairs they had: those are tested again only when a fixed body came,
+  // went or moved since (the tests are stateless, so the answer is the same).
+  if (impl_->fixedPairsGeneration != impl_->fixedGeneration) {
+    impl_->fixedPairs.clear();
+    probe.out = &impl_->fixedPairs;
+    probe.others = Others::Fixed;
+    for (auto& [id, b] : impl_->bodies) {
+      if (!b->fixed) continue;
+      for (Impl::Trigger& t : b->triggers) {
+        probe.self = t.object.get();
+        probe.shape = t.id;
+        impl_->world.contactTest(t.object.get(), probe);
+      }
+    }
+    impl_->fixedPairsGeneration = impl_->fixedGeneration;
+  }
+  out.insert(out.end(), impl_->fixedPairs.begin(), impl_->fixedPairs.end());
   probe.out = &out;
   for (auto& [id, b] : impl_->bodies) {
+    probe.others = b->fixed ? Others::Moving : Others::All;
     for (Impl::Trigger& t : b->triggers) {
       probe.self = t.object.get();
       probe.shape = t.id;

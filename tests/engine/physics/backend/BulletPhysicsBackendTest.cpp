@@ -160,6 +160,38 @@ TEST_F(BulletPhysicsTest, TriggerEntersStaysOncePerStepAndExitsOnTheExactStep) {
   EXPECT_EQ(zoneLog->calls, std::vector<std::string>{"enter Post"});
 }
 
+// Static bodies that never moved keep their overlaps without being tested again: every change
+// among them (one made, one destroyed, one moved) is still seen at the next step.
+TEST_F(BulletPhysicsTest, OverlapsAmongUnmovedStaticBodiesFollowEveryChange) {
+  auto* zone = at("Zone", {});
+  auto* box = zone->addComponent<eng::BoxCollider>();
+  box->size = {2, 2, 2};
+  box->isTrigger = true;
+  auto* zoneLog = zone->addComponent<Recorder>();
+  auto* rock = at("Rock", {0.5f, 0, 0});  // made inside the trigger
+  rock->addComponent<eng::SphereCollider>();
+  physicsStep(3);
+  EXPECT_EQ(zoneLog->count("enter Rock"), 1);
+  EXPECT_EQ(zoneLog->count("stay Rock"), 2);
+
+  auto* stone = at("Stone", {0, 0.5f, 0});
+  stone->addComponent<eng::SphereCollider>();
+  physicsStep();
+  EXPECT_EQ(zoneLog->count("enter Stone"), 1);
+  EXPECT_EQ(zoneLog->count("stay Rock"), 3);
+
+  eng::destroy(stone);
+  physicsStep();
+  EXPECT_EQ(zoneLog->count("exit Stone"), 1);
+  rock->transform().localPosition = {5, 0, 0};
+  physicsStep();
+  EXPECT_EQ(zoneLog->count("exit Rock"), 1);
+  rock->transform().localPosition = {0, 0, 0.5f};
+  physicsStep();
+  EXPECT_EQ(zoneLog->count("enter Rock"), 2);
+  EXPECT_EQ(rt().system<eng::PhysicsSystem>().triggerPairCount(), 1u);
+}
+
 TEST_F(BulletPhysicsTest, KinematicBodyMovedByItsTransformPushesADynamicOne) {
   auto* pusher = at("Pusher", {-2, 0, 0});
   pusher->addComponent<eng::BoxCollider>();
