@@ -33,7 +33,8 @@ class World;
 
 namespace app {
 
-class Autoplay {
+// One per run: its fields are grouped by what they are for, not packed by size.
+class Autoplay {  // NOLINT(clang-analyzer-optin.performance.Padding)
  public:
   // onlyEpisode 1..3: that episode only; 0: every episode in turn.
   explicit Autoplay(std::ostream& out, int onlyEpisode = 0) : out_(out), onlyEpisode_(onlyEpisode) {}

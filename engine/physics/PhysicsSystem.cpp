@@ -194,7 +194,8 @@ void PhysicsSystem::syncIn(bool applyForces) {
       Rigidbody* rb = liveRigidbody(b);
       bool same = b.owner == b.nextOwner && b.liveRigidbody == rb && b.members.size() == b.nextMembers.size();
       for (size_t i = 0; same && i < b.members.size(); ++i)
-        same = b.members[i].collider == b.nextMembers[i] && b.members[i].shapeId == b.nextMembers[i]->shapeId_;
+        same =
+            b.members[i].collider == b.nextMembers[i] && b.members[i].shapeId == b.nextMembers[i]->shapeId_;
       b.owner = b.nextOwner;
       b.liveRigidbody = rb;
       if (same) continue;

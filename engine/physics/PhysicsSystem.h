@@ -119,8 +119,8 @@ class PhysicsSystem final : public System {
     std::vector<Member> members;      // the live colliders this body carries (when it is an owner)
     bool membersChanged = true;
     BodyParams params;
-    BodyPose lastPose;      // the transform's pose as last pushed in or written out
-    Body* owner = nullptr;  // this sync's ownerOf(), nullptr while the object is not live
+    BodyPose lastPose;                   // the transform's pose as last pushed in or written out
+    Body* owner = nullptr;               // this sync's ownerOf(), nullptr while the object is not live
     Rigidbody* liveRigidbody = nullptr;  // as of the last look at who is live
     Body* nextOwner = nullptr;           // scratch of that look
     std::vector<Collider*> nextMembers;  // likewise

@@ -169,9 +169,9 @@ struct BulletPhysicsBackend::Impl {
   std::map<BodyId, std::unique_ptr<Body>> bodies;
   std::unordered_map<ShapeId, ShapeInfo> shapes;
   BodyId nextId = 1;
-  uint64_t fixedGeneration = 1;         // changes whenever a fixed body comes, goes or moves
-  uint64_t fixedPairsGeneration = 0;    // the generation fixedPairs were worked out at
-  std::vector<ShapePair> fixedPairs;    // trigger pairs between two fixed bodies
+  uint64_t fixedGeneration = 1;       // changes whenever a fixed body comes, goes or moves
+  uint64_t fixedPairsGeneration = 0;  // the generation fixedPairs were worked out at
+  std::vector<ShapePair> fixedPairs;  // trigger pairs between two fixed bodies
 
   Impl() {
     world.setGravity(gravity);
