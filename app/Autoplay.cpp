@@ -473,9 +473,7 @@ void Autoplay::steer(eng::Runtime& rt, double now) {
 
   if (len > 1e-3f) {
     // A road block ahead on this leg: stop short of it and fire rockets until it is down.
-    const std::vector<gb::CustomEvents*> relays =
-        lookups_.all<gb::CustomEvents>(w);  // a tap may change the world
-    for (gb::CustomEvents* relay : relays) {
+    for (gb::CustomEvents* relay : lookups_.all<gb::CustomEvents>(w)) {  // a tap ends the walk
       if (relay->TriggerTagToDetect != content::RocketFlight::kRocketTag) continue;
       const eng::Vec3 p = relay->transform().position();
       const float ahead = (p.x - at.x) * ux + (p.z - at.z) * uz;

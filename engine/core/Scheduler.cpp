@@ -189,7 +189,9 @@ void Scheduler::runPhase() {
     std::merge(batch.begin(), batch.end(), due.begin(), due.end(), std::back_inserter(merged), byOrder);
     batch.swap(merged);
   }
-  std::vector<Entry*> keep;  // polled again next phase
+  std::vector<Entry*> keep;  // polled again next phase; in the storage of an earlier phase
+  keep.swap(spare_);
+  keep.clear();
   keep.reserve(batch.size());
   for (Entry* e : batch) {
     SequenceState& s = *e->state;
@@ -214,6 +216,8 @@ void Scheduler::runPhase() {
   }
   keep.insert(keep.end(), polled_.begin(), polled_.end());  // started during the phase: later
   polled_.swap(keep);
+  batch.clear();
+  spare_.swap(batch);
   inPhase_ = false;
   collect();
 }

@@ -68,6 +68,7 @@ class Scheduler {
   const Clock& clock_;
   std::vector<std::unique_ptr<Entry>> entries_;  // in start order
   std::vector<Entry*> polled_;                   // in start order
+  std::vector<Entry*> spare_;                    // storage for the next phase's list (empty)
   WakeQueue scaledWakes_, realtimeWakes_;
   uint64_t nextOrder_ = 0;
   bool inPhase_ = false;

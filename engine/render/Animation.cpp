@@ -17,10 +17,11 @@ void Animation::addClip(AnimationClip c) {
       c.events.begin(), c.events.end(),
       [](const AnimationClip::Event& a, const AnimationClip::Event& b) { return a.time < b.time; });
   for (auto& s : states_)
-    if (s->clip_.name == c.name) {
+    if (s->clip_->name == c.name) {
       // Replaced in place, so pointers from state() stay valid.
       s->wrapMode = c.wrapMode;
-      s->clip_ = std::move(c);
+      if (s->clip_.get() == sampling_) retired_ = std::move(s->clip_);
+      s->clip_ = std::make_shared<const AnimationClip>(std::move(c));
       stopState(*s);
       s->speed = 1;
       return;
@@ -30,7 +31,7 @@ void Animation::addClip(AnimationClip c) {
 
 AnimationState* Animation::state(std::string_view name) {
   for (auto& s : states_)
-    if (s->clip_.name == name) return s.get();
+    if (s->clip_->name == name) return s.get();
   return nullptr;
 }
 
@@ -113,13 +114,13 @@ bool Animation::isPlaying() const {
 
 bool Animation::isPlaying(std::string_view name) const {
   return std::any_of(states_.begin(), states_.end(),
-                     [&](const auto& s) { return s->enabled_ && s->clip_.name == name; });
+                     [&](const auto& s) { return s->enabled_ && s->clip_->name == name; });
 }
 
 void Animation::fireEvents(AnimationState& s, float from, float to) {
-  const auto& events = s.clip_.events;
+  const auto& events = s.clip_->events;
   if (events.empty() || !(to > from)) return;
-  const float len = s.clip_.length;
+  const float len = s.clip_->length;
   std::vector<SceneEvent> due;
   auto consider = [&](float t, const AnimationClip::Event& e) {
     if (t > from && t <= to) due.push_back(e.event);
@@ -145,7 +146,7 @@ void Animation::fireEvents(AnimationState& s, float from, float to) {
 }
 
 void Animation::sample(AnimationState& s) {
-  const float len = std::max(s.clip_.length, 0.0f);
+  const float len = std::max(s.clip_->length, 0.0f);
   float t = 0;
   if (len > 0) {
     switch (s.wrapMode) {
@@ -161,13 +162,18 @@ void Animation::sample(AnimationState& s) {
         break;
     }
   }
-  if (!s.clip_.sample) return;
-  auto sampleFn = s.clip_.sample;  // a pose callback may replace the clip it belongs to
-  Runtime::current().world().guarded(this, "an animation clip", [&] { sampleFn(gameObject(), t); });
+  if (!s.clip_->sample) return;
+  // A pose callback may replace the clip it belongs to: the clip stays alive until it returns.
+  const AnimationClip& clip = *s.clip_;
+  sampling_ = &clip;
+  Runtime::current().world().guarded(this, "an animation clip", [&] { clip.sample(gameObject(), t); });
+  sampling_ = nullptr;
+  retired_.reset();
 }
 
 void Animation::advance(float dt) {
-  std::vector<AnimationState*> live;
+  std::vector<AnimationState*>& live = live_;
+  live.clear();
   for (auto& p : states_) {
     AnimationState& s = *p;
     if (!s.enabled_) continue;
@@ -186,12 +192,13 @@ void Animation::advance(float dt) {
     live.push_back(&s);
     fireEvents(s, from, s.time);
   }
-  std::stable_sort(live.begin(), live.end(),
-                   [](const AnimationState* a, const AnimationState* b) { return a->weight < b->weight; });
+  // By weight, ties in clip order (what a stable sort gives), without a sort's scratch buffer.
+  for (size_t i = 1; i < live.size(); ++i)
+    for (size_t j = i; j > 0 && live[j]->weight < live[j - 1]->weight; --j) std::swap(live[j], live[j - 1]);
   for (AnimationState* s : live) {
     if (!s->enabled_) continue;  // stopped by an event
     sample(*s);
-    if (s->wrapMode == WrapMode::Once && s->speed >= 0 && s->time >= s->clip_.length) stopState(*s);
+    if (s->wrapMode == WrapMode::Once && s->speed >= 0 && s->time >= s->clip_->length) stopState(*s);
   }
 }
 

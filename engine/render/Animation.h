@@ -30,20 +30,21 @@ class Animation;
 
 class AnimationState {
  public:
-  const std::string& name() const { return clip_.name; }
-  float length() const { return clip_.length; }
+  const std::string& name() const { return clip_->name; }
+  float length() const { return clip_->length; }
   WrapMode wrapMode = WrapMode::Once;
   float speed = 1;
   float time = 0;  // seconds since the state started (beyond length for loops)
   float weight = 0;
   bool enabled() const { return enabled_; }
-  float normalizedTime() const { return clip_.length > 0 ? time / clip_.length : 0.0f; }
-  void setNormalizedTime(float t) { time = t * clip_.length; }
+  float normalizedTime() const { return clip_->length > 0 ? time / clip_->length : 0.0f; }
+  void setNormalizedTime(float t) { time = t * clip_->length; }
 
  private:
   friend class Animation;
-  explicit AnimationState(AnimationClip clip) : wrapMode(clip.wrapMode), clip_(std::move(clip)) {}
-  AnimationClip clip_;
+  explicit AnimationState(AnimationClip clip)
+      : wrapMode(clip.wrapMode), clip_(std::make_shared<const AnimationClip>(std::move(clip))) {}
+  std::shared_ptr<const AnimationClip> clip_;  // shared: one being sampled outlives its replacement
   bool enabled_ = false;
   bool fromStart_ = false;  // events at time 0 are due on the next advance
   float fadeRate_ = 0;      // weight per second towards fadeTarget_
@@ -88,6 +89,9 @@ class Animation final : public Component {
 
   RenderSystem* system_ = nullptr;
   std::vector<std::unique_ptr<AnimationState>> states_;
+  std::vector<AnimationState*> live_;             // advance()'s scratch
+  const AnimationClip* sampling_ = nullptr;       // while its pose callback runs
+  std::shared_ptr<const AnimationClip> retired_;  // replaced while sampled; freed after it
 };
 
 }  // namespace eng

@@ -127,8 +127,8 @@ void RenderSystem::drawScene() {
   const float dt = Runtime::current().clock().deltaTime;
   // An animation's events may add animations: walk a snapshot. None is freed before the end of
   // the frame, and one being destroyed is no longer active and enabled.
-  const std::vector<Animation*> animations = animations_;
-  for (Animation* a : animations)
+  animationsWalked_.assign(animations_.begin(), animations_.end());
+  for (Animation* a : animationsWalked_)
     if (a->isActiveAndEnabled()) a->advance(dt);
   if (!backend_->drawsFrames()) {
     described_ = false;

@@ -82,6 +82,7 @@ class RenderSystem final : public System {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<Animation*> animations_;
+  std::vector<Animation*> animationsWalked_;  // drawScene's snapshot of animations_ (kept for its storage)
   std::vector<StripRenderer*> strips_;
   std::map<std::string, TextureDefinition> textures_;
   FrameDescription lastFrame_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -234,12 +236,13 @@ void Core::beginFrame() {
   if (!runDue(runtime_.clock().realtime, kDueWorkBound))
     eng::Log::write("Ads: the SDK's thread is still busy with a callback after " +
                     std::to_string(kDueWorkBound.count()) + " s; the frame goes on without it");
-  std::deque<std::function<void()>> work;
+  std::optional<std::deque<std::function<void()>>> work;  // made only when there is some
   {
     std::lock_guard lock(mutex_);
-    work.swap(mainQueue_);
+    if (!mainQueue_.empty()) work.emplace().swap(mainQueue_);
   }
-  for (auto& fn : work) fn();
+  if (work)
+    for (auto& fn : *work) fn();
 }
 
 bool Core::waitForIdle(std::chrono::milliseconds bound) {
@@ -594,7 +597,13 @@ void Core::bannerClicked(const std::weak_ptr<BannerView>& view) {
 }
 
 void Core::syncBanners() {
-  std::vector<std::shared_ptr<BannerView>> views;
+  // The views of this frame, in storage kept from frame to frame; none is held past the call.
+  std::vector<std::shared_ptr<BannerView>>& views = bannerViews_;
+  struct Release {
+    std::vector<std::shared_ptr<BannerView>>& views;
+    ~Release() { views.clear(); }
+  } release{views};
+  views.clear();
   {
     std::lock_guard lock(mutex_);
     std::erase_if(banners_, [](const auto& w) { return w.expired(); });
@@ -683,7 +692,9 @@ void Core::syncBanners() {
     eng::ui::place(object, eng::ui::Place::at({0, 0}, {x, y}, {fbw, fbh}));
     if (auto* label =
             object.findChild("Text") ? object.findChild("Text")->getComponent<eng::UiText>() : nullptr) {
-      label->text = "Test Ad  " + std::to_string(bw) + "x" + std::to_string(bh);
+      char text[48];
+      std::snprintf(text, sizeof text, "Test Ad  %dx%d", bw, bh);
+      if (label->text != text) label->text = text;
       label->fontSize = std::clamp(fbh * 0.4f, 10.0f, 28.0f);
     }
     if (impression) {

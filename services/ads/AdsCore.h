@@ -207,6 +207,7 @@ class Core : public std::enable_shared_from_this<Core> {
   // Main thread only.
   std::optional<Presentation> presentation_;
   std::vector<BannerSlot> bannerSlots_;
+  std::vector<std::shared_ptr<BannerView>> bannerViews_;  // syncBanners' scratch
   eng::Ref<eng::UiCanvas> bannerCanvas_;
 };
 

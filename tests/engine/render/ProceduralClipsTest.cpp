@@ -103,4 +103,30 @@ TEST_F(ProceduralClipsTest, AnimatorClipReplacedByItsOwnCallbackFinishesTheFrame
   EXPECT_EQ(seen.back(), "second");
 }
 
+TEST_F(ProceduralClipsTest, AnimationClipReplacedByItsOwnCallbackFinishesTheFrame) {
+  eng::Animation* animation = nullptr;
+  std::vector<std::string> seen;
+  loadScene("Hall", [&] {
+    animation = SceneObject::create("Door")->addComponent<eng::Animation>();
+    eng::AnimationClip first;
+    first.name = "swing";
+    first.wrapMode = eng::WrapMode::Loop;
+    const std::string label(64, 'a');  // long enough to live on the heap with the callback
+    first.sample = [&seen, &animation, label](SceneObject&, float) {
+      eng::AnimationClip second;
+      second.name = "swing";
+      second.wrapMode = eng::WrapMode::Loop;
+      second.sample = [&seen](SceneObject&, float) { seen.emplace_back("second"); };
+      animation->addClip(std::move(second));  // stops the state: played again below
+      seen.push_back(label);  // the replaced callback's capture, read after the replacement
+    };
+    animation->addClip(std::move(first));
+    animation->clip = "swing";
+  });
+  step();  // played automatically: the first clip poses once and puts the second in its place
+  animation->play("swing");
+  step(2);
+  EXPECT_EQ(seen, (std::vector<std::string>{std::string(64, 'a'), "second", "second"}));
+}
+
 }  // namespace
