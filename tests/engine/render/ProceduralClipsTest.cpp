@@ -118,7 +118,7 @@ TEST_F(ProceduralClipsTest, AnimationClipReplacedByItsOwnCallbackFinishesTheFram
       second.wrapMode = eng::WrapMode::Loop;
       second.sample = [&seen](SceneObject&, float) { seen.emplace_back("second"); };
       animation->addClip(std::move(second));  // stops the state: played again below
-      seen.push_back(label);  // the replaced callback's capture, read after the replacement
+      seen.push_back(label);                  // the replaced callback's capture, read after the replacement
     };
     animation->addClip(std::move(first));
     animation->clip = "swing";
