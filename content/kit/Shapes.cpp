@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "services/kit/Part.h"
 
 namespace content::kit {
 
@@ -24,11 +25,7 @@ eng::MeshRenderer* paint(eng::SceneObject* o, eng::MeshKind mesh, eng::Color col
 
 eng::SceneObject* part(eng::SceneObject* parent, const std::string& name, eng::Vec3 local, eng::Vec3 scale,
                        eng::Color colour, eng::MeshKind mesh, bool glow) {
-  eng::SceneObject* o = eng::SceneObject::create(name, parent);
-  o->transform().localPosition = local;
-  o->transform().localScale = scale;
-  paint(o, mesh, colour, glow);
-  return o;
+  return services::kit::part(parent, name, mesh, local, scale, colour, glow);
 }
 
 eng::BoxCollider* trigger(eng::SceneObject* o, eng::Vec3 size, eng::Vec3 centre) {

@@ -3,24 +3,11 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/MeshRenderer.h"
+#include "services/kit/Part.h"
 
 namespace services::controller {
-namespace {
 
-eng::SceneObject* piece(eng::SceneObject* parent, const char* name, eng::MeshKind mesh, eng::Vec3 at,
-                        eng::Vec3 scale, eng::Color colour, bool glow = false) {
-  eng::SceneObject* o = eng::SceneObject::create(name, parent);
-  o->transform().localPosition = at;
-  o->transform().localScale = scale;
-  auto* r = o->addComponent<eng::MeshRenderer>();
-  r->mesh = mesh;
-  r->material.color = colour;
-  if (glow) r->material.emission = colour;
-  return o;
-}
-
-}  // namespace
+using services::kit::part;
 
 CarLook buildCarLook(eng::SceneObject* parent, const CarLookColours& colours) {
   const eng::Color trim{0.12f, 0.12f, 0.14f, 1};
@@ -32,17 +19,17 @@ CarLook buildCarLook(eng::SceneObject* parent, const CarLookColours& colours) {
   using eng::MeshKind;
 
   CarLook look;
-  look.chassis = piece(parent, "Chassis", MeshKind::Box, {0, 0.62f, 0}, {1.8f, 0.5f, 3.8f}, colours.body);
-  piece(parent, "Cabin", MeshKind::Box, {0, 1.1f, -0.3f}, {1.5f, 0.48f, 1.9f}, colours.cabin);
-  piece(parent, "Roof", MeshKind::Box, {0, 1.36f, -0.38f}, {1.42f, 0.06f, 1.5f}, colours.body);
-  piece(parent, "Windscreen", MeshKind::Box, {0, 1.1f, 0.66f}, {1.36f, 0.38f, 0.04f}, glass);
-  piece(parent, "BumperF", MeshKind::Box, {0, 0.44f, 1.92f}, {1.84f, 0.18f, 0.14f}, trim);
-  piece(parent, "BumperR", MeshKind::Box, {0, 0.44f, -1.92f}, {1.84f, 0.18f, 0.14f}, trim);
+  look.chassis = part(parent, "Chassis", MeshKind::Box, {0, 0.62f, 0}, {1.8f, 0.5f, 3.8f}, colours.body);
+  part(parent, "Cabin", MeshKind::Box, {0, 1.1f, -0.3f}, {1.5f, 0.48f, 1.9f}, colours.cabin);
+  part(parent, "Roof", MeshKind::Box, {0, 1.36f, -0.38f}, {1.42f, 0.06f, 1.5f}, colours.body);
+  part(parent, "Windscreen", MeshKind::Box, {0, 1.1f, 0.66f}, {1.36f, 0.38f, 0.04f}, glass);
+  part(parent, "BumperF", MeshKind::Box, {0, 0.44f, 1.92f}, {1.84f, 0.18f, 0.14f}, trim);
+  part(parent, "BumperR", MeshKind::Box, {0, 0.44f, -1.92f}, {1.84f, 0.18f, 0.14f}, trim);
   for (float x : {-0.58f, 0.58f}) {
-    piece(parent, x < 0 ? "HeadlightL" : "HeadlightR", MeshKind::Box, {x, 0.72f, 1.91f}, {0.4f, 0.14f, 0.04f},
-          lamp, true);
-    piece(parent, x < 0 ? "TailL" : "TailR", MeshKind::Box, {x, 0.72f, -1.91f}, {0.4f, 0.12f, 0.04f}, tail,
-          true);
+    part(parent, x < 0 ? "HeadlightL" : "HeadlightR", MeshKind::Box, {x, 0.72f, 1.91f}, {0.4f, 0.14f, 0.04f},
+         lamp, true);
+    part(parent, x < 0 ? "TailL" : "TailR", MeshKind::Box, {x, 0.72f, -1.91f}, {0.4f, 0.12f, 0.04f}, tail,
+         true);
   }
   const struct {
     const char* name;
@@ -53,12 +40,12 @@ CarLook buildCarLook(eng::SceneObject* parent, const CarLookColours& colours) {
                  {"WheelRR", 0.86f, -1.25f}};
   for (size_t i = 0; i < 4; ++i) {
     const auto& w = kWheels[i];
-    eng::SceneObject* wheel = piece(parent, w.name, MeshKind::Cylinder, {w.x, kCarWheelRadius, w.z},
-                                    {2 * kCarWheelRadius, 0.15f, 2 * kCarWheelRadius}, tyre);
+    eng::SceneObject* wheel = part(parent, w.name, MeshKind::Cylinder, {w.x, kCarWheelRadius, w.z},
+                                   {2 * kCarWheelRadius, 0.15f, 2 * kCarWheelRadius}, tyre);
     wheel->transform().localRotation = eng::Quat::euler(0, 0, 90);
     // In the wheel's frame (the cylinder is 2 high): across its face (x, z), standing just proud of
     // both sides (y).
-    piece(wheel, "Spoke", MeshKind::Box, {0, 0, 0}, {0.9f, 2.1f, 0.22f}, rim);
+    part(wheel, "Spoke", MeshKind::Box, {0, 0, 0}, {0.9f, 2.1f, 0.22f}, rim);
     look.wheels[i] = wheel;
   }
   return look;

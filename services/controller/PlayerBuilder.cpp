@@ -10,22 +10,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "services/controller/CarLook.h"
 #include "services/controller/PlayerWeapon.h"
+#include "services/kit/Part.h"
 
 namespace services::controller {
 namespace {
 
 constexpr float kTau = 6.2831853f;
 
-eng::SceneObject* part(eng::SceneObject* parent, const std::string& name, eng::MeshKind mesh, eng::Vec3 at,
-                       eng::Vec3 scale, eng::Color colour) {
-  eng::SceneObject* o = eng::SceneObject::create(name, parent);
-  o->transform().localPosition = at;
-  o->transform().localScale = scale;
-  auto* r = o->addComponent<eng::MeshRenderer>();
-  r->mesh = mesh;
-  r->material.color = colour;
-  return o;
-}
+using services::kit::part;
 
 void glowing(eng::SceneObject* o) {
   auto* r = o->getComponent<eng::MeshRenderer>();

@@ -1,0 +1,20 @@
+#include "services/kit/Part.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace services::kit {
+
+eng::SceneObject* part(eng::SceneObject* parent, const std::string& name, eng::MeshKind mesh, eng::Vec3 local,
+                       eng::Vec3 scale, eng::Color colour, bool glow) {
+  eng::SceneObject* o = eng::SceneObject::create(name, parent);
+  o->transform().localPosition = local;
+  o->transform().localScale = scale;
+  auto* r = o->addComponent<eng::MeshRenderer>();
+  r->mesh = mesh;
+  r->material.color = colour;
+  if (glow) r->material.emission = colour;
+  return o;
+}
+
+}  // namespace services::kit
