@@ -28,6 +28,7 @@
 #include "game/gameplay/RotateObj.h"
 #include "game/gameplay/TrailEffectManager.h"
 #include "game/gameplay/WomanFalling.h"
+#include "services/kit/Part.h"
 #include "services/kit/TrailRenderer.h"
 
 namespace content::levels {
@@ -356,19 +357,13 @@ SceneObject* buildPatrol(SceneObject* stretch, Vec3 a, Vec3 b, const Patrol& g, 
   // Gunmetal and red, broad and horned: an opponent, not another of the player's kind.
   const Color armour{0.24f, 0.25f, 0.29f, 1};
   const Color plate{0.55f, 0.12f, 0.1f, 1};
-  auto limb = [&](const char* name, Vec3 joint, Vec3 size, Color colour) {
-    SceneObject* pivot = SceneObject::create(name, guard);
-    pivot->transform().localPosition = joint;
-    part(pivot, "Mesh", {0, -size.y / 2, 0}, size, colour);
-    return pivot;
-  };
-  SceneObject* legL = limb("LegL", {-0.3f, 0.9f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
-  SceneObject* legR = limb("LegR", {0.3f, 0.9f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
+  SceneObject* legL = services::kit::limb(guard, "LegL", {-0.3f, 0.9f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
+  SceneObject* legR = services::kit::limb(guard, "LegR", {0.3f, 0.9f, 0}, {0.35f, 0.9f, 0.4f}, kDark);
   for (SceneObject* leg : {legL, legR}) part(leg, "Foot", {0, -0.86f, 0.08f}, {0.42f, 0.12f, 0.56f}, armour);
   part(guard, "Torso", {0, 1.3f, 0}, {1.2f, 0.9f, 0.7f}, armour);
   part(guard, "Core", {0, 1.4f, 0.36f}, {0.4f, 0.25f, 0.02f}, eye, eng::MeshKind::Box, true);
-  SceneObject* armL = limb("ArmL", {-0.8f, 1.62f, 0.1f}, {0.3f, 0.85f, 0.35f}, armour);
-  SceneObject* armR = limb("ArmR", {0.8f, 1.62f, 0.1f}, {0.3f, 0.85f, 0.35f}, armour);
+  SceneObject* armL = services::kit::limb(guard, "ArmL", {-0.8f, 1.62f, 0.1f}, {0.3f, 0.85f, 0.35f}, armour);
+  SceneObject* armR = services::kit::limb(guard, "ArmR", {0.8f, 1.62f, 0.1f}, {0.3f, 0.85f, 0.35f}, armour);
   for (SceneObject* arm : {armL, armR}) {
     part(arm, "Pauldron", {0, 0.05f, 0}, {0.5f, 0.28f, 0.5f}, plate);
     part(arm, "Fist", {0, -0.92f, 0}, {0.38f, 0.3f, 0.38f}, kDark);

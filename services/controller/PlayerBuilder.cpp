@@ -7,7 +7,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animation.h"
-#include "engine/render/MeshRenderer.h"
 #include "services/controller/CarLook.h"
 #include "services/controller/PlayerWeapon.h"
 #include "services/kit/Part.h"
@@ -19,19 +18,7 @@ constexpr float kTau = 6.2831853f;
 
 using services::kit::part;
 
-void glowing(eng::SceneObject* o) {
-  auto* r = o->getComponent<eng::MeshRenderer>();
-  r->material.emission = r->material.color;
-}
-
-// A limb: a pivot at the joint with the visible piece hanging below it.
-eng::SceneObject* limb(eng::SceneObject* parent, const std::string& name, eng::Vec3 joint, eng::Vec3 size,
-                       eng::Color colour) {
-  eng::SceneObject* pivot = eng::SceneObject::create(name, parent);
-  pivot->transform().localPosition = joint;
-  part(pivot, "Mesh", eng::MeshKind::Box, {0, -size.y / 2, 0}, size, colour);
-  return pivot;
-}
+using services::kit::limb;
 
 void swing(eng::SceneObject& robot, const char* name, float degreesX) {
   if (eng::SceneObject* o = robot.findChild(name))
@@ -116,11 +103,11 @@ ThirdPersonPlayer* buildPlayer(const PlayerOptions& options, eng::SceneObject* p
   eng::SceneObject* robot = eng::SceneObject::create("Robot", root);
   part(robot, "Torso", eng::MeshKind::Box, {0, 1.2f, 0}, {0.8f, 0.8f, 0.45f}, body);
   for (float x : {-0.26f, 0.26f})
-    glowing(part(robot, x < 0 ? "LampL" : "LampR", eng::MeshKind::Box, {x, 1.05f, 0.235f},
-                 {0.16f, 0.1f, 0.03f}, {1, 0.95f, 0.75f, 1}));
+    part(robot, x < 0 ? "LampL" : "LampR", eng::MeshKind::Box, {x, 1.05f, 0.235f}, {0.16f, 0.1f, 0.03f},
+         {1, 0.95f, 0.75f, 1}, true);
   part(robot, "Hips", eng::MeshKind::Box, {0, 0.84f, 0}, {0.62f, 0.16f, 0.36f}, dark);
   eng::SceneObject* head = part(robot, "Head", eng::MeshKind::Box, {0, 1.85f, 0}, {0.45f, 0.4f, 0.4f}, trim);
-  glowing(part(head, "Visor", eng::MeshKind::Box, {0, 0.05f, 0.5f}, {0.8f, 0.3f, 0.1f}, visor));
+  part(head, "Visor", eng::MeshKind::Box, {0, 0.05f, 0.5f}, {0.8f, 0.3f, 0.1f}, visor, true);
   part(head, "Crest", eng::MeshKind::Box, {0, 0.58f, -0.05f}, {0.2f, 0.25f, 0.7f}, body);
   eng::SceneObject* armL = limb(robot, "ArmL", {-0.53f, 1.55f, 0}, {0.22f, 0.75f, 0.22f}, trim);
   eng::SceneObject* armR = limb(robot, "ArmR", {0.53f, 1.55f, 0}, {0.22f, 0.75f, 0.22f}, trim);

@@ -17,4 +17,12 @@ eng::SceneObject* part(eng::SceneObject* parent, const std::string& name, eng::M
   return o;
 }
 
+eng::SceneObject* limb(eng::SceneObject* parent, const std::string& name, eng::Vec3 joint, eng::Vec3 size,
+                       eng::Color colour) {
+  eng::SceneObject* pivot = eng::SceneObject::create(name, parent);
+  pivot->transform().localPosition = joint;
+  part(pivot, "Mesh", eng::MeshKind::Box, {0, -size.y / 2, 0}, size, colour);
+  return pivot;
+}
+
 }  // namespace services::kit

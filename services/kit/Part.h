@@ -16,4 +16,9 @@ namespace services::kit {
 eng::SceneObject* part(eng::SceneObject* parent, const std::string& name, eng::MeshKind mesh, eng::Vec3 local,
                        eng::Vec3 scale, eng::Color colour, bool glow = false);
 
+// A limb that swings at its joint: an empty pivot at the joint (local position under parent), with
+// a box of the given size hanging below it (a child named "Mesh"). Turning the pivot swings the limb.
+eng::SceneObject* limb(eng::SceneObject* parent, const std::string& name, eng::Vec3 joint, eng::Vec3 size,
+                       eng::Color colour);
+
 }  // namespace services::kit
