@@ -38,6 +38,11 @@ size_t WorkerPool::startedWorkers() const {
   return threads_.size();
 }
 
+size_t WorkerPool::idleWorkers() const {
+  std::lock_guard lock(mutex_);
+  return idle_;
+}
+
 void WorkerPool::work() {
   std::unique_lock lock(mutex_);
   for (;;) {

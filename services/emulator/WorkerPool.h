@@ -30,6 +30,9 @@ class WorkerPool final : public httplib::TaskQueue {
   void shutdown() override;
 
   size_t startedWorkers() const;
+  // Workers waiting for work right now (a worker that just finished a task counts once it is
+  // back at the queue).
+  size_t idleWorkers() const;
 
  private:
   void work();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace services {
 namespace {
@@ -43,10 +44,11 @@ TEST(WorkerPool, StartsWorkersOnlyAsWorkArrives) {
       done.notify_one();
     });
     done.wait(false);
+    // The task has signalled but its worker may still be on its way back to the queue; work
+    // that arrives only after it got there must not start another.
+    while (pool.idleWorkers() < pool.startedWorkers()) std::this_thread::yield();
   }
-  // The worker may still be on its way back to waiting when the next task comes; never more
-  // than a couple for strictly sequential work.
-  EXPECT_LE(pool.startedWorkers(), 2u);
+  EXPECT_EQ(pool.startedWorkers(), 1u);
   pool.shutdown();
 }
 
