@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -62,6 +63,12 @@ double processCpuSeconds() {
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Takes every material's texture off (and keeps them) or puts them back.
 class TextureSwitch {
  public:
@@ -87,6 +94,7 @@ class TextureSwitch {
 void measure(benchmark::State& state, eng::Runtime& runtime, eng::WindowFrontEnd& window,
              bool compareTextures) {
   const double cpu0 = processCpuSeconds();
+  const double main0 = threadCpuSeconds();
   constexpr int64_t kBlock = 6;
   TextureSwitch textures;
   double seconds[2] = {0, 0};
@@ -112,6 +120,9 @@ void measure(benchmark::State& state, eng::Runtime& runtime, eng::WindowFrontEnd
   // steadier than fps on a busy machine.
   state.counters["cpu_ms_per_frame"] =
       (processCpuSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  // The game's own thread alone (stepping, the UI, handing the draws to GL).
+  state.counters["main_ms_per_frame"] =
+      (threadCpuSeconds() - main0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   if (compareTextures && frames[0] && frames[1]) {
     const double textured = seconds[1] * 1000 / static_cast<double>(frames[1]);
     const double plain = seconds[0] * 1000 / static_cast<double>(frames[0]);

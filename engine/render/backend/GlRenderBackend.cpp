@@ -17,7 +17,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/backend/GlProgram.h"
+#include "engine/render/backend/ItemTransform.h"
 #include "engine/render/backend/PrimitiveMesh.h"
+#include "engine/render/backend/StaticBatcher.h"
 
 namespace eng {
 namespace {
@@ -81,6 +83,54 @@ void main() {
 }
 )";
 
+// Static batches (StaticBatcher.h): world-space vertices with their material, lit as the item
+// program lights them. The colour is folded into the light per vertex: a plain surface shades to
+// vShade alone, a textured one mixes the texel between the light (alpha 0, paint) and vShade (alpha
+// 1), which is the item program's albedo × light + glow.
+constexpr const char* kBatchVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec3 aEmission;
+layout(location = 4) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vShade;
+#ifdef TEXTURED
+out vec3 vLight;
+out vec2 vUv;
+#endif
+void main() {
+  vec3 light = uAmbient + uLightColor * max(dot(aNormal, uToLight), 0.0);
+  vShade = aColor * light + aEmission;
+#ifdef TEXTURED
+  vLight = light;
+  vUv = aUv;
+#endif
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kBatchFragmentShader = R"(
+in vec3 vShade;
+#ifdef TEXTURED
+in vec3 vLight;
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURED
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vec4(t.rgb * mix(vLight, vShade, t.a), 1.0);
+#else
+  fragColor = vec4(vShade, 1.0);
+#endif
+}
+)";
+
 // Ribbons: unlit, coloured per vertex, blended.
 constexpr const char* kStripVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -105,34 +155,6 @@ constexpr int kStripFloatsPerVertex = 7;  // position, colour
 // forward, so that for a camera looking along +Z the top, front and side faces of a box differ.
 constexpr Vec3 kDefaultLightDirection{0.3f, -1.0f, 0.45f};
 
-// Column-major 4×4, as GL takes it: m[column * 4 + row].
-struct Mat4 {
-  std::array<float, 16> m{};
-  float& at(int row, int col) { return m[static_cast<size_t>(col) * 4 + static_cast<size_t>(row)]; }
-  float at(int row, int col) const { return m[static_cast<size_t>(col) * 4 + static_cast<size_t>(row)]; }
-  friend Mat4 operator*(const Mat4& a, const Mat4& b) {
-    Mat4 r;
-    for (int c = 0; c < 4; ++c)
-      for (int row = 0; row < 4; ++row)
-        r.at(row, c) = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c) +
-                       a.at(row, 3) * b.at(3, c);
-    return r;
-  }
-};
-
-// Row-major 3×3 rotation of a unit quaternion (the same rotation as Quat * Vec3).
-std::array<std::array<float, 3>, 3> rotationMatrix(Quat q) {
-  const float x = q.x, y = q.y, z = q.z, w = q.w;
-  return {{{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
-           {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
-           {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}}};
-}
-
-Quat unitOrIdentity(Quat q) {
-  const float n = std::sqrt(Quat::dot(q, q));
-  return n > 1e-6f ? Quat{q.x / n, q.y / n, q.z / n, q.w / n} : Quat::identity();
-}
-
 // World from camera space is (rotation, position); camera space keeps the engine's axes: x right,
 // y up, z forward. The projection maps z in [near, far] to depth -1..1 with w = z, and keeps x
 // right and y up, so nothing is mirrored.
@@ -154,30 +176,6 @@ Mat4 viewProjection(const CameraView& c, float aspect, float fovDeg, float nearC
   proj.at(2, 3) = -2 * farClip * nearClip / (farClip - nearClip);
   proj.at(3, 2) = 1;
   return proj * view;
-}
-
-// What an item needs of its transform, worked out once a frame and shared by every camera.
-struct ItemTransform {
-  Mat4 model;                     // translation × rotation × scale
-  std::array<float, 9> normal{};  // column-major rotation × scale⁻¹: model-space normals to world
-  bool mirrored = false;          // an odd number of negative scale axes flips the winding
-  float radius = 0;               // of a sphere about the item's position that holds its mesh
-  Vec3 size;                      // metres along the mesh's own axes
-};
-
-// Half the size of each mesh along its axes (see PrimitiveMesh.h).
-Vec3 halfExtents(MeshKind kind) {
-  switch (kind) {
-    case MeshKind::Box:
-    case MeshKind::Sphere:
-      return {0.5f, 0.5f, 0.5f};
-    case MeshKind::Capsule:
-    case MeshKind::Cylinder:
-      return {0.5f, 1, 0.5f};
-    case MeshKind::Plane:
-      return {5, 0, 5};
-  }
-  return {5, 5, 5};
 }
 
 // The six planes of a camera's view volume (inward normals, unit length): a sphere lies outside
@@ -205,38 +203,6 @@ struct Frustum {
   }
 };
 
-// The mesh's own size along its axes, for texture coordinates: 1 along an axis it is flat across.
-Vec3 meshSize(MeshKind kind) {
-  const Vec3 e = halfExtents(kind);
-  auto side = [](float half) { return half > 0 ? 2 * half : 1.0f; };
-  return {side(e.x), side(e.y), side(e.z)};
-}
-
-void describeTransform(const DrawItem& item, ItemTransform& out) {
-  const auto r = rotationMatrix(unitOrIdentity(item.rotation));
-  const float s[3] = {item.scale.x, item.scale.y, item.scale.z};
-  for (int col = 0; col < 3; ++col) {
-    const size_t c = static_cast<size_t>(col);
-    // A flattened axis (scale 0) is taken as a tiny one: the faces across it keep their normals.
-    const float inverse = 1.0f / (std::abs(s[c]) > 1e-6f ? s[c] : std::copysign(1e-6f, s[c]));
-    for (int row = 0; row < 3; ++row) {
-      out.model.at(row, col) = r[static_cast<size_t>(row)][c] * s[c];
-      out.normal[c * 3 + static_cast<size_t>(row)] = r[static_cast<size_t>(row)][c] * inverse;
-    }
-    out.model.at(3, col) = 0;
-  }
-  out.model.at(0, 3) = item.position.x;
-  out.model.at(1, 3) = item.position.y;
-  out.model.at(2, 3) = item.position.z;
-  out.model.at(3, 3) = 1;
-  out.mirrored = s[0] * s[1] * s[2] < 0;
-  const Vec3 e = halfExtents(item.mesh);
-  const Vec3 scaled{e.x * s[0], e.y * s[1], e.z * s[2]};
-  out.radius = std::sqrt(Vec3::dot(scaled, scaled));
-  const Vec3 unit = meshSize(item.mesh);
-  out.size = {unit.x * std::abs(s[0]), unit.y * std::abs(s[1]), unit.z * std::abs(s[2])};
-}
-
 // GL takes offsets into the bound buffer as pointers.
 const void* bufferOffset(size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
@@ -260,6 +226,11 @@ PixelRect pixelRect(const Rect& r, int width, int height) {
 }  // namespace
 
 struct GlRenderBackend::Impl {
+  // A program that draws static batches, with or without their texture.
+  struct BatchProgram {
+    GLuint program = 0;
+    GLint uViewProjection = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
+  };
   struct MeshRange {
     GLsizei indexCount = 0;
     size_t firstIndexByte = 0;
@@ -273,10 +244,11 @@ struct GlRenderBackend::Impl {
   GLint uModelViewProjection = -1, uNormalToWorld = -1, uToLight = -1, uLightColor = -1, uAmbient = -1,
         uColor = -1, uEmission = -1, uTextured = -1, uMeshSize = -1, uSize = -1, uMetresPerRepeat = -1;
 
-  struct Texture {
-    GLuint id = 0;
-    Vec2 metresPerRepeat{1, 1};
-  };
+  using Texture = GlTexture;
+  std::array<BatchProgram, 2> batchPrograms{};  // plain, textured
+  std::unique_ptr<StaticBatcher> batcher;
+  // A camera's visible batch ranges: (depth, cell's vertex array, range).
+  std::vector<std::pair<float, std::pair<GLuint, const StaticBatcher::Range*>>> nearBatches;
   std::unordered_map<std::string, Texture> textures;
   std::unordered_set<std::string> reportedTextures;  // names materials use that no texture has
   std::vector<const Texture*> itemTextures;          // per item of the frame: its texture, or none
@@ -311,6 +283,8 @@ struct GlRenderBackend::Impl {
   std::vector<std::pair<GLint, GLsizei>> stripRanges;  // (first vertex, vertex count) per strip
 
   void uploadMeshes();
+  void setUpBatches();
+  void drawBatches(const CameraView& camera, const Frustum& frustum, const Mat4& viewProj);
   void setUpStrips();
   void drawStrips(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj);
   void drawItem(const DrawItem& item, const ItemTransform& t, const Texture* texture, const Mat4& viewProj,
@@ -355,6 +329,59 @@ void GlRenderBackend::Impl::uploadMeshes() {
                         bufferOffset(offsetof(MeshVertex, normal)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GlRenderBackend::Impl::setUpBatches() {
+  for (size_t textured = 0; textured < 2; ++textured) {
+    const std::string prefix = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
+    std::string error;
+    BatchProgram& b = batchPrograms[textured];
+    b.program = linkGlProgram((prefix + kBatchVertexShader).c_str(), (prefix + kBatchFragmentShader).c_str(), error);
+    if (!b.program) {
+      Log::write("GL renderer: the batch shader did not build (" + error + "); every item is drawn on its own");
+      for (BatchProgram& other : batchPrograms) glDeleteProgram(other.program), other.program = 0;
+      return;
+    }
+    b.uViewProjection = glGetUniformLocation(b.program, "uViewProjection");
+    b.uToLight = glGetUniformLocation(b.program, "uToLight");
+    b.uLightColor = glGetUniformLocation(b.program, "uLightColor");
+    b.uAmbient = glGetUniformLocation(b.program, "uAmbient");
+    if (textured) {
+      glUseProgram(b.program);
+      glUniform1i(glGetUniformLocation(b.program, "uTexture"), 0);
+      glUseProgram(0);
+    }
+  }
+  batcher = std::make_unique<StaticBatcher>();
+}
+
+// The built cells' ranges the camera sees, nearest first: those without a texture, then the
+// textured ones. Leaves the item program bound and front faces clockwise.
+void GlRenderBackend::Impl::drawBatches(const CameraView& camera, const Frustum& frustum, const Mat4& viewProj) {
+  if (!batcher || batcher->batchedCount() == 0) return;
+  const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
+  for (size_t textured = 0; textured < 2; ++textured) {
+    nearBatches.clear();
+    for (const auto& [key, cell] : batcher->cells())
+      for (const StaticBatcher::Range& r : cell.ranges)
+        if ((r.texture != 0) == (textured != 0) && !frustum.outside(r.centre, r.radius))
+          nearBatches.push_back({Vec3::dot(r.centre - camera.position, forward), {cell.vao, &r}});
+    if (nearBatches.empty()) continue;
+    std::sort(nearBatches.begin(), nearBatches.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const BatchProgram& b = batchPrograms[textured];
+    glUseProgram(b.program);
+    glUniformMatrix4fv(b.uViewProjection, 1, GL_FALSE, viewProj.m.data());
+    GLuint bound = 0;
+    for (const auto& [depth, draw] : nearBatches) {
+      const auto& [cellVao, range] = draw;
+      if (textured && range->texture != bound) glBindTexture(GL_TEXTURE_2D, bound = range->texture);
+      glBindVertexArray(cellVao);
+      glDrawElements(GL_TRIANGLES, range->indexCount, GL_UNSIGNED_INT, bufferOffset(range->firstIndexByte));
+    }
+  }
+  glUseProgram(program);
+  glBindVertexArray(vao);
 }
 
 void GlRenderBackend::Impl::setUpStrips() {
@@ -558,9 +585,11 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
   // Only what the camera can see, nearest first: what lies behind is then mostly rejected by the
   // depth test before it is shaded. Equal depths keep the frame's order.
   const Frustum frustum(viewProj);
+  drawBatches(camera, frustum, viewProj);
   const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
   nearFirst.clear();
   for (uint32_t i : opaque) {
+    if (batcher && batcher->batched(i)) continue;
     const Vec3 p = frame.items[i].position;
     if (frustum.outside(p, transforms[i].radius)) continue;
     nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
@@ -616,6 +645,7 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
   }
   d.uploadMeshes();
   d.setUpStrips();
+  if (d.program) d.setUpBatches();
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);  // the drawable's size until setViewport says otherwise
   d.width = viewport[2];
@@ -623,6 +653,8 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
 }
 
 GlRenderBackend::~GlRenderBackend() {
+  impl_->batcher.reset();
+  for (const Impl::BatchProgram& b : impl_->batchPrograms) glDeleteProgram(b.program);
   glDeleteProgram(impl_->program);
   glDeleteVertexArrays(1, &impl_->vao);
   glDeleteBuffers(1, &impl_->vbo);
@@ -641,6 +673,8 @@ GlRenderBackend::~GlRenderBackend() {
 void GlRenderBackend::addTexture(const std::string& name, const TextureImage& image, Vec2 metresPerRepeat) {
   impl_->addTexture(name, image, metresPerRepeat);
 }
+
+size_t GlRenderBackend::batchedItems() const { return impl_->batcher ? impl_->batcher->batchedCount() : 0; }
 
 void GlRenderBackend::setViewport(int width, int height) {
   impl_->width = std::max(width, 0);
@@ -675,6 +709,7 @@ void GlRenderBackend::Impl::addTexture(const std::string& name, const TextureIma
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glBindTexture(GL_TEXTURE_2D, 0);
   reportedTextures.erase(name);
+  if (batcher) batcher->dropAll();  // its coordinates, or a name that drew plain until now
 }
 
 const GlRenderBackend::Impl::Texture* GlRenderBackend::Impl::textureOf(const Material& m) {
@@ -703,6 +738,8 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
       opaque.push_back(i);
   }
 
+  if (batcher) batcher->update(frame.items, opaque, transforms, itemTextures);
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -725,6 +762,15 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
   glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
   glUniform3f(uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
   glUniform3f(uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+  if (batcher) {
+    for (const BatchProgram& b : batchPrograms) {
+      glUseProgram(b.program);
+      glUniform3f(b.uToLight, toLight.x, toLight.y, toLight.z);
+      glUniform3f(b.uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+      glUniform3f(b.uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    }
+    glUseProgram(program);
+  }
 
   // The first camera that draws at all clears first; one that covers no pixel is passed over.
   bool first = true;

@@ -19,6 +19,9 @@
 // per name in the log. A camera with an unusable field of view or clip range is drawn with those held
 // to a usable range, and reported once in the log.
 //
+// Items that stay the same for a while are drawn from static batches (StaticBatcher.h), which show
+// them as they would look one by one.
+//
 // GL state after drawFrame: no program and no vertex array bound; depth test, face culling,
 // blending and scissor test disabled; depth writes and all colour channels on; front face
 // counter-clockwise; blend equation add, blend function (src alpha, one minus src alpha) for colour
@@ -47,6 +50,8 @@ class GlRenderBackend final : public RenderBackend {
   // Reads the viewport's pixels of the bound read framebuffer into an RGB PNG (top row first): call
   // it before the window's buffers swap, or with the frame's own framebuffer bound.
   bool screenshot(const std::filesystem::path& path, std::string& error) override;
+  // How many of the last frame's items static batches drew.
+  size_t batchedItems() const;
 
  private:
   struct Impl;

@@ -4,6 +4,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include "engine/render/backend/GlRenderBackend.h"
+#include "engine/render/backend/StaticBatcher.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -150,6 +151,13 @@ class GlRenderBackendTest : public ::testing::Test {
     return {p[0], p[1], p[2]};
   }
   Rgb centre() const { return at(kW / 2, kH / 2); }
+  std::vector<Rgb> pixels() const {
+    std::vector<unsigned char> p(static_cast<size_t>(kW) * kH * 4);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    std::vector<Rgb> out;
+    for (size_t i = 0; i < p.size(); i += 4) out.push_back({p[i], p[i + 1], p[i + 2]});
+    return out;
+  }
 
   std::unique_ptr<eng::GlRenderBackend> backend_;
 
@@ -664,4 +672,86 @@ TEST_F(GlRenderBackendTest, TexturedAndPlainItemsDrawSideBySide) {
   for (auto [x, hue] : std::initializer_list<std::pair<int, Hue>>{
            {55, Hue::Red}, {64, Hue::Blue}, {96, Hue::Red}, {105, Hue::Blue}})
     EXPECT_EQ(hueOf(at(x, kH / 2)), hue) << x << ": " << at(x, kH / 2);
+}
+
+// Static batches: what stays the same for StaticBatcher::kSteadyFrames frames draws from them.
+const eng::Renderer* rendererTag(size_t k) {
+  static std::array<char, 16> tags{};
+  return reinterpret_cast<const eng::Renderer*>(&tags.at(k));  // a name only: never looked into
+}
+
+// A row of boxes at y = 0 (at x −3, −1.5, 0, 1.5, 3: pixels 33, 57, 80, 103, 127 of row 45) over a
+// ground plane, one textured, one mirrored, one glowing, a sphere above, lit from the side, with a
+// corner view from above; the boxes left of x = 0 lie in another cell than the rest.
+FrameDescription batchScene() {
+  CameraView above = camera({0, 8, 0}, Quat::euler(90, 0, 0));
+  above.viewport = {0.7f, 0, 0.3f, 0.3f};
+  above.depth = 1;
+  DrawItem mirrored = item({1.5f, 0, 0}, {0.9f, 0.6f, 0.1f, 1}, {-1, 1, 1});
+  mirrored.rotation = Quat::euler(0, 30, 0);
+  DrawItem sphere = item({0, 1.5f, 0}, {0.2f, 0.8f, 0.3f, 1}, Vec3::one(), MeshKind::Sphere);
+  DrawItem ground = item({0, -1, 2}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1}, MeshKind::Plane);
+  ground.material.texture = "half";
+  FrameDescription f = frameOf({camera(), above},
+                               {ground, item({-3, 0, 0}, {0.7f, 0.2f, 0.9f, 1}),
+                                texturedItem({-1.5f, 0, 0}, {1, 1, 1}, "half"), item({0, 0, 0}), mirrored,
+                                glowing({3, 0, 0}, kBlue), sphere});
+  f.lights.push_back(LightView{eng::LightType::Directional, Vec3{1, -1, 0.5f}.normalized(), Color::white(), 0.8f});
+  for (size_t k = 0; k < f.items.size(); ++k) f.items[k].renderer = rendererTag(k);
+  return f;
+}
+
+// Pixels of two pictures further apart than a rounding step in some channel.
+int differingPixels(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += !near(a[i], b[i], 2);
+  return n;
+}
+
+TEST_F(GlRenderBackendTest, StaticBatchesDrawTheSamePictureAsTheItemsOneByOne) {
+  backend_->addTexture("half", halfPaint(), {1, 1});
+  const FrameDescription f = batchScene();
+  draw(f);
+  EXPECT_EQ(backend_->batchedItems(), 0u);
+  const std::vector<Rgb> oneByOne = pixels();
+  for (int64_t i = 0; i <= eng::StaticBatcher::kSteadyFrames; ++i) draw(f);
+  EXPECT_EQ(backend_->batchedItems(), f.items.size());
+  const std::vector<Rgb> batched = pixels();
+  EXPECT_LE(differingPixels(oneByOne, batched), kW * kH / 500);
+  // Items without a renderer to know them by are never batched.
+  FrameDescription anonymous = f;
+  for (DrawItem& d : anonymous.items) d.renderer = nullptr;
+  for (int64_t i = 0; i <= eng::StaticBatcher::kSteadyFrames; ++i) draw(anonymous);
+  EXPECT_EQ(backend_->batchedItems(), 0u);
+  EXPECT_EQ(differingPixels(oneByOne, pixels()), 0);
+}
+
+TEST_F(GlRenderBackendTest, AnItemThatChangesOrVanishesLeavesItsBatchAtOnce) {
+  backend_->addTexture("half", halfPaint(), {1, 1});
+  FrameDescription f = batchScene();
+  for (int64_t i = 0; i <= eng::StaticBatcher::kSteadyFrames; ++i) draw(f);
+  ASSERT_EQ(backend_->batchedItems(), f.items.size());
+  ASSERT_EQ(hueOf(centre()), Hue::Red) << centre();
+
+  // The centre box turns blue: it shows so in the very frame, and its cell is built anew later.
+  f.items[3].material.color = kBlue;
+  draw(f);
+  EXPECT_EQ(hueOf(centre()), Hue::Blue) << centre();
+  EXPECT_LT(backend_->batchedItems(), f.items.size());
+  // The glowing box goes; its renderer's name comes back on a red box where the sky showed.
+  ASSERT_EQ(hueOf(at(127, 45)), Hue::Blue) << at(127, 45);
+  ASSERT_TRUE(near(at(33, 20), toRgb(kSky), 1)) << at(33, 20);
+  f.items.erase(f.items.begin() + 5);
+  f.items.push_back(item({-3, 1.6f, 0}));
+  f.items.back().renderer = rendererTag(5);
+  draw(f);
+  EXPECT_TRUE(near(at(127, 45), toRgb(kSky), 1)) << at(127, 45);
+  EXPECT_TRUE(reddish(at(33, 20))) << at(33, 20);
+
+  // Steady again, everything draws from batches, as it now is.
+  for (int64_t i = 0; i <= eng::StaticBatcher::kSteadyFrames; ++i) draw(f);
+  EXPECT_EQ(backend_->batchedItems(), f.items.size());
+  EXPECT_EQ(hueOf(centre()), Hue::Blue) << centre();
+  EXPECT_TRUE(near(at(127, 45), toRgb(kSky), 1)) << at(127, 45);
+  EXPECT_TRUE(reddish(at(33, 20))) << at(33, 20);
 }
