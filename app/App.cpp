@@ -188,10 +188,8 @@ void App::createRuntime() {
   ro.seed = options_.seed;
   ro.firstScene = options_.scene.empty() ? content::kBootScene : options_.scene;
   ro.install = [this](eng::Runtime& rt) {
-#ifdef GB_HAVE_WINDOW
     // The game simulates its physics in window and headless runs alike.
     rt.system<eng::PhysicsSystem>().setBackend(std::make_unique<eng::BulletPhysicsBackend>());
-#endif
     installServices(rt);
     content::registerContent(
         rt, options_.alternateMenu ? content::MenuVariant::Alternate : content::MenuVariant::Main);

@@ -20,9 +20,7 @@
 #include "game/gameplay/WaypointVehicle.h"
 #include "game/state/PlayerPrefsKeys.h"
 
-#ifdef GB_HAVE_WINDOW
 #include "engine/physics/backend/BulletPhysicsBackend.h"
-#endif
 
 namespace {
 
@@ -34,9 +32,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   options.firstScene = "Boot";
   options.install = [](eng::Runtime& rt) {
     content::registerContent(rt);
-#ifdef GB_HAVE_WINDOW
     rt.system<eng::PhysicsSystem>().setBackend(std::make_unique<eng::BulletPhysicsBackend>());
-#endif
   };
   eng::Runtime runtime(eng::withEngine(options));
   eng::Prefs::setInt(gb::keys::kMode, episode);

@@ -1,9 +1,13 @@
 // The gearbolt executable as a person runs it: exit statuses, what it prints, scripts that carry
-// their own options, and a run stopped by SIGINT or SIGTERM ending cleanly with its summary.
+// their own options, a run stopped by SIGINT or SIGTERM ending cleanly with its summary, and the
+// window's libraries loaded only for a window.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,79 @@ TEST_F(GameProcessTest, AStopSignalEndsTheRunAtTheEndOfAFrameWithItsSummary) {
     // The store was closed: its write-ahead log was folded into the database and removed.
     EXPECT_TRUE(fs::exists(data / "prefs.db"));
     EXPECT_FALSE(fs::exists(data / "prefs.db-wal"));
+  }
+}
+
+// A window for the runs in it: SDL's offscreen driver (a real GL context, no X server), and no leak
+// report (Mesa keeps allocations to the end of the process). Restores the environment.
+class OffscreenDisplay {
+ public:
+  OffscreenDisplay() {
+    for (const char* name : {"SDL_VIDEODRIVER", "ASAN_OPTIONS"})
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, std::string(v));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  }
+  ~OffscreenDisplay() {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("ASAN_OPTIONS");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// The libraries the running process has mapped.
+std::string mappedFiles(pid_t pid) { return gbtest::readAll("/proc/" + std::to_string(pid) + "/maps"); }
+
+TEST_F(GameProcessTest, TheWindowsLibrariesAreMappedOnlyOnceAWindowOpens) {
+  const OffscreenDisplay display;
+  for (const bool headless : {true, false}) {
+    std::vector<std::string> args{"--trace", "--scene", "Demo", "--seconds", "900000",
+                                  "--data-dir", gbtest::freshTempDir().string()};
+    if (headless) args.insert(args.begin(), "--headless");
+    Game game(args, dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Scene loaded: Demo")) << game.out() << game.err();
+    const std::string maps = mappedFiles(game.pid());
+    for (const char* library : {"gearbolt-window.so", "libSDL2", "libGLX", "libX11"})
+      EXPECT_EQ(maps.find(library) == std::string::npos, headless) << library << (headless ? " headless" : " window");
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.finish(), 143) << game.err();
+    EXPECT_THAT(game.err(), Not(HasSubstr("no window"))) << headless;
+  }
+}
+
+TEST_F(GameProcessTest, AWindowRunWithoutAUsableWindowModuleSaysWhyAndRunsHeadless) {
+  const OffscreenDisplay display;
+  // The executable alone in a folder of its own (a hard link: /proc/self/exe names this path).
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  std::error_code ec;
+  fs::create_hard_link(GB_GEARBOLT_EXE, bin / "gearbolt", ec);
+  if (ec) fs::copy_file(GB_GEARBOLT_EXE, bin / "gearbolt");
+  struct Case {
+    std::optional<std::string> module;  // what bin/gearbolt-window.so holds (none: no file)
+    std::string err;
+  } cases[] = {
+      {std::nullopt, "gearbolt: no window (no gearbolt-window.so in " + bin.string() + " or " +
+                         (dir / "lib" / "gearbolt").string() + "); running headless\n"},
+      {"not a library", "gearbolt: no window (the window module cannot be loaded: " +
+                            (bin / "gearbolt-window.so").string() + ": "},
+  };
+  for (const auto& c : cases) {
+    fs::remove(bin / "gearbolt-window.so");
+    if (c.module) std::ofstream(bin / "gearbolt-window.so") << *c.module;
+    gbtest::SpawnedProcess game((bin / "gearbolt").string(),
+                                {"--frames", "2", "--data-dir", gbtest::freshTempDir().string()}, dir);
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.finish(), 0) << game.err();
+    EXPECT_THAT(game.out(), HasSubstr("gearbolt: ran 2 frames"));
+    const std::string err = game.err();
+    EXPECT_THAT(err, HasSubstr(c.err));
+    EXPECT_THAT(err, ::testing::EndsWith("); running headless\n"));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
 

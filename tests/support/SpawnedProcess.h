@@ -72,6 +72,7 @@ class SpawnedProcess {
     if (out_ >= 0) ::close(out_);
   }
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // Reads stdout until a line containing text has come (false at the end of the output).
   bool waitForLine(const std::string& text) {

@@ -30,6 +30,7 @@
 #include "engine/ui/backend/ImGuiFonts.h"
 #include "engine/ui/backend/ImGuiGlDraw.h"
 #include "engine/ui/backend/ImGuiUiRenderer.h"
+#include "engine/window/WindowModule.h"
 
 namespace eng {
 namespace {
@@ -667,14 +668,14 @@ void SdlWindowFrontEnd::setCursorLocked(bool locked) {
 void SdlWindowFrontEnd::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 }  // namespace
+}  // namespace eng
 
-std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(Runtime& runtime, const WindowOptions& options,
+// The module's entry point (engine/window/WindowModule.h); WindowFrontEnd::open calls it.
+extern "C" eng::WindowFrontEnd* gbOpenWindowFrontEnd(eng::Runtime& runtime, const eng::WindowOptions& options,
                                                      std::string& error) {
-  assert(!g_windowOpen && "one window front-end at a time: destroy the open one first");
-  auto window = std::make_unique<SdlWindowFrontEnd>(runtime);
+  assert(!eng::g_windowOpen && "one window front-end at a time: destroy the open one first");
+  auto window = std::make_unique<eng::SdlWindowFrontEnd>(runtime);
   if (!window->create(options, error)) return nullptr;
   window->install(options);
-  return window;
+  return window.release();
 }
-
-}  // namespace eng
