@@ -2,7 +2,8 @@
 // The desktop front-end: an SDL2 window with an OpenGL 3.3 core context, the real backends behind
 // the engine's input, render, UI and audio systems, and the frame's presentation. The last
 // presented frame can be read back (screenshots, pixel checks) at any time between frames.
-// The SDL2 implementation is in window/backend.
+// The SDL2 implementation is in window/backend, built into the window module (WindowModule.h):
+// in the gearbolt executable the first open() loads it.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,7 +36,8 @@ class WindowFrontEnd {
   // (which falls back to the null backend with one log line when no audio device opens). nullptr with the
   // reason in error when no window can be opened. F11 and Alt+Enter toggle a fullscreen window (on
   // the desktop's resolution); the choice is a stored preference ("Window.Fullscreen"), so the
-  // next window opens the way the player left it.
+  // next window opens the way the player left it. Where the window module is loaded, a module that
+  // cannot be found or loaded is such a reason (saying which file and why).
   static std::unique_ptr<WindowFrontEnd> open(Runtime& runtime, const WindowOptions& options,
                                               std::string& error);
   virtual ~WindowFrontEnd() = default;

@@ -40,7 +40,8 @@ const LoadedModule& windowModule() {
       return m;
     }
     std::string places;
-    for (const auto& file : candidates) places += (places.empty() ? "" : " or ") + file.parent_path().string();
+    for (const auto& file : candidates)
+      places += (places.empty() ? "" : " or ") + file.parent_path().string();
     m.error = std::string("no ") + kWindowModuleFile +
               (places.empty() ? " found: the executable's folder is not known" : " in " + places);
     return m;

@@ -156,15 +156,16 @@ std::string mappedFiles(pid_t pid) { return gbtest::readAll("/proc/" + std::to_s
 TEST_F(GameProcessTest, TheWindowsLibrariesAreMappedOnlyOnceAWindowOpens) {
   const OffscreenDisplay display;
   for (const bool headless : {true, false}) {
-    std::vector<std::string> args{"--trace", "--scene", "Demo", "--seconds", "900000",
-                                  "--data-dir", gbtest::freshTempDir().string()};
+    std::vector<std::string> args{
+        "--trace", "--scene", "Demo", "--seconds", "900000", "--data-dir", gbtest::freshTempDir().string()};
     if (headless) args.insert(args.begin(), "--headless");
     Game game(args, dir);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("Scene loaded: Demo")) << game.out() << game.err();
     const std::string maps = mappedFiles(game.pid());
     for (const char* library : {"gearbolt-window.so", "libSDL2", "libGLX", "libX11"})
-      EXPECT_EQ(maps.find(library) == std::string::npos, headless) << library << (headless ? " headless" : " window");
+      EXPECT_EQ(maps.find(library) == std::string::npos, headless)
+          << library << (headless ? " headless" : " window");
     game.signal(SIGTERM);
     EXPECT_EQ(game.finish(), 143) << game.err();
     EXPECT_THAT(game.err(), Not(HasSubstr("no window"))) << headless;
@@ -173,9 +174,17 @@ TEST_F(GameProcessTest, TheWindowsLibrariesAreMappedOnlyOnceAWindowOpens) {
 
 TEST_F(GameProcessTest, AWindowRunWithoutAUsableWindowModuleSaysWhyAndRunsHeadless) {
   const OffscreenDisplay display;
-  // The executable alone in a folder of its own (a hard link: /proc/self/exe names this path).
+  // The executable alone in a folder of its own (a hard link: /proc/self/exe names this path),
+  // removed at the end so that no old build's executable is kept.
   const fs::path bin = dir / "bin";
   fs::create_directories(bin);
+  const struct RemoveAtEnd {
+    fs::path dir;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } removeAtEnd{bin};
   std::error_code ec;
   fs::create_hard_link(GB_GEARBOLT_EXE, bin / "gearbolt", ec);
   if (ec) fs::copy_file(GB_GEARBOLT_EXE, bin / "gearbolt");
