@@ -130,23 +130,26 @@ TEST_F(GameProcessTest, AStopSignalEndsTheRunAtTheEndOfAFrameWithItsSummary) {
   }
 }
 
-// A window for the runs in it: SDL's offscreen driver (a real GL context, no X server), and no leak
-// report (Mesa keeps allocations to the end of the process). Restores the environment.
+// A window for the runs in it: SDL's offscreen driver (a real GL context, no X server), with no
+// leak report (Mesa keeps allocations to the end of the process) and no race reports (Mesa's
+// software renderer runs threads of its own, not built for the sanitizer). Restores the
+// environment.
 class OffscreenDisplay {
  public:
   OffscreenDisplay() {
-    for (const char* name : {"SDL_VIDEODRIVER", "ASAN_OPTIONS"})
+    for (const char* name : kNames)
       if (const char* v = std::getenv(name)) saved_.emplace_back(name, std::string(v));
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("TSAN_OPTIONS", "report_bugs=0", 1);
   }
   ~OffscreenDisplay() {
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("ASAN_OPTIONS");
+    for (const char* name : kNames) unsetenv(name);
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
   }
 
  private:
+  static constexpr const char* kNames[] = {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "TSAN_OPTIONS"};
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
