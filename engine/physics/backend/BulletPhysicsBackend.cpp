@@ -22,6 +22,17 @@ constexpr int kAll = btBroadphaseProxy::AllFilter;
 constexpr int kStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kKinematic = btBroadphaseProxy::KinematicFilter;
 
+// The dispatcher's pools of contact manifolds and collision algorithms, made (and every page of
+// them touched) when the world is: past them it takes more from the heap. The library's default,
+// 4096 of each, is some 4 MB and a few milliseconds of page faults at every start-up; the game's
+// scenes keep a handful of contacts at a time.
+btDefaultCollisionConstructionInfo collisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 toGb(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion toBt(Quat q) {
@@ -160,7 +171,7 @@ struct BulletPhysicsBackend::Impl {
     ShapeDesc desc;
   };
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{collisionPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -118,6 +118,20 @@ TEST_F(BulletPhysicsTest, BodiesFallAndComeToRestOnTheFloorWithOneCollisionEnter
   }
 }
 
+// More bodies touching at once than the collision pools the world starts with hold: the rest of
+// the contacts come from the heap and collide all the same.
+TEST_F(BulletPhysicsTest, MoreContactsThanTheWorldsPoolsHoldStillCollide) {
+  auto* ground = at("Floor", {});
+  ground->addComponent<eng::BoxCollider>()->size = {40, 1, 40};
+  std::vector<SceneObject*> balls;
+  for (int x = 0; x < 20; ++x)
+    for (int z = 0; z < 20; ++z) balls.push_back(ball({-12 + 1.2f * x, 1.5f, -12 + 1.2f * z}));
+  physicsStep(100);
+  int resting = 0;
+  for (auto* b : balls) resting += std::abs(b->transform().position().y - 1.0f) < 0.03f ? 1 : 0;
+  EXPECT_EQ(resting, 400);
+}
+
 TEST_F(BulletPhysicsTest, TriggerEntersStaysOncePerStepAndExitsOnTheExactStep) {
   auto* zone = at("Zone", {});
   auto* box = zone->addComponent<eng::BoxCollider>();
