@@ -131,9 +131,8 @@ TEST_F(GameProcessTest, AStopSignalEndsTheRunAtTheEndOfAFrameWithItsSummary) {
 }
 
 // A window for the runs in it: SDL's offscreen driver (a real GL context, no X server), with no
-// leak report (Mesa keeps allocations to the end of the process) and no race reports (Mesa's
-// software renderer runs threads of its own, not built for the sanitizer). Restores the
-// environment.
+// leak report (Mesa keeps allocations to the end of the process); races inside Mesa's software
+// renderer are suppressed by tests/tsan.supp, ours are still reported. Restores the environment.
 class OffscreenDisplay {
  public:
   OffscreenDisplay() {
@@ -141,7 +140,7 @@ class OffscreenDisplay {
       if (const char* v = std::getenv(name)) saved_.emplace_back(name, std::string(v));
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    setenv("TSAN_OPTIONS", "report_bugs=0", 1);
+
   }
   ~OffscreenDisplay() {
     for (const char* name : kNames) unsetenv(name);
