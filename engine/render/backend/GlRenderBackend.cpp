@@ -248,7 +248,10 @@ struct GlRenderBackend::Impl {
   std::array<BatchProgram, 2> batchPrograms{};  // plain, textured
   std::unique_ptr<StaticBatcher> batcher;
   // A camera's visible batch ranges: (depth, cell's vertex array, range).
-  std::vector<std::pair<float, std::pair<GLuint, const StaticBatcher::Range*>>> nearBatches;
+  // A camera's visible batch ranges: ((textured, depth), (cell's vertex array, range)).
+  std::vector<std::pair<std::pair<float, float>, std::pair<GLuint, const StaticBatcher::Range*>>> nearBatches;
+  std::vector<uint32_t> streamed;      // a camera's visible opaque items that no built cell draws
+  const FrameDescription* current = nullptr;  // the frame drawFrame draws, while it does
   std::unordered_map<std::string, Texture> textures;
   std::unordered_set<std::string> reportedTextures;  // names materials use that no texture has
   std::vector<const Texture*> itemTextures;          // per item of the frame: its texture, or none
@@ -355,30 +358,47 @@ void GlRenderBackend::Impl::setUpBatches() {
   batcher = std::make_unique<StaticBatcher>();
 }
 
-// The built cells' ranges the camera sees, nearest first: those without a texture, then the
-// textured ones. Leaves the item program bound and front faces clockwise.
+// The built cells' ranges the camera sees, nearest first, those without a texture first; then the
+// opaque items the camera sees that no built cell draws, nearest first, in one batch made for the
+// view. Leaves the item program bound and front faces clockwise.
 void GlRenderBackend::Impl::drawBatches(const CameraView& camera, const Frustum& frustum, const Mat4& viewProj) {
-  if (!batcher || batcher->batchedCount() == 0) return;
   const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
-  for (size_t textured = 0; textured < 2; ++textured) {
-    nearBatches.clear();
-    for (const auto& [key, cell] : batcher->cells())
-      for (const StaticBatcher::Range& r : cell.ranges)
-        if ((r.texture != 0) == (textured != 0) && !frustum.outside(r.centre, r.radius))
-          nearBatches.push_back({Vec3::dot(r.centre - camera.position, forward), {cell.vao, &r}});
-    if (nearBatches.empty()) continue;
-    std::sort(nearBatches.begin(), nearBatches.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    const BatchProgram& b = batchPrograms[textured];
-    glUseProgram(b.program);
-    glUniformMatrix4fv(b.uViewProjection, 1, GL_FALSE, viewProj.m.data());
-    GLuint bound = 0;
-    for (const auto& [depth, draw] : nearBatches) {
-      const auto& [cellVao, range] = draw;
-      if (textured && range->texture != bound) glBindTexture(GL_TEXTURE_2D, bound = range->texture);
-      glBindVertexArray(cellVao);
-      glDrawElements(GL_TRIANGLES, range->indexCount, GL_UNSIGNED_INT, bufferOffset(range->firstIndexByte));
+  nearBatches.clear();
+  for (const auto& [key, cell] : batcher->cells())
+    for (const StaticBatcher::Range& r : cell.ranges)
+      if (!frustum.outside(r.centre, r.radius))
+        nearBatches.push_back({{static_cast<float>(r.texture != 0), Vec3::dot(r.centre - camera.position, forward)},
+                               {cell.vao, &r}});
+  std::sort(nearBatches.begin(), nearBatches.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  int textured = -1;
+  GLuint bound = 0;
+  auto drawRange = [&](GLuint cellVao, const StaticBatcher::Range& range) {
+    if (textured != (range.texture != 0)) {
+      textured = range.texture != 0;
+      const BatchProgram& b = batchPrograms[static_cast<size_t>(textured)];
+      glUseProgram(b.program);
+      glUniformMatrix4fv(b.uViewProjection, 1, GL_FALSE, viewProj.m.data());
     }
+    if (textured && range.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = range.texture);
+    glBindVertexArray(cellVao);
+    glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT, bufferOffset(range.firstIndexByte));
+  };
+  for (const auto& [order, draw] : nearBatches) drawRange(draw.first, *draw.second);
+
+  nearFirst.clear();
+  for (uint32_t i : opaque) {
+    if (batcher->batched(i) || static_cast<size_t>(current->items[i].mesh) >= meshes.size()) continue;
+    const Vec3 p = current->items[i].position;
+    if (frustum.outside(p, transforms[i].radius)) continue;
+    nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
+  }
+  if (!nearFirst.empty()) {
+    std::sort(nearFirst.begin(), nearFirst.end());
+    streamed.clear();
+    for (const auto& [depth, i] : nearFirst) streamed.push_back(i);
+    const StaticBatcher::Cell& view = batcher->stream(streamed, current->items, transforms, itemTextures);
+    for (const StaticBatcher::Range& r : view.ranges) drawRange(view.vao, r);
   }
   glUseProgram(program);
   glBindVertexArray(vao);
@@ -585,18 +605,20 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
   // Only what the camera can see, nearest first: what lies behind is then mostly rejected by the
   // depth test before it is shaded. Equal depths keep the frame's order.
   const Frustum frustum(viewProj);
-  drawBatches(camera, frustum, viewProj);
-  const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
-  nearFirst.clear();
-  for (uint32_t i : opaque) {
-    if (batcher && batcher->batched(i)) continue;
-    const Vec3 p = frame.items[i].position;
-    if (frustum.outside(p, transforms[i].radius)) continue;
-    nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
+  if (batcher) {
+    drawBatches(camera, frustum, viewProj);
+  } else {
+    const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
+    nearFirst.clear();
+    for (uint32_t i : opaque) {
+      const Vec3 p = frame.items[i].position;
+      if (frustum.outside(p, transforms[i].radius)) continue;
+      nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
+    }
+    std::sort(nearFirst.begin(), nearFirst.end());
+    for (const auto& [depth, i] : nearFirst)
+      drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
   }
-  std::sort(nearFirst.begin(), nearFirst.end());
-  for (const auto& [depth, i] : nearFirst)
-    drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
 
   if (!blended.empty()) {
     // Farthest first, each over what is behind it; blended items test depth but write none.
@@ -739,6 +761,7 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
   }
 
   if (batcher) batcher->update(frame.items, opaque, transforms, itemTextures);
+  current = &frame;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -19,8 +19,9 @@
 // per name in the log. A camera with an unusable field of view or clip range is drawn with those held
 // to a usable range, and reported once in the log.
 //
-// Items that stay the same for a while are drawn from static batches (StaticBatcher.h), which show
-// them as they would look one by one.
+// Opaque items draw through batches (StaticBatcher.h), which show them as they would look one by
+// one: those that stay the same for a while from static batches kept per cell, the rest a camera
+// sees from one batch made for its view, each nearest first.
 //
 // GL state after drawFrame: no program and no vertex array bound; depth test, face culling,
 // blending and scissor test disabled; depth writes and all colour channels on; front face

@@ -60,11 +60,13 @@ StaticBatcher::StaticBatcher() {
 }
 
 StaticBatcher::~StaticBatcher() {
-  for (auto& [key, c] : cells_) {
+  auto free = [](Cell& c) {
     glDeleteVertexArrays(1, &c.vao);
     glDeleteBuffers(1, &c.vbo);
     glDeleteBuffers(1, &c.ebo);
-  }
+  };
+  for (auto& [key, c] : cells_) free(c);
+  for (Cell& c : streams_) free(c);
 }
 
 bool StaticBatcher::sameContent(const DrawItem& a, const DrawItem& b) {
@@ -172,6 +174,26 @@ void StaticBatcher::build(int64_t key, std::vector<uint32_t>& members, const std
                           const std::vector<ItemTransform>& transforms,
                           const std::vector<const GlTexture*>& textures) {
   Cell& c = cells_[key];
+  fill(c, members, items, transforms, textures, GL_STATIC_DRAW);
+  for (const Renderer* r : c.members) {
+    Tracked& t = tracked_.at(r);
+    t.inCell = true;
+    t.cell = key;
+  }
+}
+
+const StaticBatcher::Cell& StaticBatcher::stream(std::vector<uint32_t>& list, const std::vector<DrawItem>& items,
+                                                 const std::vector<ItemTransform>& transforms,
+                                                 const std::vector<const GlTexture*>& textures) {
+  Cell& c = streams_[nextStream_];
+  nextStream_ = (nextStream_ + 1) % streams_.size();
+  fill(c, list, items, transforms, textures, GL_STREAM_DRAW);
+  return c;
+}
+
+void StaticBatcher::fill(Cell& c, std::vector<uint32_t>& members, const std::vector<DrawItem>& items,
+                         const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures,
+                         GLenum usage) {
   if (!c.vao) {
     glGenVertexArrays(1, &c.vao);
     glGenBuffers(1, &c.vbo);
@@ -209,7 +231,7 @@ void StaticBatcher::build(int64_t key, std::vector<uint32_t>& members, const std
       lo = {inf, inf, inf};
       hi = {-inf, -inf, -inf};
     }
-    c.members.push_back(item.renderer);
+    if (usage == GL_STATIC_DRAW) c.members.push_back(item.renderer);
     const MeshData& mesh = meshes_[static_cast<size_t>(item.mesh)];
     const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
     const Vec3 unit = meshSize(item.mesh);
@@ -250,16 +272,11 @@ void StaticBatcher::build(int64_t key, std::vector<uint32_t>& members, const std
   glBindVertexArray(c.vao);
   glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
-               GL_STATIC_DRAW);
+               usage);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
-               indices_.data(), GL_STATIC_DRAW);
+               indices_.data(), usage);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  for (const Renderer* r : c.members) {
-    Tracked& t = tracked_.at(r);
-    t.inCell = true;
-    t.cell = key;
-  }
 }
 
 }  // namespace eng

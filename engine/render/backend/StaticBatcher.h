@@ -70,6 +70,12 @@ class StaticBatcher {
   void update(const std::vector<DrawItem>& items, const std::vector<uint32_t>& opaque,
               const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures);
   bool batched(uint32_t item) const { return item < batched_.size() && batched_[item] != 0; }
+  // The given items (indices into items; reordered: plain first, then by texture, the given order
+  // kept within) as one batch made afresh, for the items that are not in a built cell: drawn in
+  // one call per texture. The batch stays valid until stream has been called kStreams times more.
+  static constexpr size_t kStreams = 4;
+  const Cell& stream(std::vector<uint32_t>& list, const std::vector<DrawItem>& items,
+                     const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures);
   // Every batch is dropped (a texture was replaced): built again as the bound allows.
   void dropAll();
   const std::unordered_map<int64_t, Cell>& cells() const { return cells_; }
@@ -89,6 +95,9 @@ class StaticBatcher {
   static bool sameContent(const DrawItem& a, const DrawItem& b);
   void leave(Tracked& t);
   void dropCell(int64_t key);
+  void fill(Cell& c, std::vector<uint32_t>& members, const std::vector<DrawItem>& items,
+            const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures,
+            GLenum usage);
   void build(int64_t key, std::vector<uint32_t>& members, const std::vector<DrawItem>& items,
              const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures);
 
@@ -96,6 +105,8 @@ class StaticBatcher {
   std::array<MeshData, kMeshKindCount> meshes_;
   std::unordered_map<const Renderer*, Tracked> tracked_;
   std::unordered_map<int64_t, Cell> cells_;
+  std::array<Cell, kStreams> streams_{};
+  size_t nextStream_ = 0;
   std::vector<uint8_t> batched_;
   size_t batchedCount_ = 0;
   // Scratch kept between frames.
