@@ -708,22 +708,24 @@ int differingPixels(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
   return n;
 }
 
-TEST_F(GlRenderBackendTest, StaticBatchesDrawTheSamePictureAsTheItemsOneByOne) {
+// Before its cells are built, the frame draws from the batch made for each view; the cells then
+// keep the same picture.
+TEST_F(GlRenderBackendTest, StaticBatchesDrawTheSamePictureAsTheFrameBeforeThem) {
   backend_->addTexture("half", halfPaint(), {1, 1});
   const FrameDescription f = batchScene();
   draw(f);
   EXPECT_EQ(backend_->batchedItems(), 0u);
-  const std::vector<Rgb> oneByOne = pixels();
+  const std::vector<Rgb> unbuilt = pixels();
   for (int64_t i = 0; i <= eng::StaticBatcher::kSteadyFrames; ++i) draw(f);
   EXPECT_EQ(backend_->batchedItems(), f.items.size());
   const std::vector<Rgb> batched = pixels();
-  EXPECT_LE(differingPixels(oneByOne, batched), kW * kH / 500);
+  EXPECT_LE(differingPixels(unbuilt, batched), kW * kH / 500);
   // Items without a renderer to know them by are never batched.
   FrameDescription anonymous = f;
   for (DrawItem& d : anonymous.items) d.renderer = nullptr;
   for (int64_t i = 0; i <= eng::StaticBatcher::kSteadyFrames; ++i) draw(anonymous);
   EXPECT_EQ(backend_->batchedItems(), 0u);
-  EXPECT_EQ(differingPixels(oneByOne, pixels()), 0);
+  EXPECT_EQ(differingPixels(unbuilt, pixels()), 0);
 }
 
 TEST_F(GlRenderBackendTest, AnItemThatChangesOrVanishesLeavesItsBatchAtOnce) {
