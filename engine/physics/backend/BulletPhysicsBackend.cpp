@@ -178,6 +178,10 @@ struct BulletPhysicsBackend::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btVector3 gravity{0, -9.81f, 0};
   std::map<BodyId, std::unique_ptr<Body>> bodies;
+  // The dynamic bodies and the bodies with triggers, each in id order (the order of `bodies`):
+  // what each step and each trigger test walks.
+  std::vector<Body*> dynamicBodies;
+  std::vector<Body*> triggerBodies;
   std::unordered_map<ShapeId, ShapeInfo> shapes;
   BodyId nextId = 1;
   uint64_t fixedGeneration = 1;       // changes whenever a fixed body comes, goes or moves
@@ -348,6 +352,9 @@ struct BulletPhysicsBackend::Impl {
     }
     world.addRigidBody(b.rb.get(), group, mask);
     applyParams(b);
+    // Ids only grow, so appending keeps both lists in id order.
+    if (b.kind == BodyKind::Dynamic) dynamicBodies.push_back(&b);
+    if (!b.triggers.empty()) triggerBodies.push_back(&b);
     bodies.emplace(b.id, std::move(owned));
     return b.id;
   }
@@ -375,6 +382,8 @@ struct BulletPhysicsBackend::Impl {
     }
     world.removeRigidBody(b.rb.get());
     for (const ShapeDesc& s : b.solidShapes) shapes.erase(s.id);
+    std::erase(dynamicBodies, &b);
+    std::erase(triggerBodies, &b);
     bodies.erase(it);
   }
 
@@ -423,17 +432,15 @@ struct BulletPhysicsBackend::Impl {
   }
 
   void step(float dt) {
-    for (auto& [id, owned] : bodies) {
+    for (Body* owned : dynamicBodies) {
       Body& b = *owned;
-      if (b.kind != BodyKind::Dynamic) continue;
       applyPushes(b, dt);
       b.rb->setDamping(dampingFor(b.params.drag, dt), dampingFor(b.params.angularDrag, dt));
       b.velocityBefore = b.rb->getLinearVelocity();
     }
     world.stepSimulation(dt, 0);
-    for (auto& [id, owned] : bodies) {
+    for (Body* owned : dynamicBodies) {
       Body& b = *owned;
-      if (b.kind != BodyKind::Dynamic) continue;
       b.pose = BodyPose{toGb(poseTransform(b).getOrigin()), toGb(poseTransform(b).getRotation())};
       if (!b.triggers.empty() && b.rb->isActive()) placeTriggers(b, poseTransform(b));
     }
@@ -517,8 +524,7 @@ void BulletPhysicsBackend::addTorque(BodyId body, Vec3 torque, ForceMode mode) {
 
 void BulletPhysicsBackend::setGravity(Vec3 gravity) {
   impl_->gravity = toBt(gravity);
-  for (auto& [id, b] : impl_->bodies)
-    if (b->kind == BodyKind::Dynamic) b->rb->activate(true);  // the library updates awake bodies only
+  for (Impl::Body* b : impl_->dynamicBodies) b->rb->activate(true);  // the library updates awake bodies only
   impl_->world.setGravity(impl_->gravity);
 }
 
@@ -574,7 +580,7 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
     impl_->fixedPairs.clear();
     probe.out = &impl_->fixedPairs;
     probe.others = Others::Fixed;
-    for (auto& [id, b] : impl_->bodies) {
+    for (Impl::Body* b : impl_->triggerBodies) {
       if (!b->fixed) continue;
       for (Impl::Trigger& t : b->triggers) {
         probe.self = t.object.get();
@@ -586,7 +592,7 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
   }
   out.insert(out.end(), impl_->fixedPairs.begin(), impl_->fixedPairs.end());
   probe.out = &out;
-  for (auto& [id, b] : impl_->bodies) {
+  for (Impl::Body* b : impl_->triggerBodies) {
     probe.others = b->fixed ? Others::Moving : Others::All;
     for (Impl::Trigger& t : b->triggers) {
       probe.self = t.object.get();
