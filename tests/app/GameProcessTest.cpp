@@ -140,7 +140,6 @@ class OffscreenDisplay {
       if (const char* v = std::getenv(name)) saved_.emplace_back(name, std::string(v));
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-
   }
   ~OffscreenDisplay() {
     for (const char* name : kNames) unsetenv(name);

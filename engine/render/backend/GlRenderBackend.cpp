@@ -250,7 +250,7 @@ struct GlRenderBackend::Impl {
   // A camera's visible batch ranges: (depth, cell's vertex array, range).
   // A camera's visible batch ranges: ((textured, depth), (cell's vertex array, range)).
   std::vector<std::pair<std::pair<float, float>, std::pair<GLuint, const StaticBatcher::Range*>>> nearBatches;
-  std::vector<uint32_t> streamed;      // a camera's visible opaque items that no built cell draws
+  std::vector<uint32_t> streamed;             // a camera's visible opaque items that no built cell draws
   const FrameDescription* current = nullptr;  // the frame drawFrame draws, while it does
   std::unordered_map<std::string, Texture> textures;
   std::unordered_set<std::string> reportedTextures;  // names materials use that no texture has
@@ -339,9 +339,11 @@ void GlRenderBackend::Impl::setUpBatches() {
     const std::string prefix = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
     std::string error;
     BatchProgram& b = batchPrograms[textured];
-    b.program = linkGlProgram((prefix + kBatchVertexShader).c_str(), (prefix + kBatchFragmentShader).c_str(), error);
+    b.program =
+        linkGlProgram((prefix + kBatchVertexShader).c_str(), (prefix + kBatchFragmentShader).c_str(), error);
     if (!b.program) {
-      Log::write("GL renderer: the batch shader did not build (" + error + "); every item is drawn on its own");
+      Log::write("GL renderer: the batch shader did not build (" + error +
+                 "); every item is drawn on its own");
       for (BatchProgram& other : batchPrograms) glDeleteProgram(other.program), other.program = 0;
       return;
     }
@@ -361,14 +363,16 @@ void GlRenderBackend::Impl::setUpBatches() {
 // The built cells' ranges the camera sees, nearest first, those without a texture first; then the
 // opaque items the camera sees that no built cell draws, nearest first, in one batch made for the
 // view. Leaves the item program bound and front faces clockwise.
-void GlRenderBackend::Impl::drawBatches(const CameraView& camera, const Frustum& frustum, const Mat4& viewProj) {
+void GlRenderBackend::Impl::drawBatches(const CameraView& camera, const Frustum& frustum,
+                                        const Mat4& viewProj) {
   const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
   nearBatches.clear();
   for (const auto& [key, cell] : batcher->cells())
     for (const StaticBatcher::Range& r : cell.ranges)
       if (!frustum.outside(r.centre, r.radius))
-        nearBatches.push_back({{static_cast<float>(r.texture != 0), Vec3::dot(r.centre - camera.position, forward)},
-                               {cell.vao, &r}});
+        nearBatches.push_back(
+            {{static_cast<float>(r.texture != 0), Vec3::dot(r.centre - camera.position, forward)},
+             {cell.vao, &r}});
   std::sort(nearBatches.begin(), nearBatches.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   int textured = -1;
@@ -789,7 +793,8 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
     for (const BatchProgram& b : batchPrograms) {
       glUseProgram(b.program);
       glUniform3f(b.uToLight, toLight.x, toLight.y, toLight.z);
-      glUniform3f(b.uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+      glUniform3f(b.uLightColor, lightColor.r * intensity, lightColor.g * intensity,
+                  lightColor.b * intensity);
       glUniform3f(b.uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
     }
     glUseProgram(program);

@@ -56,7 +56,8 @@ Vec2 textureCoordinates(const MeshVertex& v, Vec3 unit, Vec3 size, Vec2 metresPe
 }  // namespace
 
 StaticBatcher::StaticBatcher() {
-  for (int k = 0; k < kMeshKindCount; ++k) meshes_[static_cast<size_t>(k)] = makePrimitiveMesh(static_cast<MeshKind>(k));
+  for (int k = 0; k < kMeshKindCount; ++k)
+    meshes_[static_cast<size_t>(k)] = makePrimitiveMesh(static_cast<MeshKind>(k));
 }
 
 StaticBatcher::~StaticBatcher() {
@@ -143,7 +144,8 @@ void StaticBatcher::update(const std::vector<DrawItem>& items, const std::vector
       continue;
     }
     if (frame_ - t->since < kSteadyFrames) continue;
-    if (static_cast<size_t>(items[i].mesh) >= meshes_.size() || !(transforms[i].radius <= kMaxRadius)) continue;
+    if (static_cast<size_t>(items[i].mesh) >= meshes_.size() || !(transforms[i].radius <= kMaxRadius))
+      continue;
     int64_t key = 0;
     if (cellOf(items[i].position, key)) due_.emplace_back(key, i);
   }
@@ -182,7 +184,8 @@ void StaticBatcher::build(int64_t key, std::vector<uint32_t>& members, const std
   }
 }
 
-const StaticBatcher::Cell& StaticBatcher::stream(std::vector<uint32_t>& list, const std::vector<DrawItem>& items,
+const StaticBatcher::Cell& StaticBatcher::stream(std::vector<uint32_t>& list,
+                                                 const std::vector<DrawItem>& items,
                                                  const std::vector<ItemTransform>& transforms,
                                                  const std::vector<const GlTexture*>& textures) {
   Cell& c = streams_[nextStream_];
@@ -192,8 +195,8 @@ const StaticBatcher::Cell& StaticBatcher::stream(std::vector<uint32_t>& list, co
 }
 
 void StaticBatcher::fill(Cell& c, std::vector<uint32_t>& members, const std::vector<DrawItem>& items,
-                         const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures,
-                         GLenum usage) {
+                         const std::vector<ItemTransform>& transforms,
+                         const std::vector<const GlTexture*>& textures, GLenum usage) {
   if (!c.vao) {
     glGenVertexArrays(1, &c.vao);
     glGenBuffers(1, &c.vbo);
@@ -250,8 +253,8 @@ void StaticBatcher::fill(Cell& c, std::vector<uint32_t>& members, const std::vec
       const float length = std::sqrt(Vec3::dot(wn, wn));
       if (length > 0) wn = wn * (1.0f / length);
       const Vec2 uv = texture ? textureCoordinates(v, unit, t.size, texture->metresPerRepeat) : Vec2{};
-      vertices_.insert(vertices_.end(), {w.x, w.y, w.z, wn.x, wn.y, wn.z, colour.r, colour.g, colour.b, glow.r,
-                                         glow.g, glow.b, uv.x, uv.y});
+      vertices_.insert(vertices_.end(), {w.x, w.y, w.z, wn.x, wn.y, wn.z, colour.r, colour.g, colour.b,
+                                         glow.r, glow.g, glow.b, uv.x, uv.y});
     }
     for (size_t f = 0; f + 2 < mesh.indices.size(); f += 3) {
       const uint32_t a = mesh.indices[f], b = mesh.indices[f + 1], d = mesh.indices[f + 2];

@@ -55,8 +55,8 @@ class StaticBatcher {
   };
   struct Cell {
     GLuint vao = 0, vbo = 0, ebo = 0;
-    std::vector<Range> ranges;                // empty: not built
-    std::vector<const Renderer*> members;     // the items its ranges draw
+    std::vector<Range> ranges;             // empty: not built
+    std::vector<const Renderer*> members;  // the items its ranges draw
   };
 
   StaticBatcher();
@@ -75,7 +75,8 @@ class StaticBatcher {
   // one call per texture. The batch stays valid until stream has been called kStreams times more.
   static constexpr size_t kStreams = 4;
   const Cell& stream(std::vector<uint32_t>& list, const std::vector<DrawItem>& items,
-                     const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures);
+                     const std::vector<ItemTransform>& transforms,
+                     const std::vector<const GlTexture*>& textures);
   // Every batch is dropped (a texture was replaced): built again as the bound allows.
   void dropAll();
   const std::unordered_map<int64_t, Cell>& cells() const { return cells_; }
@@ -86,9 +87,9 @@ class StaticBatcher {
   struct Tracked {
     DrawItem content;  // renderer as seen; compared by the rest
     const GlTexture* texture = nullptr;
-    int64_t since = 0;  // frame its content last changed
-    int64_t seen = 0;   // frame it was last in
-    uint32_t index = 0; // its place in the frame it was last in
+    int64_t since = 0;   // frame its content last changed
+    int64_t seen = 0;    // frame it was last in
+    uint32_t index = 0;  // its place in the frame it was last in
     int64_t cell = 0;
     bool inCell = false;
   };
@@ -110,8 +111,8 @@ class StaticBatcher {
   std::vector<uint8_t> batched_;
   size_t batchedCount_ = 0;
   // Scratch kept between frames.
-  std::vector<Tracked*> entries_;                    // per item: its entry, or none
-  std::vector<std::pair<int64_t, uint32_t>> due_;    // (cell, item) of steady items not in a batch
+  std::vector<Tracked*> entries_;                  // per item: its entry, or none
+  std::vector<std::pair<int64_t, uint32_t>> due_;  // (cell, item) of steady items not in a batch
   std::vector<uint32_t> members_;
   std::vector<float> vertices_;
   std::vector<uint32_t> indices_;

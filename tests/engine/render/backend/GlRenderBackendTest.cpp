@@ -692,11 +692,12 @@ FrameDescription batchScene() {
   DrawItem sphere = item({0, 1.5f, 0}, {0.2f, 0.8f, 0.3f, 1}, Vec3::one(), MeshKind::Sphere);
   DrawItem ground = item({0, -1, 2}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1}, MeshKind::Plane);
   ground.material.texture = "half";
-  FrameDescription f = frameOf({camera(), above},
-                               {ground, item({-3, 0, 0}, {0.7f, 0.2f, 0.9f, 1}),
-                                texturedItem({-1.5f, 0, 0}, {1, 1, 1}, "half"), item({0, 0, 0}), mirrored,
-                                glowing({3, 0, 0}, kBlue), sphere});
-  f.lights.push_back(LightView{eng::LightType::Directional, Vec3{1, -1, 0.5f}.normalized(), Color::white(), 0.8f});
+  FrameDescription f =
+      frameOf({camera(), above}, {ground, item({-3, 0, 0}, {0.7f, 0.2f, 0.9f, 1}),
+                                  texturedItem({-1.5f, 0, 0}, {1, 1, 1}, "half"), item({0, 0, 0}), mirrored,
+                                  glowing({3, 0, 0}, kBlue), sphere});
+  f.lights.push_back(
+      LightView{eng::LightType::Directional, Vec3{1, -1, 0.5f}.normalized(), Color::white(), 0.8f});
   for (size_t k = 0; k < f.items.size(); ++k) f.items[k].renderer = rendererTag(k);
   return f;
 }
