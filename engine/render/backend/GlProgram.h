@@ -4,10 +4,16 @@
 // the shaders are freed with the program.
 #include <SDL_opengl.h>
 
+#include <cstddef>
 #include <string>
 
 namespace eng {
 
 GLuint linkGlProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+// An offset into the bound buffer, in the pointer form GL's attribute and draw calls take it.
+inline const void* bufferOffset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 
 }  // namespace eng

@@ -203,11 +203,6 @@ struct Frustum {
   }
 };
 
-// GL takes offsets into the bound buffer as pointers.
-const void* bufferOffset(size_t bytes) {
-  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
-}
-
 // The pixel rectangle (GL's bottom-left origin) of a camera's viewport: its fractions of the target,
 // cut to the target; a fraction that is not a number counts as 0.
 struct PixelRect {

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/backend/GlProgram.h"
+
 namespace eng {
 namespace {
 
 // Position, normal (world, unit), colour, emission, texture coordinates.
 constexpr int kFloatsPerVertex = 14;
-
-const void* bufferOffset(size_t bytes) {
-  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
-}
 
 int64_t cellKey(int32_t x, int32_t z) {
   return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 |

@@ -53,10 +53,6 @@ GLuint link(const char* fragmentSource) {
   return program;
 }
 
-const void* byteOffset(size_t bytes) {
-  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): GL's buffer offsets
-}
-
 }  // namespace
 
 ImTextureID flatFillTexture() { return const_cast<char*>(&kFlatFill); }
@@ -98,12 +94,13 @@ ImGuiGlDraw::ImGuiGlDraw(ImFontAtlas& atlas) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);  // recorded in the vertex array
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), byteOffset(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        bufferOffset(offsetof(ImDrawVert, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), byteOffset(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), bufferOffset(offsetof(ImDrawVert, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                        byteOffset(offsetof(ImDrawVert, col)));
+                        bufferOffset(offsetof(ImDrawVert, col)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -183,7 +180,7 @@ void ImGuiGlDraw::draw(const ImDrawData& data, int width, int height) {
         bound = id;
       }
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType,
-                               byteOffset(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                               bufferOffset(cmd.IdxOffset * sizeof(ImDrawIdx)),
                                static_cast<GLint>(cmd.VtxOffset));
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,26 +76,32 @@ TEST_F(ProceduralClipsTest, AnimatorMovesItsObjectOnlyWhileEnabled) {
 
 // A pose callback that puts a new clip in its own clip's place finishes on what it captured; the
 // new clip poses from the next frame on.
+// The clip "swing" whose callback, the first time it poses, hands `replace` a new "swing" (which
+// logs "second") and then logs what it captured: a string long enough to live on the heap.
+eng::AnimationClip selfReplacingClip(std::vector<std::string>& seen,
+                                     std::function<void(eng::AnimationClip)> replace) {
+  eng::AnimationClip first;
+  first.name = "swing";
+  first.wrapMode = eng::WrapMode::Loop;
+  const std::string label(64, 'a');
+  first.sample = [&seen, replace = std::move(replace), label](SceneObject&, float) {
+    eng::AnimationClip second;
+    second.name = "swing";
+    second.wrapMode = eng::WrapMode::Loop;
+    second.sample = [&seen](SceneObject&, float) { seen.emplace_back("second"); };
+    replace(std::move(second));
+    seen.push_back(label);  // the replaced callback's capture, read after the replacement
+  };
+  return first;
+}
+
 TEST_F(ProceduralClipsTest, AnimatorClipReplacedByItsOwnCallbackFinishesTheFrame) {
-  SceneObject* door = nullptr;
   eng::Animator* animator = nullptr;
   std::vector<std::string> seen;
   loadScene("Hall", [&] {
-    door = SceneObject::create("Door");
-    animator = door->addComponent<eng::Animator>();
-    eng::AnimationClip first;
-    first.name = "swing";
-    first.wrapMode = eng::WrapMode::Loop;
-    const std::string label(64, 'a');  // long enough to live on the heap with the callback
-    first.sample = [&seen, &animator, label](SceneObject&, float) {
-      eng::AnimationClip second;
-      second.name = "swing";
-      second.wrapMode = eng::WrapMode::Loop;
-      second.sample = [&seen](SceneObject&, float) { seen.emplace_back("second"); };
-      animator->addClip(std::move(second));
-      seen.push_back(label);  // the replaced callback's capture, read after the replacement
-    };
-    animator->addClip(std::move(first));
+    animator = SceneObject::create("Door")->addComponent<eng::Animator>();
+    animator->addClip(
+        selfReplacingClip(seen, [&](eng::AnimationClip c) { animator->addClip(std::move(c)); }));
   });
   step(3);
   ASSERT_GE(seen.size(), 3u);
@@ -108,19 +115,9 @@ TEST_F(ProceduralClipsTest, AnimationClipReplacedByItsOwnCallbackFinishesTheFram
   std::vector<std::string> seen;
   loadScene("Hall", [&] {
     animation = SceneObject::create("Door")->addComponent<eng::Animation>();
-    eng::AnimationClip first;
-    first.name = "swing";
-    first.wrapMode = eng::WrapMode::Loop;
-    const std::string label(64, 'a');  // long enough to live on the heap with the callback
-    first.sample = [&seen, &animation, label](SceneObject&, float) {
-      eng::AnimationClip second;
-      second.name = "swing";
-      second.wrapMode = eng::WrapMode::Loop;
-      second.sample = [&seen](SceneObject&, float) { seen.emplace_back("second"); };
-      animation->addClip(std::move(second));  // stops the state: played again below
-      seen.push_back(label);                  // the replaced callback's capture, read after the replacement
-    };
-    animation->addClip(std::move(first));
+    // Replacing the clip stops the state: it is played again below.
+    animation->addClip(
+        selfReplacingClip(seen, [&](eng::AnimationClip c) { animation->addClip(std::move(c)); }));
     animation->clip = "swing";
   });
   step();  // played automatically: the first clip poses once and puts the second in its place
