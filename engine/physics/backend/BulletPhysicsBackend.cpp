@@ -135,6 +135,23 @@ ShapeId childShapeId(const btCollisionObject* object, int index) {
   return static_cast<ShapeId>(compound->getChildShape(index)->getUserIndex());
 }
 
+// The library's tree broadphase, but a proxy with an empty mask (a trigger, a body of triggers
+// only) that moves is not searched for new pairs: the pair cache would refuse every one it found.
+// Its bounds are updated as before, so the rays and the trigger tests see it where it is.
+struct Broadphase final : btDbvtBroadphase {
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override {
+    if (proxy->m_collisionFilterMask != 0) {
+      btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+      return;
+    }
+    const bool deferred = m_deferedcollide;
+    m_deferedcollide = true;  // the search for pairs happens only when this is off
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = deferred;
+  }
+};
+
 }  // namespace
 
 struct BulletPhysicsBackend::Impl {
@@ -173,7 +190,7 @@ struct BulletPhysicsBackend::Impl {
 
   btDefaultCollisionConfiguration config{collisionPools()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btVector3 gravity{0, -9.81f, 0};
@@ -444,7 +461,13 @@ struct BulletPhysicsBackend::Impl {
       b.pose = BodyPose{toGb(poseTransform(b).getOrigin()), toGb(poseTransform(b).getRotation())};
       if (!b.triggers.empty() && b.rb->isActive()) placeTriggers(b, poseTransform(b));
     }
-    world.updateAabbs();  // the tests that follow see the bodies where the step left them
+    // The tests that follow see the bodies where the step left them. Only dynamic bodies move in
+    // a step (kinematic and static ones have had their bounds set where they were placed), so only
+    // theirs are worked out again, in the world's order as the library's own update would.
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (objects[i]->isActive() && !objects[i]->isStaticOrKinematicObject())
+        world.updateSingleAabb(objects[i]);
   }
 
   btVector3 velocityOf(const btCollisionObject* object) const {
