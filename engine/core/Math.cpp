@@ -55,11 +55,6 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
   return q.normalized();
 }
 
-Quat Quat::normalized() const {
-  const float m = std::sqrt(x * x + y * y + z * z + w * w);
-  return m > 1e-9f ? Quat{x / m, y / m, z / m, w / m} : identity();
-}
-
 Quat Quat::slerp(Quat a, Quat b, float t) {
   t = math::clamp01(t);
   float d = dot(a, b);
@@ -107,17 +102,6 @@ Vec3 Quat::eulerAngles() const {
     return a >= 359.9995f ? 0.0f : a;
   };
   return {wrap(ex), wrap(ey), wrap(ez)};
-}
-
-Quat operator*(Quat a, Quat b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-  const Vec3 u{q.x, q.y, q.z};
-  const Vec3 t = Vec3::cross(u, v) * 2.0f;
-  return v + t * q.w + Vec3::cross(u, t);
 }
 
 Color Color::lerp(Color a, Color b, float t) {

@@ -81,10 +81,22 @@ struct Quat {
   Quat inverse() const { return {-x, -y, -z, w}; }
   Quat normalized() const;
 
-  friend Quat operator*(Quat a, Quat b);
-  friend Vec3 operator*(Quat q, Vec3 v);
+  friend Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend Vec3 operator*(Quat q, Vec3 v) {
+    const Vec3 u{q.x, q.y, q.z};
+    const Vec3 t = Vec3::cross(u, v) * 2.0f;
+    return v + t * q.w + Vec3::cross(u, t);
+  }
   friend bool operator==(Quat, Quat) = default;
 };
+
+inline Quat Quat::normalized() const {
+  const float m = std::sqrt(x * x + y * y + z * z + w * w);
+  return m > 1e-9f ? Quat{x / m, y / m, z / m, w / m} : identity();
+}
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/Log.h"
@@ -23,12 +24,20 @@ Runtime::Runtime(RuntimeOptions options)
   if (options_.install) options_.install(*this);
 }
 
+uint64_t Runtime::nextSystemsVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Runtime::~Runtime() {
   world_->destroyAll();
   scheduler_.stopAll();
   scheduler_.collect();
   world_.reset();
-  while (!systems_.empty()) systems_.pop_back();  // last added first
+  while (!systems_.empty()) {  // last added first; one being destroyed is no longer found
+    systemsVersion_ = nextSystemsVersion();
+    systems_.pop_back();
+  }
   prefs_.reset();
   g_current = nullptr;
 }

@@ -91,6 +91,9 @@ class Runtime {
 
  private:
   void openPrefs();
+  // A value no other runtime's systems have had, for each state of this one's systems: what a
+  // findSystem answer is remembered under.
+  static uint64_t nextSystemsVersion();
 
   RuntimeOptions options_;
   Clock clock_;
@@ -100,6 +103,7 @@ class Runtime {
   std::shared_ptr<PreferenceStore> prefs_;
   std::unique_ptr<ResourceRegistry> resources_;
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
+  uint64_t systemsVersion_ = nextSystemsVersion();
   std::vector<std::pair<int, std::function<void()>>> lowMemoryHandlers_;
   int nextHandlerId_ = 1;
   bool focused_ = true;
@@ -111,13 +115,22 @@ S& Runtime::addSystem(Args&&... args) {
   auto owned = std::make_unique<S>(std::forward<Args>(args)...);
   S& ref = *owned;
   systems_.emplace_back(std::type_index(typeid(S)), std::move(owned));
+  systemsVersion_ = nextSystemsVersion();
   return ref;
 }
 
 template <class S>
 S* Runtime::findSystem() {
+  // The last one found, per thread, while the systems are as they were then.
+  static thread_local uint64_t foundAt = 0;
+  static thread_local S* found = nullptr;
+  if (foundAt == systemsVersion_) return found;
   for (auto& [type, sys] : systems_)
-    if (type == std::type_index(typeid(S))) return static_cast<S*>(sys.get());
+    if (type == std::type_index(typeid(S))) {
+      found = static_cast<S*>(sys.get());
+      foundAt = systemsVersion_;
+      return found;
+    }
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -18,6 +19,14 @@ namespace {
 using PairKey = std::pair<ShapeId, ShapeId>;
 
 PairKey keyOf(ShapeId a, ShapeId b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+
+// Bit for bit (a -0 is not a 0 here, and a NaN is itself).
+bool sameBits(const ShapeDesc& a, const ShapeDesc& b) {
+  auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  return a.id == b.id && a.kind == b.kind && a.isTrigger == b.isTrigger && same(a.center, b.center) &&
+         same(a.rotation, b.rotation) && same(a.halfExtents, b.halfExtents) && same(a.radius, b.radius) &&
+         same(a.height, b.height) && a.axis == b.axis;
+}
 
 }  // namespace
 
@@ -248,9 +257,11 @@ void PhysicsSystem::syncBody(Body& b, bool applyForces) {
     m.raw = raw;
     m.stamp = stamp;
     m.ownerStamp = ownerStamp;
-    m.placed = placedShape(*m.collider, *b.object);
+    // Most often only the body moved: the shape stays where it was in the body's space.
+    const ShapeDesc placed = placedShape(*m.collider, *b.object);
+    if (!m.placedOnce || !sameBits(placed, m.placed)) shapesChanged = true;
+    m.placed = placed;
     m.placedOnce = true;
-    shapesChanged = true;
   }
   if (shapesChanged) {
     b.gathered.clear();
