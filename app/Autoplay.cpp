@@ -113,12 +113,16 @@ void Autoplay::Lookups::refresh(eng::World& w) {
   }
   firstNamed_.assign(walked_.size(), nullptr);
   activeNamed_.assign(walked_.size(), nullptr);
+  // Bit (length % 64) for each name looked for: most objects' names have none of those lengths.
+  uint64_t lengths = 0;
+  for (size_t i : walked_) lengths |= uint64_t{1} << (names_[i].name.size() % 64);
   w.visitObjects([&](eng::SceneObject& o) {
-    for (size_t k = 0; k < walked_.size(); ++k)
-      if (!activeNamed_[k] && o.name() == names_[walked_[k]].name) {
-        if (!firstNamed_[k]) firstNamed_[k] = &o;
-        if (o.activeInHierarchy()) activeNamed_[k] = &o;
-      }
+    if ((lengths >> (o.name().size() % 64)) & 1)
+      for (size_t k = 0; k < walked_.size(); ++k)
+        if (!activeNamed_[k] && o.name() == names_[walked_[k]].name) {
+          if (!firstNamed_[k]) firstNamed_[k] = &o;
+          if (o.activeInHierarchy()) activeNamed_[k] = &o;
+        }
     if (!o.activeInHierarchy() || o.destroying()) return true;
     for (const auto& c : o.components()) {
       if (c->destroying()) continue;

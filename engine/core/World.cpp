@@ -439,16 +439,22 @@ void World::compactLists() {
 
 void World::endOfFrame(double scaledTime) {
   if (!delayedDestroys_.empty()) {
-    std::vector<std::pair<Ref<SceneObject>, double>> keep;
-    std::vector<SceneObject*> due;
-    for (auto& [ref, at] : delayedDestroys_) {
+    // Those not due stay, in order, where they were; those due are destroyed after.
+    std::vector<SceneObject*>& due = dueDestroys_;
+    due.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+      auto& [ref, at] = delayedDestroys_[i];
       if (!ref) continue;
-      if (at <= scaledTime + 1e-9)
+      if (at <= scaledTime + 1e-9) {
         due.push_back(ref.get());
-      else
-        keep.emplace_back(ref, at);
+      } else {
+        if (kept != i) delayedDestroys_[kept] = std::move(delayedDestroys_[i]);
+        ++kept;
+      }
     }
-    delayedDestroys_.swap(keep);
+    delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(kept),
+                           delayedDestroys_.end());
     for (SceneObject* o : due) requestDestroy(o);
   }
   processDestroys();

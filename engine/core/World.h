@@ -170,6 +170,7 @@ class World {
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<std::pair<Ref<SceneObject>, double>> delayedDestroys_;
+  std::vector<SceneObject*> dueDestroys_;  // endOfFrame's, kept for its capacity
   std::vector<std::unique_ptr<SceneObject>> objectGraveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
 };
