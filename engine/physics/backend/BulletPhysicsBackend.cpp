@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -135,21 +136,78 @@ ShapeId childShapeId(const btCollisionObject* object, int index) {
   return static_cast<ShapeId>(compound->getChildShape(index)->getUserIndex());
 }
 
-// The library's tree broadphase, but a proxy with an empty mask (a trigger, a body of triggers
-// only) that moves is not searched for new pairs: the pair cache would refuse every one it found.
-// Its bounds are updated as before, so the rays and the trigger tests see it where it is.
+// The library's tree broadphase, searching fewer places for new pairs where it moves a proxy:
+//  - a proxy with an empty mask (a trigger, a body of triggers only) is not searched at all: the
+//    pair cache would refuse every pair found;
+//  - a proxy that pairs with no static or kinematic one (the kinematic and static bodies) is not
+//    searched against the set of proxies that have stopped moving while no proxy there could pair
+//    with it (there, only resting dynamic bodies could).
+// The bounds are updated as before, so the rays and the trigger tests see every proxy where it is,
+// and the pairs found, in the order found, are those of the library's full search.
 struct Broadphase final : btDbvtBroadphase {
-  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int group, int mask, btDispatcher* dispatcher) override {
+    btBroadphaseProxy* proxy =
+        btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+    if (mask != 0 && (group & (kStatic | kKinematic)) == 0)
+      pairsWithAny.push_back(static_cast<btDbvtProxy*>(proxy));
+    return proxy;
+  }
+
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    std::erase(pairsWithAny, static_cast<btDbvtProxy*>(proxy));
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+
+  void setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override {
-    if (proxy->m_collisionFilterMask != 0) {
+    auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+    if (proxy->m_collisionFilterMask == 0) {
+      updateOnly(proxy, aabbMin, aabbMax, dispatcher);
+      return;
+    }
+    if ((proxy->m_collisionFilterMask & (kStatic | kKinematic)) != 0 || fixedSetPairsWith(*proxy)) {
       btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
       return;
     }
+    // The library searches when the proxy left the fixed set or its volume grew out of the old.
+    const bool wasFixed = proxy->stage == STAGECOUNT;
+    const btDbvtVolume before = proxy->leaf->volume;
+    updateOnly(proxy, aabbMin, aabbMax, dispatcher);
+    if (!wasFixed && !NotEqual(before, proxy->leaf->volume)) return;
+    struct Collider final : btDbvt::ICollide {  // as the library's own
+      btDbvtBroadphase* broadphase = nullptr;
+      void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data),
+                                                    static_cast<btDbvtProxy*>(b->data));
+        ++broadphase->m_newpairs;
+      }
+    } collider;
+    collider.broadphase = this;
+    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, collider);
+  }
+
+ private:
+  void updateOnly(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                  btDispatcher* dispatcher) {
     const bool deferred = m_deferedcollide;
     m_deferedcollide = true;  // the search for pairs happens only when this is off
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     m_deferedcollide = deferred;
   }
+
+  // A proxy in the fixed set the pair cache would pair with this one.
+  bool fixedSetPairsWith(const btDbvtProxy& proxy) const {
+    for (const btDbvtProxy* other : pairsWithAny)
+      if (other->stage == STAGECOUNT && (proxy.m_collisionFilterGroup & other->m_collisionFilterMask) != 0 &&
+          (other->m_collisionFilterGroup & proxy.m_collisionFilterMask) != 0)
+        return true;
+    return false;
+  }
+
+  // The proxies that could pair with a static or kinematic one: neither of those, mask not empty.
+  std::vector<btDbvtProxy*> pairsWithAny;
 };
 
 }  // namespace
