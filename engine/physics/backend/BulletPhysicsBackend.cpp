@@ -256,6 +256,8 @@ struct BulletPhysicsBackend::Impl {
   // The dynamic bodies and the bodies with triggers, each in id order (the order of `bodies`):
   // what each step and each trigger test walks.
   std::vector<Body*> dynamicBodies;
+  // The bodies that are not fixed, in id order: the only ones a fixed trigger is tested against.
+  std::vector<Body*> movingBodies;
   std::vector<Body*> triggerBodies;
   std::unordered_map<ShapeId, ShapeInfo> shapes;
   BodyId nextId = 1;
@@ -429,6 +431,7 @@ struct BulletPhysicsBackend::Impl {
     applyParams(b);
     // Ids only grow, so appending keeps both lists in id order.
     if (b.kind == BodyKind::Dynamic) dynamicBodies.push_back(&b);
+    if (!b.fixed) movingBodies.push_back(&b);
     if (!b.triggers.empty()) triggerBodies.push_back(&b);
     bodies.emplace(b.id, std::move(owned));
     return b.id;
@@ -458,6 +461,7 @@ struct BulletPhysicsBackend::Impl {
     world.removeRigidBody(b.rb.get());
     for (const ShapeDesc& s : b.solidShapes) shapes.erase(s.id);
     std::erase(dynamicBodies, &b);
+    std::erase(movingBodies, &b);
     std::erase(triggerBodies, &b);
     bodies.erase(it);
   }
@@ -566,6 +570,10 @@ void BulletPhysicsBackend::setPose(BodyId body, const BodyPose& pose) {
     b->rb->setUserIndex2(0);
     for (Impl::Trigger& t : b->triggers) t.object->setUserIndex2(0);
     ++impl_->fixedGeneration;
+    auto& moving = impl_->movingBodies;
+    moving.insert(std::lower_bound(moving.begin(), moving.end(), b,
+                                   [](const Impl::Body* x, const Impl::Body* y) { return x->id < y->id; }),
+                  b);
   }
   b->pose = pose;
   const btTransform t = toBt(pose);
@@ -674,7 +682,29 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
   out.insert(out.end(), impl_->fixedPairs.begin(), impl_->fixedPairs.end());
   probe.out = &out;
   for (Impl::Body* b : impl_->triggerBodies) {
-    probe.others = b->fixed ? Others::Moving : Others::All;
+    if (b->fixed) {
+      // Only the objects of bodies that are not fixed can be found: those whose bounds in the
+      // broadphase meet the trigger's, tested as the trigger's own query would test them.
+      probe.others = Others::Moving;
+      for (Impl::Trigger& t : b->triggers) {
+        probe.self = t.object.get();
+        probe.shape = t.id;
+        btVector3 lo, hi;
+        t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+        auto test = [&](btCollisionObject* other) {
+          auto* proxy = static_cast<btDbvtProxy*>(other->getBroadphaseHandle());
+          if (proxy && Intersect(proxy->leaf->volume, bounds) && probe.needsCollision(proxy))
+            impl_->world.contactPairTest(t.object.get(), other, probe);
+        };
+        for (Impl::Body* m : impl_->movingBodies) {
+          test(m->rb.get());
+          for (Impl::Trigger& mt : m->triggers) test(mt.object.get());
+        }
+      }
+      continue;
+    }
+    probe.others = Others::All;
     for (Impl::Trigger& t : b->triggers) {
       probe.self = t.object.get();
       probe.shape = t.id;
