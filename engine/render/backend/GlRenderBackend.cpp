@@ -268,8 +268,10 @@ struct GlRenderBackend::Impl {
   std::vector<std::pair<float, uint32_t>> farFirst;   // its visible blended items: (squared distance, item)
   std::vector<float> stripVertices;
   // Corner views (a camera over part of the target after the first) are drawn into a picture of
-  // their own every kCornerRefresh frames and copied into place in every frame.
-  static constexpr int kCornerRefresh = 2;
+  // their own every kCornerRefresh frames and copied into place in every frame: a small overhead
+  // map moves a pixel or two between refreshes at 60 fps, and each refresh costs the software
+  // rasterizer about a tenth of a frame.
+  static constexpr int kCornerRefresh = 3;
   struct CornerView {
     GLuint fbo = 0, colour = 0, depth = 0;
     int width = 0, height = 0;

@@ -42,7 +42,9 @@ class StaticBatcher {
  public:
   static constexpr int64_t kSteadyFrames = 30;
   static constexpr float kCellSize = 30;  // metres along X and Z
-  static constexpr float kMaxRadius = 12;
+  // Half a cell: a 20 m block's pavement or tower (radius about 14 m) joins the cell it stands
+  // in, rather than being streamed and drawn after the cells every frame.
+  static constexpr float kMaxRadius = 15;
   static constexpr size_t kVerticesPerFrame = 60000;
 
   // One texture's triangles of a cell (texture 0: colour alone), with a sphere that holds them.

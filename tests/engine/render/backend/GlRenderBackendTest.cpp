@@ -514,7 +514,7 @@ TEST_F(GlRenderBackendTest, ItemsCentredOutOfViewStillDrawWhatReachesIntoIt) {
   EXPECT_TRUE(reddish(at(kW / 2, kH - 5))) << at(kW / 2, kH - 5);
 }
 
-TEST_F(GlRenderBackendTest, ACornerViewFollowsItsSceneWithinTwoFrames) {
+TEST_F(GlRenderBackendTest, ACornerViewFollowsItsSceneWithinThreeFrames) {
   constexpr Color kMapGround{0.5f, 0.5f, 0, 1};
   CameraView map = camera({100, 10, 0}, Quat::euler(90, 0, 0), kMapGround);
   map.viewport = {0.75f, 0, 0.25f, 0.3f};
@@ -524,8 +524,8 @@ TEST_F(GlRenderBackendTest, ACornerViewFollowsItsSceneWithinTwoFrames) {
   draw(darkFrame({camera(), map}, {green}));
   EXPECT_TRUE(near(at(140, 13), {0, 255, 0}, 2)) << at(140, 13);
   // Whatever frame the view is redrawn in, the main view is drawn every frame and the corner
-  // shows the new scene after at most two.
-  for (int i = 0; i < 2; ++i) {
+  // shows the new scene after at most three.
+  for (int i = 0; i < 3; ++i) {
     draw(darkFrame({camera(), map}, {blue, glowing({0, 0, 0}, kRed)}));
     EXPECT_TRUE(reddish(centre())) << "frame " << i << ": " << centre();
   }
