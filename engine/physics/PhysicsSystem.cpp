@@ -22,7 +22,10 @@ PairKey keyOf(ShapeId a, ShapeId b) { return a < b ? PairKey{a, b} : PairKey{b, 
 
 // Bit for bit (a -0 is not a 0 here, and a NaN is itself).
 bool sameBits(const ShapeDesc& a, const ShapeDesc& b) {
-  auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  // Each member compared is floats only, with no padding: its bytes are its values.
+  auto same = [](const auto& x, const auto& y) {
+    return std::memcmp(&x, &y, sizeof x) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+  };
   return a.id == b.id && a.kind == b.kind && a.isTrigger == b.isTrigger && same(a.center, b.center) &&
          same(a.rotation, b.rotation) && same(a.halfExtents, b.halfExtents) && same(a.radius, b.radius) &&
          same(a.height, b.height) && a.axis == b.axis;
