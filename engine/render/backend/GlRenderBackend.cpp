@@ -547,11 +547,9 @@ void GlRenderBackend::Impl::drawCamera(const FrameDescription& frame, const Came
       glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
       glBlitFramebuffer(0, 0, rect.width, rect.height, rect.x, rect.y, rect.x + rect.width,
                         rect.y + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      // The target's depth under the picture is left as it is: no later camera reads it (each
+      // clears the depth it draws over), and clearing it would cost a draw over the rectangle.
       glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-      glScissor(rect.x, rect.y, rect.width, rect.height);
-      glEnable(GL_SCISSOR_TEST);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_SCISSOR_TEST);
       return;
     }
   }

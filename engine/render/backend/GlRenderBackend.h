@@ -10,7 +10,8 @@
 // covers no pixel is passed over), with the rectangle's aspect ratio. The first camera clears colour
 // (its clear colour) and depth of its rectangle, and what lies outside it to black; a later camera
 // that covers the whole target clears depth only, one that covers part of it (a corner view)
-// clears colour and depth of its rectangle; with no camera the target is cleared to black. Opaque
+// clears colour and depth of its rectangle (drawn through a picture of its own, it leaves the
+// target's depth there as it found it); with no camera the target is cleared to black. Opaque
 // items draw in the frame's order, then those with alpha below 1 blend over them, farthest first,
 // without writing depth; alpha 0 draws nothing. Ribbons (StripItem) draw last, unlit in their
 // vertex colours, blended, testing depth without writing it, both faces. A material that names a texture
