@@ -242,11 +242,9 @@ struct GlRenderBackend::Impl {
   using Texture = GlTexture;
   std::array<BatchProgram, 2> batchPrograms{};  // plain, textured
   std::unique_ptr<StaticBatcher> batcher;
-  // A camera's visible batch ranges: (depth, cell's vertex array, range).
   // A camera's visible batch ranges: ((textured, depth), (cell's vertex array, range)).
   std::vector<std::pair<std::pair<float, float>, std::pair<GLuint, const StaticBatcher::Range*>>> nearBatches;
-  std::vector<uint32_t> streamed;             // a camera's visible opaque items that no built cell draws
-  const FrameDescription* current = nullptr;  // the frame drawFrame draws, while it does
+  std::vector<uint32_t> streamed;  // a camera's visible opaque items that no built cell draws
   std::unordered_map<std::string, Texture> textures;
   std::unordered_set<std::string> reportedTextures;  // names materials use that no texture has
   std::vector<const Texture*> itemTextures;          // per item of the frame: its texture, or none
@@ -284,7 +282,9 @@ struct GlRenderBackend::Impl {
 
   void uploadMeshes();
   void setUpBatches();
-  void drawBatches(const CameraView& camera, const Frustum& frustum, const Mat4& viewProj);
+  void collectNearFirst(const FrameDescription& frame, const CameraView& camera, const Frustum& frustum);
+  void drawBatches(const FrameDescription& frame, const CameraView& camera, const Frustum& frustum,
+                   const Mat4& viewProj);
   void setUpStrips();
   void drawStrips(const FrameDescription& frame, const CameraView& camera, const Mat4& viewProj);
   void drawItem(const DrawItem& item, const ItemTransform& t, const Texture* texture, const Mat4& viewProj,
@@ -360,8 +360,24 @@ void GlRenderBackend::Impl::setUpBatches() {
 // The built cells' ranges the camera sees, nearest first, those without a texture first; then the
 // opaque items the camera sees that no built cell draws, nearest first, in one batch made for the
 // view. Leaves the item program bound and front faces clockwise.
-void GlRenderBackend::Impl::drawBatches(const CameraView& camera, const Frustum& frustum,
-                                        const Mat4& viewProj) {
+// Into nearFirst: the opaque items the camera sees that no built cell draws (with batches, only
+// those the batcher can stream), nearest first; equal depths keep the frame's order.
+void GlRenderBackend::Impl::collectNearFirst(const FrameDescription& frame, const CameraView& camera,
+                                             const Frustum& frustum) {
+  const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
+  nearFirst.clear();
+  for (uint32_t i : opaque) {
+    if (batcher && (batcher->batched(i) || static_cast<size_t>(frame.items[i].mesh) >= meshes.size()))
+      continue;
+    const Vec3 p = frame.items[i].position;
+    if (frustum.outside(p, transforms[i].radius)) continue;
+    nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
+  }
+  std::sort(nearFirst.begin(), nearFirst.end());
+}
+
+void GlRenderBackend::Impl::drawBatches(const FrameDescription& frame, const CameraView& camera,
+                                        const Frustum& frustum, const Mat4& viewProj) {
   const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
   nearBatches.clear();
   for (const auto& [key, cell] : batcher->cells())
@@ -387,18 +403,11 @@ void GlRenderBackend::Impl::drawBatches(const CameraView& camera, const Frustum&
   };
   for (const auto& [order, draw] : nearBatches) drawRange(draw.first, *draw.second);
 
-  nearFirst.clear();
-  for (uint32_t i : opaque) {
-    if (batcher->batched(i) || static_cast<size_t>(current->items[i].mesh) >= meshes.size()) continue;
-    const Vec3 p = current->items[i].position;
-    if (frustum.outside(p, transforms[i].radius)) continue;
-    nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
-  }
+  collectNearFirst(frame, camera, frustum);
   if (!nearFirst.empty()) {
-    std::sort(nearFirst.begin(), nearFirst.end());
     streamed.clear();
     for (const auto& [depth, i] : nearFirst) streamed.push_back(i);
-    const StaticBatcher::Cell& view = batcher->stream(streamed, current->items, transforms, itemTextures);
+    const StaticBatcher::Cell& view = batcher->stream(streamed, frame.items, transforms, itemTextures);
     for (const StaticBatcher::Range& r : view.ranges) drawRange(view.vao, r);
   }
   glUseProgram(program);
@@ -605,16 +614,9 @@ void GlRenderBackend::Impl::drawView(const FrameDescription& frame, const Camera
   // depth test before it is shaded. Equal depths keep the frame's order.
   const Frustum frustum(viewProj);
   if (batcher) {
-    drawBatches(camera, frustum, viewProj);
+    drawBatches(frame, camera, frustum, viewProj);
   } else {
-    const Vec3 forward = unitOrIdentity(camera.rotation) * Vec3::forward();
-    nearFirst.clear();
-    for (uint32_t i : opaque) {
-      const Vec3 p = frame.items[i].position;
-      if (frustum.outside(p, transforms[i].radius)) continue;
-      nearFirst.emplace_back(Vec3::dot(p - camera.position, forward), i);
-    }
-    std::sort(nearFirst.begin(), nearFirst.end());
+    collectNearFirst(frame, camera, frustum);
     for (const auto& [depth, i] : nearFirst)
       drawItem(frame.items[i], transforms[i], itemTextures[i], viewProj, state);
   }
@@ -760,7 +762,6 @@ void GlRenderBackend::Impl::drawCameras(const FrameDescription& frame) {
   }
 
   if (batcher) batcher->update(frame.items, opaque, transforms, itemTextures);
-  current = &frame;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -175,6 +175,8 @@ void StaticBatcher::build(int64_t key, std::vector<uint32_t>& members, const std
                           const std::vector<const GlTexture*>& textures) {
   Cell& c = cells_[key];
   fill(c, members, items, transforms, textures, GL_STATIC_DRAW);
+  c.members.clear();
+  for (uint32_t i : members) c.members.push_back(items[i].renderer);
   for (const Renderer* r : c.members) {
     Tracked& t = tracked_.at(r);
     t.inCell = true;
@@ -218,7 +220,6 @@ void StaticBatcher::fill(Cell& c, std::vector<uint32_t>& members, const std::vec
   vertices_.clear();
   indices_.clear();
   c.ranges.clear();
-  c.members.clear();
   Vec3 lo, hi;
   for (size_t k = 0; k < members.size(); ++k) {
     const uint32_t i = members[k];
@@ -232,7 +233,6 @@ void StaticBatcher::fill(Cell& c, std::vector<uint32_t>& members, const std::vec
       lo = {inf, inf, inf};
       hi = {-inf, -inf, -inf};
     }
-    if (usage == GL_STATIC_DRAW) c.members.push_back(item.renderer);
     const MeshData& mesh = meshes_[static_cast<size_t>(item.mesh)];
     const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
     const Vec3 unit = meshSize(item.mesh);

@@ -98,6 +98,8 @@ class StaticBatcher {
   static bool sameContent(const DrawItem& a, const DrawItem& b);
   void leave(Tracked& t);
   void dropCell(int64_t key);
+  // The cell's buffers and ranges made afresh from the items (reordered: plain first, then by
+  // texture, the given order kept within); its members are left to the caller.
   void fill(Cell& c, std::vector<uint32_t>& members, const std::vector<DrawItem>& items,
             const std::vector<ItemTransform>& transforms, const std::vector<const GlTexture*>& textures,
             GLenum usage);
