@@ -269,6 +269,10 @@ struct BulletPhysicsBackend::Impl {
     world.setGravity(gravity);
     // Only moving objects get new bounds each step; everything else is updated where it moves.
     world.setForceUpdateAllAabbs(false);
+    // A moving proxy's bounds in the tree reach a quarter of its size ahead along its motion: a
+    // body that moves a little every frame (the traffic) goes back into the tree every few frames
+    // instead of at each. The pairs the tree offers are checked shape by shape all the same.
+    broadphase.m_prediction = 0.25f;
   }
 
   ~Impl() { clear(); }
@@ -751,6 +755,154 @@ void BulletPhysicsBackend::contacts(std::vector<ContactReport>& out) {
   }
 }
 
+namespace {
+
+// Where a segment from p to p + d (t from 0 to 1) enters a shape centred on the origin of its own
+// space: the t and the outward normal there. False when it misses, or starts inside (no entry).
+bool enterBox(const btVector3& half, const btVector3& p, const btVector3& d, float& t, btVector3& normal) {
+  float enter = -std::numeric_limits<float>::infinity(), exit = std::numeric_limits<float>::infinity();
+  int axis = -1;
+  float side = 0;
+  for (int a = 0; a < 3; ++a) {
+    if (d[a] == 0) {
+      if (std::fabs(p[a]) > half[a]) return false;
+      continue;
+    }
+    const float inv = 1 / d[a];
+    float near = (-half[a] - p[a]) * inv, far = (half[a] - p[a]) * inv;
+    float nearSide = -1;  // the face crossed first: the −a one when going up a
+    if (near > far) {
+      std::swap(near, far);
+      nearSide = 1;
+    }
+    if (near > enter) {
+      enter = near;
+      axis = a;
+      side = nearSide;
+    }
+    exit = std::min(exit, far);
+  }
+  if (axis < 0 || enter > exit || enter < 0 || enter > 1) return false;
+  t = enter;
+  normal.setValue(0, 0, 0);
+  normal[axis] = side;
+  return true;
+}
+
+bool enterSphere(float radius, const btVector3& p, const btVector3& d, float& t, btVector3& normal) {
+  const float a = d.dot(d), b = p.dot(d), c = p.dot(p) - radius * radius;
+  if (!(a > 0) || c < 0) return false;  // no segment, or it starts inside
+  const float disc = b * b - a * c;
+  if (disc < 0) return false;
+  const float enter = (-b - std::sqrt(disc)) / a;
+  if (enter < 0 || enter > 1) return false;
+  t = enter;
+  normal = (p + d * enter).normalized();
+  return true;
+}
+
+}  // namespace
+
+// A ray through the broadphase, each object's shapes met as the library's compound ray test meets
+// them (the children its tree of bounds gives, in its order), boxes and spheres worked out exactly
+// and capsules by the library's own cast. A hit counts where the ray enters a shape that does not
+// hold its origin, nearer than the nearest so far (a tie keeps the first found).
+struct BulletPhysicsBackend::RayWalk final : btBroadphaseRayCallback {
+  const Impl& impl;
+  btVector3 from, to;
+  int mask;
+  float fraction = 1;  // of the way from `from` to `to`
+  ShapeId shape = 0;
+  btVector3 normal{0, 0, 0};
+
+  RayWalk(const Impl& impl, const btVector3& from, const btVector3& to, int mask)
+      : impl(impl), from(from), to(to), mask(mask) {
+    const btVector3 dir = (to - from).normalized();
+    for (int a = 0; a < 3; ++a) {
+      m_rayDirectionInverse[a] = dir[a] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[a];
+      m_signs[a] = m_rayDirectionInverse[a] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (fraction == 0) return false;
+    if ((proxy->m_collisionFilterGroup & mask) == 0) return true;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    const btTransform& world = object->getWorldTransform();
+    struct Leaves final : btDbvt::ICollide {
+      RayWalk* walk;
+      const btCollisionObject* object;
+      const btCompoundShape* compound;
+      const btTransform* world;
+      void Process(const btDbvtNode* leaf) override {
+        walk->child(*object, *compound, *world, leaf->dataAsInt);
+      }
+    } leaves;
+    leaves.walk = this;
+    leaves.object = object;
+    leaves.compound = compound;
+    leaves.world = &world;
+    if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+      btDbvt::rayTest(tree->m_root, world.invXform(from), world.invXform(to), leaves);
+    } else {
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) child(*object, *compound, world, i);
+    }
+    return true;
+  }
+
+  void child(const btCollisionObject& object, const btCompoundShape& compound, const btTransform& world,
+             int index) {
+    const btCollisionShape* leaf = compound.getChildShape(index);
+    const btTransform leafWorld = world * compound.getChildTransform(index);
+    const btVector3 p = leafWorld.invXform(from);
+    const btVector3 d = leafWorld.invXform(to) - p;
+    float t = 1;
+    btVector3 n(0, 0, 0);  // in the leaf's space
+    bool entered = false;
+    switch (leaf->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        entered = enterBox(static_cast<const btBoxShape*>(leaf)->getHalfExtentsWithMargin(), p, d, t, n);
+        break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        entered = enterSphere(static_cast<const btSphereShape*>(leaf)->getRadius(), p, d, t, n);
+        break;
+      default: {
+        struct Cast final : btCollisionWorld::RayResultCallback {
+          btVector3 normal{0, 0, 0};  // in world space, as the library gives a convex shape's hits
+          btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = r.m_hitNormalLocal;
+            return r.m_hitFraction;
+          }
+        } cast;
+        cast.m_closestHitFraction = fraction;
+        // The default (sub-simplex) cast reports hits on rounded shapes a little short of the
+        // surface; the GJK cast finds the surface itself.
+        cast.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        const btCollisionObjectWrapper wrap(nullptr, leaf, &object, leafWorld, -1, index);
+        btCollisionWorld::rayTestSingleInternal(btTransform(btMatrix3x3::getIdentity(), from),
+                                                btTransform(btMatrix3x3::getIdentity(), to), &wrap, cast);
+        entered = cast.m_closestHitFraction < fraction;
+        t = cast.m_closestHitFraction;
+        n = leafWorld.getBasis().transpose() * cast.normal;
+        break;
+      }
+    }
+    if (!entered || !(t < fraction)) return;
+    const ShapeId id = static_cast<ShapeId>(leaf->getUserIndex());
+    auto it = impl.shapes.find(id);
+    if (id == 0 || it == impl.shapes.end()) return;
+    const Impl::ShapeInfo& info = it->second;
+    const btTransform shapeWorld = impl.poseTransform(*info.body) * shapeLocal(info.desc);
+    if (inside(info.desc, shapeWorld.invXform(from))) return;
+    fraction = t;
+    shape = id;
+    normal = leafWorld.getBasis() * n;
+  }
+};
+
 bool BulletPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
                                    RayHitReport& hit) {
   const btVector3 from = toBt(origin);
@@ -768,44 +920,11 @@ bool BulletPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistanc
   const float length = std::min(maxDistance, reach + 1);
 
   // The nearest shape the ray enters, skipping shapes that hold its origin.
-  struct RayProbe final : btCollisionWorld::RayResultCallback {
-    const Impl* impl = nullptr;
-    btVector3 origin;
-    ShapeId shape = 0;
-    btVector3 normal;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-      const ShapeId id = childShapeId(r.m_collisionObject, index);
-      auto it = impl->shapes.find(id);
-      if (id == 0 || it == impl->shapes.end() || r.m_hitFraction > m_closestHitFraction)
-        return m_closestHitFraction;
-      const Impl::ShapeInfo& info = it->second;
-      const btTransform shapeWorld = impl->poseTransform(*info.body) * shapeLocal(info.desc);
-      if (inside(info.desc, shapeWorld.invXform(origin))) return m_closestHitFraction;
-      m_closestHitFraction = r.m_hitFraction;
-      m_collisionObject = r.m_collisionObject;
-      shape = id;
-      normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      return r.m_hitFraction;
-    }
-  };
-  RayProbe probe;
-  probe.impl = impl_.get();
-  probe.origin = from;
-  probe.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
-  probe.m_collisionFilterMask = hitTriggers ? kAll : kAll ^ kSensor;
-  // The default (sub-simplex) cast reports hits on boxes up to a few centimetres short of the
-  // face, varying with where the ray meets it; the GJK cast finds the face itself.
-  probe.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  const btVector3 to = from + dir * length;
-  impl_->world.rayTest(from, to, probe);
+  RayWalk walk(*impl_, from, from + dir * length, hitTriggers ? kAll : kAll ^ kSensor);
+  impl_->broadphase.rayTest(walk.from, walk.to, walk);
+  const RayWalk& probe = walk;
   if (!probe.shape) return false;
-  const float distance = probe.m_closestHitFraction * length;
+  const float distance = probe.fraction * length;
   hit = RayHitReport{probe.shape, toGb(from + dir * distance), toGb(probe.normal.normalized()), distance};
   return true;
 }

@@ -49,6 +49,7 @@ class BulletPhysicsBackend final : public PhysicsBackend {
 
  private:
   struct Impl;
+  struct RayWalk;  // one ray's walk through the broadphase and the shapes it meets
   std::unique_ptr<Impl> impl_;
 };
 

@@ -234,6 +234,20 @@ TEST_F(BulletPhysicsTest, RaycastHitsTheNearestShapeAndSkipsTriggersWhenAsked) {
   tilted->addComponent<eng::BoxCollider>();
   auto* pole = at("Pole", {-4, 2, 0});
   pole->addComponent<eng::CapsuleCollider>()->direction = eng::CapsuleCollider::Z;
+  auto* globe = at("Globe", {3, 2, -3});  // radius 1
+  globe->addComponent<eng::SphereCollider>()->radius = 1;
+  // A moving body of two shapes: its own box, and a ball on a turned child above it.
+  auto* cart = at("Cart", {8, 1, 8});
+  cart->addComponent<eng::BoxCollider>()->size = {2, 1, 2};
+  cart->addComponent<Rigidbody>()->isKinematic = true;
+  auto* mast = at("Mast", {});
+  mast->setParent(cart, false);
+  mast->transform().localPosition = {0, 2, 0};
+  mast->transform().localRotation = eng::Quat::euler(30, 60, 0);
+  auto* ballOnMast = mast->addComponent<eng::SphereCollider>();
+  ballOnMast->radius = 0.5f;
+  ballOnMast->center = {0, 0.5f, 0};
+  const Vec3 ballCentre = mast->transform().position() + mast->transform().rotation() * ballOnMast->center;
 
   const struct {
     const char* what;
@@ -272,6 +286,46 @@ TEST_F(BulletPhysicsTest, RaycastHitsTheNearestShapeAndSkipsTriggersWhenAsked) {
        {-std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
       {"capsule side", {-4, 10, 0.2f}, {0, -1, 0}, 100, eng::QueryTriggers::Collide, "Pole", 7.5f, {0, 1, 0}},
       {"capsule cap", {-4, 2, 10}, {0, 0, -1}, 100, eng::QueryTriggers::Collide, "Pole", 9, {0, 0, 1}},
+      {"sphere off its centre",
+       {3.6f, 2, 5},
+       {0, 0, -1},
+       100,
+       eng::QueryTriggers::Collide,
+       "Globe",
+       7.2f,
+       {0.6f, 0, 0.8f}},
+      {"out of a sphere it starts in",
+       {3, 2, -3},
+       {0, -1, 0},
+       100,
+       eng::QueryTriggers::Collide,
+       "Floor",
+       1.5f,
+       {0, 1, 0}},
+      {"a box's side a millimetre below its edge",
+       {-8, 0.499f, 0},
+       {1, 0, 0},
+       100,
+       eng::QueryTriggers::Collide,
+       "Floor",
+       3,
+       {-1, 0, 0}},
+      {"a turned child's shape above its body's",
+       {ballCentre.x, 10, ballCentre.z},
+       {0, -1, 0},
+       100,
+       eng::QueryTriggers::Collide,
+       "Mast",
+       10 - ballCentre.y - 0.5f,
+       {0, 1, 0}},
+      {"beside the child, the body's own box",
+       {8.8f, 10, 8.8f},
+       {0, -1, 0},
+       100,
+       eng::QueryTriggers::Collide,
+       "Cart",
+       8.5f,
+       {0, 1, 0}},
       {"endless ray",
        {0, 10, 0},
        {0, -1, 0},
