@@ -136,6 +136,20 @@ ShapeId childShapeId(const btCollisionObject* object, int index) {
   return static_cast<ShapeId>(compound->getChildShape(index)->getUserIndex());
 }
 
+// How far past its bounds a moving trigger's neighbours in the fixed set are looked for, so that
+// the search holds for the frames it takes to move that far.
+constexpr float kTriggerReach = 2.0f;
+
+// Every proxy of a broadphase tree whose bounds meet `volume`.
+void collectLeaves(const btDbvt& tree, const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) {
+  struct Collect final : btDbvt::ICollide {
+    std::vector<btDbvtProxy*>* out;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
+  } collect;
+  collect.out = &out;
+  tree.collideTV(tree.m_root, volume, collect);
+}
+
 // The library's tree broadphase, searching fewer places for new pairs where it moves a proxy:
 //  - a proxy with an empty mask (a trigger, a body of triggers only) is not searched at all: the
 //    pair cache would refuse every pair found;
@@ -156,12 +170,21 @@ struct Broadphase final : btDbvtBroadphase {
 
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
     std::erase(pairsWithAny, static_cast<btDbvtProxy*>(proxy));
+    ++fixedSetGeneration;
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+
+  // Proxies that stopped moving go over to the fixed set here.
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+    const int fixedLeaves = m_sets[1].m_leaves;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    if (m_sets[1].m_leaves != fixedLeaves) ++fixedSetGeneration;
   }
 
   void setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override {
     auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+    if (proxy->stage == STAGECOUNT) ++fixedSetGeneration;  // it leaves the fixed set
     if (proxy->m_collisionFilterMask == 0) {
       updateOnly(proxy, aabbMin, aabbMax, dispatcher);
       return;
@@ -208,6 +231,11 @@ struct Broadphase final : btDbvtBroadphase {
 
   // The proxies that could pair with a static or kinematic one: neither of those, mask not empty.
   std::vector<btDbvtProxy*> pairsWithAny;
+
+ public:
+  // Changes whenever a proxy joins or leaves the fixed set (m_sets[1]) or is destroyed: the fixed
+  // set's proxies and their bounds are the same while it stays.
+  uint64_t fixedSetGeneration = 1;
 };
 
 }  // namespace
@@ -222,6 +250,11 @@ struct BulletPhysicsBackend::Impl {
     ShapeId id = 0;
     std::unique_ptr<btCompoundShape> holder;  // the one shape, placed in the body's pose frame
     std::unique_ptr<btCollisionObject> object;
+    // A moving trigger's neighbours in the broadphase's fixed set: the proxies there whose bounds
+    // meet `reach`, as of the set's generation `nearGeneration` (0: none worked out).
+    btDbvtVolume reach;
+    uint64_t nearGeneration = 0;
+    std::vector<btDbvtProxy*> fixedNear;
   };
   struct Body {
     BodyId id = 0;
@@ -261,9 +294,10 @@ struct BulletPhysicsBackend::Impl {
   std::vector<Body*> triggerBodies;
   std::unordered_map<ShapeId, ShapeInfo> shapes;
   BodyId nextId = 1;
-  uint64_t fixedGeneration = 1;       // changes whenever a fixed body comes, goes or moves
-  uint64_t fixedPairsGeneration = 0;  // the generation fixedPairs were worked out at
-  std::vector<ShapePair> fixedPairs;  // trigger pairs between two fixed bodies
+  uint64_t fixedGeneration = 1;           // changes whenever a fixed body comes, goes or moves
+  uint64_t fixedPairsGeneration = 0;      // the generation fixedPairs were worked out at
+  std::vector<ShapePair> fixedPairs;      // trigger pairs between two fixed bodies
+  std::vector<btDbvtProxy*> nearScratch;  // a moving trigger's neighbours in the moving set
 
   Impl() {
     world.setGravity(gravity);
@@ -667,6 +701,7 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
   };
   const size_t first = out.size();
   TriggerProbe probe;
+  std::vector<btDbvtProxy*>& moving = impl_->nearScratch;
   // Two fixed bodies keep the pairs they had: those are tested again only when a fixed body came,
   // went or moved since (the tests are stateless, so the answer is the same).
   if (impl_->fixedPairsGeneration != impl_->fixedGeneration) {
@@ -708,11 +743,33 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
       }
       continue;
     }
+    // The library's contact test of the trigger against every proxy its bounds meet, with the
+    // fixed set's part of that search kept from frame to frame while the trigger stays within a
+    // reach of where it was searched.
     probe.others = Others::All;
     for (Impl::Trigger& t : b->triggers) {
       probe.self = t.object.get();
       probe.shape = t.id;
-      impl_->world.contactTest(t.object.get(), probe);
+      btVector3 lo, hi;
+      t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
+      const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+      Broadphase& broadphase = impl_->broadphase;
+      if (t.nearGeneration != broadphase.fixedSetGeneration || !t.reach.Contain(bounds)) {
+        t.reach = bounds;
+        t.reach.Expand(btVector3(kTriggerReach, kTriggerReach, kTriggerReach));
+        t.nearGeneration = broadphase.fixedSetGeneration;
+        t.fixedNear.clear();
+        collectLeaves(broadphase.m_sets[1], t.reach, t.fixedNear);
+      }
+      auto test = [&](btDbvtProxy* proxy) {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other != t.object.get() && Intersect(proxy->leaf->volume, bounds) && probe.needsCollision(proxy))
+          impl_->world.contactPairTest(t.object.get(), other, probe);
+      };
+      for (btDbvtProxy* proxy : t.fixedNear) test(proxy);
+      moving.clear();
+      collectLeaves(broadphase.m_sets[0], bounds, moving);
+      for (btDbvtProxy* proxy : moving) test(proxy);
     }
   }
   // One entry per pair, whichever side found it and however many points it had.

@@ -206,6 +206,44 @@ TEST_F(BulletPhysicsTest, OverlapsAmongUnmovedStaticBodiesFollowEveryChange) {
   EXPECT_EQ(rt().system<eng::PhysicsSystem>().triggerPairCount(), 1u);
 }
 
+// A trigger carried by a moving body meets the static colliders it passes, however far it goes:
+// one every 3 m along its way, one moved into its way and one destroyed just ahead of it.
+TEST_F(BulletPhysicsTest, MovingTriggerMeetsEveryStaticColliderOnItsWay) {
+  auto* sled = at("Sled", {-1, 0, 0});
+  sled->addComponent<Rigidbody>()->isKinematic = true;
+  auto* box = sled->addComponent<eng::BoxCollider>();
+  box->size = {1, 1, 1};
+  box->isTrigger = true;
+  auto* log = sled->addComponent<Recorder>();
+  SceneObject* gone = nullptr;
+  for (int i = 0; i < 10; ++i) {
+    auto* post = at(("Post" + std::to_string(i)).c_str(), {3.0f * static_cast<float>(i) + 1.5f, 0, 0});
+    post->addComponent<eng::SphereCollider>()->radius = 0.25f;
+    if (i == 8) gone = post;
+  }
+  physicsStep(3);  // the posts rest in the broadphase before the sled sets off
+  auto* late = at("Late", {19.6f, 5, 0});
+  late->addComponent<eng::SphereCollider>()->radius = 0.25f;
+  // 0.25 m per step to x = 30.5. The eighth post goes when the sled is 2 m short of it.
+  for (int s = 0; s < 126; ++s) {
+    sled->transform().localPosition = {-1 + 0.25f * static_cast<float>(s + 1), 0, 0};
+    // Into the sled's way a little ahead of it, where it then rests (the broadphase's fixed set).
+    if (s == 72) late->transform().localPosition = {19.6f, 0, 0};
+    if (s == 96) eng::destroy(gone);
+    physicsStep();
+  }
+  for (int i = 0; i < 10; ++i) {
+    const std::string post = "Post" + std::to_string(i);
+    SCOPED_TRACE(post);
+    EXPECT_EQ(log->count("enter " + post), i == 8 ? 0 : 1);
+    EXPECT_EQ(log->count("exit " + post), i == 8 ? 0 : 1);
+  }
+  // Met from the first step they overlap (the sled at x = 19) to the last (x = 20.25).
+  EXPECT_EQ(log->count("enter Late"), 1);
+  EXPECT_EQ(log->count("stay Late"), 5);
+  EXPECT_EQ(log->count("exit Late"), 1);
+}
+
 TEST_F(BulletPhysicsTest, KinematicBodyMovedByItsTransformPushesADynamicOne) {
   auto* pusher = at("Pusher", {-2, 0, 0});
   pusher->addComponent<eng::BoxCollider>();
