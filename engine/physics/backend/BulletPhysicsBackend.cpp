@@ -720,40 +720,33 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
   }
   out.insert(out.end(), impl_->fixedPairs.begin(), impl_->fixedPairs.end());
   probe.out = &out;
+  // A candidate the trigger's bounds meet, tested as the library's contact test tests what its
+  // search finds.
+  auto test = [&](const Impl::Trigger& t, const btDbvtVolume& bounds, btCollisionObject* other) {
+    auto* proxy = static_cast<btDbvtProxy*>(other->getBroadphaseHandle());
+    if (proxy && other != t.object.get() && Intersect(proxy->leaf->volume, bounds) &&
+        probe.needsCollision(proxy))
+      impl_->world.contactPairTest(t.object.get(), other, probe);
+  };
+  Broadphase& broadphase = impl_->broadphase;
   for (Impl::Body* b : impl_->triggerBodies) {
-    if (b->fixed) {
-      // Only the objects of bodies that are not fixed can be found: those whose bounds in the
-      // broadphase meet the trigger's, tested as the trigger's own query would test them.
-      probe.others = Others::Moving;
-      for (Impl::Trigger& t : b->triggers) {
-        probe.self = t.object.get();
-        probe.shape = t.id;
-        btVector3 lo, hi;
-        t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
-        const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-        auto test = [&](btCollisionObject* other) {
-          auto* proxy = static_cast<btDbvtProxy*>(other->getBroadphaseHandle());
-          if (proxy && Intersect(proxy->leaf->volume, bounds) && probe.needsCollision(proxy))
-            impl_->world.contactPairTest(t.object.get(), other, probe);
-        };
-        for (Impl::Body* m : impl_->movingBodies) {
-          test(m->rb.get());
-          for (Impl::Trigger& mt : m->triggers) test(mt.object.get());
-        }
-      }
-      continue;
-    }
-    // The library's contact test of the trigger against every proxy its bounds meet, with the
-    // fixed set's part of that search kept from frame to frame while the trigger stays within a
-    // reach of where it was searched.
-    probe.others = Others::All;
+    probe.others = b->fixed ? Others::Moving : Others::All;
     for (Impl::Trigger& t : b->triggers) {
       probe.self = t.object.get();
       probe.shape = t.id;
       btVector3 lo, hi;
       t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
       const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-      Broadphase& broadphase = impl_->broadphase;
+      if (b->fixed) {
+        // Only the objects of bodies that are not fixed can be found.
+        for (Impl::Body* m : impl_->movingBodies) {
+          test(t, bounds, m->rb.get());
+          for (Impl::Trigger& mt : m->triggers) test(t, bounds, mt.object.get());
+        }
+        continue;
+      }
+      // Every proxy the bounds meet, the fixed set's part of that search kept from frame to frame
+      // while the trigger stays within a reach of where it was searched.
       if (t.nearGeneration != broadphase.fixedSetGeneration || !t.reach.Contain(bounds)) {
         t.reach = bounds;
         t.reach.Expand(btVector3(kTriggerReach, kTriggerReach, kTriggerReach));
@@ -761,15 +754,11 @@ void BulletPhysicsBackend::triggerOverlaps(std::vector<ShapePair>& out) {
         t.fixedNear.clear();
         collectLeaves(broadphase.m_sets[1], t.reach, t.fixedNear);
       }
-      auto test = [&](btDbvtProxy* proxy) {
-        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (other != t.object.get() && Intersect(proxy->leaf->volume, bounds) && probe.needsCollision(proxy))
-          impl_->world.contactPairTest(t.object.get(), other, probe);
-      };
-      for (btDbvtProxy* proxy : t.fixedNear) test(proxy);
       moving.clear();
       collectLeaves(broadphase.m_sets[0], bounds, moving);
-      for (btDbvtProxy* proxy : moving) test(proxy);
+      for (const std::vector<btDbvtProxy*>* near : {&t.fixedNear, &moving})
+        for (btDbvtProxy* proxy : *near)
+          test(t, bounds, static_cast<btCollisionObject*>(proxy->m_clientObject));
     }
   }
   // One entry per pair, whichever side found it and however many points it had.
@@ -916,14 +905,16 @@ struct BulletPhysicsBackend::RayWalk final : btBroadphaseRayCallback {
     const btVector3 p = leafWorld.invXform(from);
     const btVector3 d = leafWorld.invXform(to) - p;
     float t = 1;
-    btVector3 n(0, 0, 0);  // in the leaf's space
+    btVector3 n(0, 0, 0);  // in world space
     bool entered = false;
     switch (leaf->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE:
         entered = enterBox(static_cast<const btBoxShape*>(leaf)->getHalfExtentsWithMargin(), p, d, t, n);
+        n = leafWorld.getBasis() * n;
         break;
       case SPHERE_SHAPE_PROXYTYPE:
         entered = enterSphere(static_cast<const btSphereShape*>(leaf)->getRadius(), p, d, t, n);
+        n = leafWorld.getBasis() * n;
         break;
       default: {
         struct Cast final : btCollisionWorld::RayResultCallback {
@@ -943,7 +934,7 @@ struct BulletPhysicsBackend::RayWalk final : btBroadphaseRayCallback {
                                                 btTransform(btMatrix3x3::getIdentity(), to), &wrap, cast);
         entered = cast.m_closestHitFraction < fraction;
         t = cast.m_closestHitFraction;
-        n = leafWorld.getBasis().transpose() * cast.normal;
+        n = cast.normal;
         break;
       }
     }
@@ -951,12 +942,11 @@ struct BulletPhysicsBackend::RayWalk final : btBroadphaseRayCallback {
     const ShapeId id = static_cast<ShapeId>(leaf->getUserIndex());
     auto it = impl.shapes.find(id);
     if (id == 0 || it == impl.shapes.end()) return;
-    const Impl::ShapeInfo& info = it->second;
-    const btTransform shapeWorld = impl.poseTransform(*info.body) * shapeLocal(info.desc);
-    if (inside(info.desc, shapeWorld.invXform(from))) return;
+    // The leaf's space is the shape's own: the origin there is p.
+    if (inside(it->second.desc, p)) return;
     fraction = t;
     shape = id;
-    normal = leafWorld.getBasis() * n;
+    normal = n;
   }
 };
 
@@ -979,10 +969,9 @@ bool BulletPhysicsBackend::raycast(Vec3 origin, Vec3 direction, float maxDistanc
   // The nearest shape the ray enters, skipping shapes that hold its origin.
   RayWalk walk(*impl_, from, from + dir * length, hitTriggers ? kAll : kAll ^ kSensor);
   impl_->broadphase.rayTest(walk.from, walk.to, walk);
-  const RayWalk& probe = walk;
-  if (!probe.shape) return false;
-  const float distance = probe.fraction * length;
-  hit = RayHitReport{probe.shape, toGb(from + dir * distance), toGb(probe.normal.normalized()), distance};
+  if (!walk.shape) return false;
+  const float distance = walk.fraction * length;
+  hit = RayHitReport{walk.shape, toGb(from + dir * distance), toGb(walk.normal.normalized()), distance};
   return true;
 }
 
